@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace goodies {
+
+class Subscription;
+
+namespace detail {
+// What a subscription needs to reach its event: a way to drop one subscriber by id.
+class EventCore {
+public:
+    virtual ~EventCore() = default;
+    virtual void Unsubscribe(std::uint64_t id) = 0;
+};
+}  // namespace detail
+
+// An owned subscription. Dropping it (or calling Reset) unsubscribes; it is safe to drop it
+// after the event itself is gone, and during a raise of that event.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::EventCore> core, std::uint64_t id)
+        : core_(std::move(core)), id_(id) {}
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    Subscription(Subscription&& other) noexcept
+        : core_(std::move(other.core_)), id_(std::exchange(other.id_, 0)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            core_ = std::move(other.core_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (id_ == 0) return;
+        if (auto core = core_.lock()) core->Unsubscribe(id_);
+        core_.reset();
+        id_ = 0;
+    }
+    bool IsActive() const { return id_ != 0 && !core_.expired(); }
+
+private:
+    std::weak_ptr<detail::EventCore> core_;
+    std::uint64_t id_ = 0;
+};
+
+// A bag of subscriptions dropped together, for views and traits that bind and unbind.
+class Subscriptions {
+public:
+    void Add(Subscription subscription) { items_.push_back(std::move(subscription)); }
+    Subscriptions& operator+=(Subscription subscription) {
+        Add(std::move(subscription));
+        return *this;
+    }
+    void Clear() { items_.clear(); }
+    std::size_t Count() const { return items_.size(); }
+
+private:
+    std::vector<Subscription> items_;
+};
+
+// An observer list owned by the object that raises it. Raise calls every subscriber
+// synchronously in subscription order. A subscriber added during a raise is first called by
+// the next raise; one removed during a raise is not called again, even later in that raise.
+template <typename... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : core_(std::make_shared<Core>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    [[nodiscard]] Subscription Subscribe(Handler handler) {
+        const auto id = ++core_->nextId;
+        core_->entries.push_back({id, std::move(handler)});
+        return Subscription(core_, id);
+    }
+
+    void Raise(Args... args) {
+        if (core_->entries.empty()) return;
+        // Keep the core alive even if a subscriber destroys the owner of this event.
+        auto core = core_;
+        ++core->raising;
+        const std::size_t count = core->entries.size();
+        for (std::size_t i = 0; i < count && i < core->entries.size(); ++i) {
+            if (core->entries[i].id == 0) continue;
+            // Entries are only erased when no raise is running, and a deque keeps references
+            // stable while subscribers are added, so the handler stays valid while it runs.
+            core->entries[i].handler(args...);
+        }
+        if (--core->raising == 0) core->Compact();
+    }
+
+    std::size_t SubscriberCount() const {
+        std::size_t n = 0;
+        for (const auto& e : core_->entries) n += e.id != 0;
+        return n;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        Handler handler;
+    };
+    struct Core final : detail::EventCore {
+        std::deque<Entry> entries;
+        std::uint64_t nextId = 0;
+        int raising = 0;
+        bool dirty = false;
+        void Unsubscribe(std::uint64_t id) override {
+            for (auto& e : entries) {
+                if (e.id != id) continue;
+                e.id = 0;
+                if (raising > 0) {
+                    dirty = true;
+                } else {
+                    Compact();
+                }
+                return;
+            }
+        }
+        void Compact() {
+            std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+            dirty = false;
+        }
+    };
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace goodies

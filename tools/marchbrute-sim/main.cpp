@@ -1,0 +1,65 @@
+// marchbrute-sim: the headless companion of the game, linking only the rules library.
+//   marchbrute-sim rng --seed S --count N    the gameplay generator's raw samples, one per line
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "goodies/random.h"
+
+namespace {
+
+int Usage() {
+    std::cerr << "usage: marchbrute-sim rng --seed S --count N\n";
+    return 2;
+}
+
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+    T value{};
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+int Rng(const std::vector<std::string_view>& args) {
+    std::optional<std::int32_t> seed;
+    std::optional<std::int64_t> count;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--seed") {
+            seed = ParseNumber<std::int32_t>(args[i + 1]);
+        } else if (args[i] == "--count") {
+            count = ParseNumber<std::int64_t>(args[i + 1]);
+        } else {
+            return Usage();
+        }
+    }
+    if (args.size() % 2 != 0 || !seed || !count || *count < 0) return Usage();
+    goodies::Random random(*seed);
+    std::string out;
+    for (std::int64_t i = 0; i < *count; ++i) {
+        out += std::to_string(random.NextRaw());
+        out += '\n';
+        if (out.size() > 1 << 16) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string_view command = argv[1];
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    if (command == "rng") return Rng(args);
+    return Usage();
+}
