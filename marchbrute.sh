@@ -12,7 +12,6 @@ DEBIAN_PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-noto-cjk
-  nodejs npm
   xvfb xauth
 )
 
@@ -25,6 +24,8 @@ setup() {
   for p in "${DEBIAN_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
+  # Node.js may come from elsewhere than Debian; only its commands matter.
+  command -v npm >/dev/null || missing+=(nodejs npm)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing Debian packages: ${missing[*]}"
     as_root apt-get update -qq

@@ -1,5 +1,7 @@
 #include "engine/version.h"
 
 namespace marchbrute::engine {
-const char* ApplicationVersion() { return MARCHBRUTE_VERSION; }
+const char* ApplicationVersion() {
+    return MARCHBRUTE_VERSION;
+}
 }  // namespace marchbrute::engine

@@ -9,7 +9,8 @@ const goodies::WaitForSeconds& CachedWaits::WaitForSeconds(float seconds) {
     // Node-based, so references handed out stay valid as the map grows.
     static std::map<float, goodies::WaitForSeconds> waits;
     auto it = waits.find(seconds);
-    if (it == waits.end()) it = waits.emplace(seconds, goodies::WaitForSeconds(seconds)).first;
+    if (it == waits.end())
+        it = waits.emplace(seconds, goodies::WaitForSeconds(seconds)).first;
     return it->second;
 }
 

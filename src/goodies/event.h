@@ -14,7 +14,7 @@ class Subscription;
 namespace detail {
 // What a subscription needs to reach its event: a way to drop one subscriber by id.
 class EventCore {
-public:
+  public:
     virtual ~EventCore() = default;
     virtual void Unsubscribe(std::uint64_t id) = 0;
 };
@@ -23,7 +23,7 @@ public:
 // An owned subscription. Dropping it (or calling Reset) unsubscribes; it is safe to drop it
 // after the event itself is gone, and during a raise of that event.
 class Subscription {
-public:
+  public:
     Subscription() = default;
     Subscription(std::weak_ptr<detail::EventCore> core, std::uint64_t id)
         : core_(std::move(core)), id_(id) {}
@@ -42,21 +42,23 @@ public:
     ~Subscription() { Reset(); }
 
     void Reset() {
-        if (id_ == 0) return;
-        if (auto core = core_.lock()) core->Unsubscribe(id_);
+        if (id_ == 0)
+            return;
+        if (auto core = core_.lock())
+            core->Unsubscribe(id_);
         core_.reset();
         id_ = 0;
     }
     bool IsActive() const { return id_ != 0 && !core_.expired(); }
 
-private:
+  private:
     std::weak_ptr<detail::EventCore> core_;
     std::uint64_t id_ = 0;
 };
 
 // A bag of subscriptions dropped together, for views and traits that bind and unbind.
 class Subscriptions {
-public:
+  public:
     void Add(Subscription subscription) { items_.push_back(std::move(subscription)); }
     Subscriptions& operator+=(Subscription subscription) {
         Add(std::move(subscription));
@@ -65,7 +67,7 @@ public:
     void Clear() { items_.clear(); }
     std::size_t Count() const { return items_.size(); }
 
-private:
+  private:
     std::vector<Subscription> items_;
 };
 
@@ -74,7 +76,7 @@ private:
 // the next raise; one removed during a raise is not called again, even later in that raise.
 template <typename... Args>
 class Event {
-public:
+  public:
     using Handler = std::function<void(Args...)>;
 
     Event() : core_(std::make_shared<Core>()) {}
@@ -88,27 +90,31 @@ public:
     }
 
     void Raise(Args... args) {
-        if (core_->entries.empty()) return;
+        if (core_->entries.empty())
+            return;
         // Keep the core alive even if a subscriber destroys the owner of this event.
         auto core = core_;
         ++core->raising;
         const std::size_t count = core->entries.size();
         for (std::size_t i = 0; i < count && i < core->entries.size(); ++i) {
-            if (core->entries[i].id == 0) continue;
+            if (core->entries[i].id == 0)
+                continue;
             // Entries are only erased when no raise is running, and a deque keeps references
             // stable while subscribers are added, so the handler stays valid while it runs.
             core->entries[i].handler(args...);
         }
-        if (--core->raising == 0) core->Compact();
+        if (--core->raising == 0)
+            core->Compact();
     }
 
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
-        for (const auto& e : core_->entries) n += e.id != 0;
+        for (const auto& e : core_->entries)
+            n += e.id != 0;
         return n;
     }
 
-private:
+  private:
     struct Entry {
         std::uint64_t id;
         Handler handler;
@@ -120,7 +126,8 @@ private:
         bool dirty = false;
         void Unsubscribe(std::uint64_t id) override {
             for (auto& e : entries) {
-                if (e.id != id) continue;
+                if (e.id != id)
+                    continue;
                 e.id = 0;
                 if (raising > 0) {
                     dirty = true;

@@ -31,11 +31,16 @@ void Write(LogLevel level, std::string_view line) {
                 break;
         }
     }
-    if (auto& listener = CurrentListener()) listener(level, line);
+    if (auto& listener = CurrentListener())
+        listener(level, line);
 }
 
-Listener SetListener(Listener listener) { return std::exchange(CurrentListener(), std::move(listener)); }
+Listener SetListener(Listener listener) {
+    return std::exchange(CurrentListener(), std::move(listener));
+}
 
-void SetQuiet(bool quiet) { Quiet() = quiet; }
+void SetQuiet(bool quiet) {
+    Quiet() = quiet;
+}
 
 }  // namespace goodies::Log

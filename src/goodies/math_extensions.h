@@ -7,7 +7,9 @@ namespace goodies {
 
 namespace MathExtensions {
 // A modulo whose result lies in [0, m) for m > 0, also for negative x.
-constexpr int Modulo(int x, int m) { return ((x % m) + m) % m; }
+constexpr int Modulo(int x, int m) {
+    return ((x % m) + m) % m;
+}
 }  // namespace MathExtensions
 
 // Enumerations list their declared values by specialising EnumTraits with a `values` array.

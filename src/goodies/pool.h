@@ -12,13 +12,14 @@ namespace goodies {
 // pushed, so the user re-initialises them after Pop.
 template <typename T>
 class Pool {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<T>()>;
 
     explicit Pool(Factory factoryMethod) : factoryMethod_(std::move(factoryMethod)) {}
 
     std::unique_ptr<T> Pop() {
-        if (stack_.empty()) return factoryMethod_();
+        if (stack_.empty())
+            return factoryMethod_();
         auto item = std::move(stack_.back());
         stack_.pop_back();
         return item;
@@ -26,7 +27,7 @@ public:
     void Push(std::unique_ptr<T> item) { stack_.push_back(std::move(item)); }
     std::size_t Count() const { return stack_.size(); }
 
-private:
+  private:
     Factory factoryMethod_;
     std::vector<std::unique_ptr<T>> stack_;
 };

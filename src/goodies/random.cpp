@@ -20,13 +20,15 @@ Random::Random(std::int32_t seed) : seed_(seed) {
         const int ii = (21 * i) % 55;
         seedArray_[ii] = mk;
         mk = Sub(mj, mk);
-        if (mk < 0) mk = Sub(mk, -MBIG);
+        if (mk < 0)
+            mk = Sub(mk, -MBIG);
         mj = seedArray_[ii];
     }
     for (int k = 1; k < 5; ++k) {
         for (int i = 1; i < 56; ++i) {
             seedArray_[i] = Sub(seedArray_[i], seedArray_[1 + (i + 30) % 55]);
-            if (seedArray_[i] < 0) seedArray_[i] = Sub(seedArray_[i], -MBIG);
+            if (seedArray_[i] < 0)
+                seedArray_[i] = Sub(seedArray_[i], -MBIG);
         }
     }
     inext_ = 0;
@@ -34,18 +36,23 @@ Random::Random(std::int32_t seed) : seed_(seed) {
 }
 
 std::int32_t Random::NextRaw() {
-    if (++inext_ >= 56) inext_ = 1;
-    if (++inextp_ >= 56) inextp_ = 1;
+    if (++inext_ >= 56)
+        inext_ = 1;
+    if (++inextp_ >= 56)
+        inextp_ = 1;
     std::int32_t r = Sub(seedArray_[inext_], seedArray_[inextp_]);
-    if (r == MBIG) r = MBIG - 1;
-    if (r < 0) r = Sub(r, -MBIG);
+    if (r == MBIG)
+        r = MBIG - 1;
+    if (r < 0)
+        r = Sub(r, -MBIG);
     seedArray_[inext_] = r;
     return r;
 }
 
 std::int32_t Random::Next(std::int32_t min, std::int32_t max) {
     const auto range = static_cast<std::int64_t>(max) - min;
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(Sample() * static_cast<double>(range)) + min);
+    return static_cast<std::int32_t>(
+        static_cast<std::int64_t>(Sample() * static_cast<double>(range)) + min);
 }
 
 }  // namespace goodies

@@ -9,7 +9,7 @@ namespace goodies {
 // 56-entry table and a 32-bit seed. Saved runs replay from their seed, so every sample this
 // class produces is part of the save-file contract and must never change.
 class Random {
-public:
+  public:
     static constexpr std::int32_t MBIG = 2147483647;
     static constexpr std::int32_t MSEED = 161803398;
 
@@ -25,7 +25,7 @@ public:
 
     std::int32_t Seed() const { return seed_; }
 
-private:
+  private:
     std::array<std::int32_t, 56> seedArray_{};
     int inext_ = 0;
     int inextp_ = 21;

@@ -8,7 +8,8 @@ std::mt19937& General() {
 }
 
 std::int32_t GeneralRange(std::int32_t min, std::int32_t max) {
-    if (max - min <= 1) return min;
+    if (max - min <= 1)
+        return min;
     std::uniform_int_distribution<std::int32_t> pick(min, max - 1);
     return pick(General());
 }

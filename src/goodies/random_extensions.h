@@ -15,7 +15,9 @@ namespace goodies {
 namespace RandomExtensions {
 
 // A float in [0, 1): one unit sample narrowed to float.
-inline float Value(Random& random) { return static_cast<float>(random.NextDouble()); }
+inline float Value(Random& random) {
+    return static_cast<float>(random.NextDouble());
+}
 
 // An int in [min, max): one sample.
 inline std::int32_t RangeExclusive(Random& random, std::int32_t min, std::int32_t max) {
@@ -36,7 +38,8 @@ inline float Range(Random& random, float min, float max) {
 // One draw, even for a one-element list.
 template <typename List>
 decltype(auto) RandomElement(List& list, Random& random) {
-    return list[static_cast<std::size_t>(RangeExclusive(random, 0, static_cast<std::int32_t>(list.size())))];
+    return list[static_cast<std::size_t>(
+        RangeExclusive(random, 0, static_cast<std::int32_t>(list.size())))];
 }
 
 // Permutes in place with count - 1 draws. The index i itself is never drawn, so every element
@@ -56,7 +59,8 @@ std::mt19937& General();
 
 template <typename List>
 decltype(auto) RandomElement(List& list) {
-    if (list.size() == 1) return list[0];
+    if (list.size() == 1)
+        return list[0];
     std::uniform_int_distribution<std::size_t> pick(0, list.size() - 1);
     return list[pick(General())];
 }

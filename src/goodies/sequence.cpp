@@ -72,14 +72,16 @@ void WaitWhile::await_suspend(Sequence::Handle h) const noexcept {
 
 Scheduler::~Scheduler() {
     destroying_ = true;
-    for (auto& task : tasks_) Destroy(*task);
+    for (auto& task : tasks_)
+        Destroy(*task);
     tasks_.clear();
     byId_.clear();
 }
 
 SequenceHandle Scheduler::Start(Sequence sequence) {
     auto handle = sequence.Release();
-    if (!handle) return {};
+    if (!handle)
+        return {};
     auto task = std::make_unique<Task>();
     task->id = ++nextId_;
     task->scheduler = this;
@@ -91,31 +93,37 @@ SequenceHandle Scheduler::Start(Sequence sequence) {
     tasks_.push_back(std::move(task));
     const SequenceHandle result(this, ref.id);
     Resume(ref);
-    if (passDepth_ == 0) Compact();
+    if (passDepth_ == 0)
+        Compact();
     return result;
 }
 
 void Scheduler::Stop(const SequenceHandle& handle) {
     auto it = byId_.find(handle.Id());
-    if (it == byId_.end()) return;
+    if (it == byId_.end())
+        return;
     Task& task = *it->second;
     if (task.running) {
         task.stopRequested = true;
         return;
     }
     Destroy(task);
-    if (passDepth_ == 0) Compact();
+    if (passDepth_ == 0)
+        Compact();
 }
 
 void Scheduler::StopAll() {
     std::vector<std::uint64_t> ids;
     ids.reserve(tasks_.size());
-    for (auto& task : tasks_) ids.push_back(task->id);
-    for (auto id : ids) Stop(SequenceHandle(this, id));
+    for (auto& task : tasks_)
+        ids.push_back(task->id);
+    for (auto id : ids)
+        Stop(SequenceHandle(this, id));
 }
 
 void Scheduler::Resume(Task& task) {
-    if (task.done || destroying_) return;
+    if (task.done || destroying_)
+        return;
     task.wait = WaitKind::None;
     task.predicate = nullptr;
     task.running = true;
@@ -147,7 +155,8 @@ void Scheduler::Finish(Task& task) {
             }
         }
     }
-    if (exception) std::rethrow_exception(exception);
+    if (exception)
+        std::rethrow_exception(exception);
 }
 
 void Scheduler::Destroy(Task& task) {
@@ -167,7 +176,8 @@ void Scheduler::Compact() {
 }
 
 bool Scheduler::Ready(const Task& task, bool endPass) const {
-    if (task.done || task.running) return false;
+    if (task.done || task.running)
+        return false;
     switch (task.wait) {
         case WaitKind::NextFrame:
             return !endPass && task.waitFrame < frame_;
@@ -195,10 +205,12 @@ void Scheduler::Update() {
         // Sequences started during this pass are appended and wait for the next frame.
         for (std::size_t i = 0, n = tasks_.size(); i < n && i < tasks_.size(); ++i) {
             Task& task = *tasks_[i];
-            if (Ready(task, false)) Resume(task);
+            if (Ready(task, false))
+                Resume(task);
         }
     }
-    if (passDepth_ == 0) Compact();
+    if (passDepth_ == 0)
+        Compact();
 }
 
 void Scheduler::EndOfFrame() {
@@ -207,18 +219,22 @@ void Scheduler::EndOfFrame() {
         DepthGuard guard(passDepth_);
         for (std::size_t i = 0, n = tasks_.size(); i < n && i < tasks_.size(); ++i) {
             Task& task = *tasks_[i];
-            if (Ready(task, true)) Resume(task);
+            if (Ready(task, true))
+                Resume(task);
         }
     }
     inEndPass_ = false;
-    if (passDepth_ == 0) Compact();
+    if (passDepth_ == 0)
+        Compact();
 }
 
 std::optional<double> Scheduler::NextDueTime() const {
     std::optional<double> best;
     for (const auto& task : tasks_) {
-        if (task->done || task->wait != WaitKind::Seconds) continue;
-        if (!best || task->due < *best) best = task->due;
+        if (task->done || task->wait != WaitKind::Seconds)
+            continue;
+        if (!best || task->due < *best)
+            best = task->due;
     }
     return best;
 }
@@ -231,7 +247,8 @@ bool Scheduler::HasFrameWaits() const {
 
 void ManualDriver::Frame() {
     scheduler_.Update();
-    if (onFrame) onFrame();
+    if (onFrame)
+        onFrame();
     scheduler_.EndOfFrame();
 }
 
@@ -243,7 +260,8 @@ bool ManualDriver::Step() {
         return true;
     }
     // Something ran, so predicate waits deserve another look before time moves on.
-    if (scheduler_.ResumedThisFrame() > 0) return true;
+    if (scheduler_.ResumedThisFrame() > 0)
+        return true;
     if (due) {
         clock_.JumpTo(*due);
         return true;
@@ -255,15 +273,18 @@ std::size_t ManualDriver::RunUntilIdle(std::size_t maxFrames) {
     std::size_t frames = 0;
     while (frames < maxFrames) {
         ++frames;
-        if (!Step()) break;
+        if (!Step())
+            break;
     }
     return frames;
 }
 
 bool ManualDriver::RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames) {
     for (std::size_t frames = 0; frames < maxFrames; ++frames) {
-        if (predicate()) return true;
-        if (!Step()) return predicate();
+        if (predicate())
+            return true;
+        if (!Step())
+            return predicate();
     }
     return predicate();
 }
@@ -279,7 +300,8 @@ void ManualDriver::RunFor(double seconds, std::size_t maxFrames) {
         } else if (scheduler_.ResumedThisFrame() > 0) {
             continue;
         }
-        if (due) next = std::min(next, *due);
+        if (due)
+            next = std::min(next, *due);
         clock_.JumpTo(std::min(next, end));
     }
     Frame();

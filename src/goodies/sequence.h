@@ -28,11 +28,11 @@ struct Task {
     std::coroutine_handle<> root;
     std::coroutine_handle<> leaf;
     WaitKind wait = WaitKind::None;
-    std::uint64_t waitFrame = 0;      // frame in which the wait was registered
-    bool waitInEndPass = false;       // registered during an end-of-frame pass
-    double due = 0;                   // for Seconds
+    std::uint64_t waitFrame = 0;                       // frame in which the wait was registered
+    bool waitInEndPass = false;                        // registered during an end-of-frame pass
+    double due = 0;                                    // for Seconds
     const std::function<bool()>* predicate = nullptr;  // for Until and While
-    std::uint64_t awaited = 0;        // for Sequence
+    std::uint64_t awaited = 0;                         // for Sequence
     bool done = false;
     bool running = false;
     bool stopRequested = false;
@@ -46,7 +46,7 @@ struct Task {
 // nested in place. Waits: NextFrame, WaitForEndOfFrame, WaitForSeconds (see CachedWaits),
 // WaitUntil, WaitWhile, another Sequence, or the SequenceHandle of one already started.
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -75,13 +75,15 @@ public:
     Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Sequence& operator=(Sequence&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
         }
         return *this;
     }
     ~Sequence() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     bool Valid() const { return static_cast<bool>(handle_); }
@@ -99,13 +101,14 @@ public:
             return child;
         }
         void await_resume() {
-            if (child && child.promise().exception) std::rethrow_exception(child.promise().exception);
+            if (child && child.promise().exception)
+                std::rethrow_exception(child.promise().exception);
         }
     };
     NestedAwaiter operator co_await() & { return {handle_}; }
     NestedAwaiter operator co_await() && { return {handle_}; }
 
-private:
+  private:
     friend class Scheduler;
     Handle Release() { return std::exchange(handle_, {}); }
     Handle handle_;
@@ -114,7 +117,7 @@ private:
 // Refers to a started sequence. Cheap to copy; stays valid (and reports done) after the
 // sequence has finished or its scheduler has stopped it.
 class SequenceHandle {
-public:
+  public:
     SequenceHandle() = default;
     SequenceHandle(Scheduler* scheduler, std::uint64_t id) : scheduler_(scheduler), id_(id) {}
     bool IsDone() const;
@@ -132,7 +135,7 @@ public:
     };
     Awaiter operator co_await() const { return {scheduler_, id_}; }
 
-private:
+  private:
     Scheduler* scheduler_ = nullptr;
     std::uint64_t id_ = 0;
 };
@@ -144,52 +147,56 @@ void Register(Sequence::Handle h, WaitKind kind);
 // Resumes at the next frame's update.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { detail::Register(h, detail::WaitKind::NextFrame); }
+    void await_suspend(Sequence::Handle h) const noexcept {
+        detail::Register(h, detail::WaitKind::NextFrame);
+    }
     void await_resume() const noexcept {}
 };
 
 // Resumes at the end of the current frame, after it has been drawn.
 struct WaitForEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { detail::Register(h, detail::WaitKind::EndOfFrame); }
+    void await_suspend(Sequence::Handle h) const noexcept {
+        detail::Register(h, detail::WaitKind::EndOfFrame);
+    }
     void await_resume() const noexcept {}
 };
 
 // Resumes in the first frame update at which the given seconds of game time have passed.
 // Instances are immutable and shared (CachedWaits::WaitForSeconds), so waiting allocates nothing.
 class WaitForSeconds {
-public:
+  public:
     explicit WaitForSeconds(float seconds) : seconds_(seconds) {}
     float Seconds() const { return seconds_; }
     bool await_ready() const noexcept { return false; }
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     float seconds_;
 };
 
 // Goes on once the predicate holds. It is tested at once, then once per frame update.
 class WaitUntil {
-public:
+  public:
     explicit WaitUntil(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
     bool await_ready() const { return predicate_(); }
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::function<bool()> predicate_;
 };
 
 // Goes on once the predicate stops holding. Tested at once, then once per frame update.
 class WaitWhile {
-public:
+  public:
     explicit WaitWhile(std::function<bool()> predicate) : predicate_(std::move(predicate)) {}
     bool await_ready() const { return !predicate_(); }
     void await_suspend(Sequence::Handle h) const noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     std::function<bool()> predicate_;
 };
 
@@ -199,7 +206,7 @@ private:
 // never satisfied in that same pass. Destroying the scheduler destroys every sequence it holds
 // without resuming them.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -227,7 +234,7 @@ public:
     bool HasFrameWaits() const;
     std::size_t ResumedThisFrame() const { return resumedThisFrame_; }
 
-private:
+  private:
     friend void detail::Register(Sequence::Handle, detail::WaitKind);
     friend class WaitForSeconds;
     friend struct SequenceHandle::Awaiter;
@@ -254,7 +261,7 @@ private:
 // sequence waits for a frame boundary, jumps the clock to the next due wait. Used by tests and
 // headless tools, so a whole floor plays out in microseconds.
 class ManualDriver {
-public:
+  public:
     ManualDriver(Scheduler& scheduler, ManualClock& clock, double frameStep = 1.0 / 60.0)
         : scheduler_(scheduler), clock_(clock), frameStep_(frameStep) {}
 
@@ -270,7 +277,7 @@ public:
     // Hook called after every frame's update (tests use it to run tweens or views).
     std::function<void()> onFrame;
 
-private:
+  private:
     void Frame();
     Scheduler& scheduler_;
     ManualClock& clock_;

@@ -51,7 +51,9 @@ constexpr std::int32_t ChebyshevDistanceTo(Vector2Int a, Vector2Int b) {
     const auto dy = a.y > b.y ? a.y - b.y : b.y - a.y;
     return dx > dy ? dx : dy;
 }
-constexpr Vector2 ToVector2(Vector2Int v) { return {static_cast<float>(v.x), static_cast<float>(v.y)}; }
+constexpr Vector2 ToVector2(Vector2Int v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y)};
+}
 constexpr Vector3 ToVector3(Vector2Int v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), 0.0f};
 }
@@ -62,7 +64,8 @@ constexpr Vector3 ToVector3(Vector2Int v) {
 template <>
 struct std::hash<goodies::Vector2Int> {
     std::size_t operator()(goodies::Vector2Int v) const noexcept {
-        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(static_cast<std::uint32_t>(v.x)) << 32) |
-                                          static_cast<std::uint32_t>(v.y));
+        return std::hash<std::uint64_t>{}(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(v.x)) << 32) |
+            static_cast<std::uint32_t>(v.y));
     }
 };

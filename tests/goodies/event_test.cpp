@@ -12,8 +12,10 @@ namespace {
 TEST(EventTest, RaisesSubscribersInOrderWithArguments) {
     Event<int, std::string> event;
     std::vector<std::string> calls;
-    auto a = event.Subscribe([&](int n, std::string s) { calls.push_back("a" + std::to_string(n) + s); });
-    auto b = event.Subscribe([&](int n, std::string s) { calls.push_back("b" + std::to_string(n) + s); });
+    auto a = event.Subscribe(
+        [&](int n, std::string s) { calls.push_back("a" + std::to_string(n) + s); });
+    auto b = event.Subscribe(
+        [&](int n, std::string s) { calls.push_back("b" + std::to_string(n) + s); });
     event.Raise(1, "x");
     EXPECT_EQ(calls, (std::vector<std::string>{"a1x", "b1x"}));
     Event<> nobody;

@@ -13,12 +13,14 @@ namespace {
 std::vector<int> Samples(int seed, int count) {
     Random random(seed);
     std::vector<int> out;
-    for (int i = 0; i < count; ++i) out.push_back(random.NextRaw());
+    for (int i = 0; i < count; ++i)
+        out.push_back(random.NextRaw());
     return out;
 }
 
 TEST(RandomTest, SeedZeroGivesTheKnownSequence) {
-    EXPECT_EQ(Samples(0, 5), (std::vector<int>{1559595546, 1755192844, 1649316166, 1198642031, 442452829}));
+    EXPECT_EQ(Samples(0, 5),
+              (std::vector<int>{1559595546, 1755192844, 1649316166, 1198642031, 442452829}));
 }
 
 TEST(RandomTest, EdgeSeedsGiveValidDeterministicStates) {
@@ -43,7 +45,8 @@ int DrawsOf(const std::function<void(Random&)>& operation) {
     operation(a);
     const int next = a.NextRaw();
     for (int n = 0; n < 100; ++n) {
-        if (b.NextRaw() == next) return n;
+        if (b.NextRaw() == next)
+            return n;
     }
     return -1;
 }

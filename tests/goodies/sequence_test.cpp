@@ -37,7 +37,8 @@ TEST_F(SequenceTest, StartRunsAtOnceUpToTheFirstWait) {
 
 TEST_F(SequenceTest, NestedSequencesRunInPlaceAndTheClockJumpsBetweenWaits) {
     auto child = [this](std::string name, float seconds) -> Sequence {
-        log.push_back(name + " starts at " + std::to_string(static_cast<int>(scheduler->Now() * 10)));
+        log.push_back(name + " starts at " +
+                      std::to_string(static_cast<int>(scheduler->Now() * 10)));
         co_await CachedWaits::WaitForSeconds(seconds);
         log.push_back(name + " ends at " + std::to_string(static_cast<int>(scheduler->Now() * 10)));
     };
@@ -49,8 +50,8 @@ TEST_F(SequenceTest, NestedSequencesRunInPlaceAndTheClockJumpsBetweenWaits) {
     };
     scheduler->Start(parent());
     driver.RunUntilIdle();
-    EXPECT_EQ(log, (std::vector<std::string>{"x starts at 0", "x ends at 5", "between", "y starts at 5",
-                                             "y ends at 20", "done"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"x starts at 0", "x ends at 5", "between",
+                                             "y starts at 5", "y ends at 20", "done"}));
 }
 
 TEST_F(SequenceTest, UntilAndWhileAreTestedAtOnceAndThenEveryFrame) {

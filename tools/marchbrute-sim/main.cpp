@@ -23,7 +23,8 @@ std::optional<T> ParseNumber(std::string_view text) {
     T value{};
     const auto* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
     return value;
 }
 
@@ -39,7 +40,8 @@ int Rng(const std::vector<std::string_view>& args) {
             return Usage();
         }
     }
-    if (args.size() % 2 != 0 || !seed || !count || *count < 0) return Usage();
+    if (args.size() % 2 != 0 || !seed || !count || *count < 0)
+        return Usage();
     goodies::Random random(*seed);
     std::string out;
     for (std::int64_t i = 0; i < *count; ++i) {
@@ -57,9 +59,11 @@ int Rng(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage();
+    if (argc < 2)
+        return Usage();
     const std::string_view command = argv[1];
     std::vector<std::string_view> args(argv + 2, argv + argc);
-    if (command == "rng") return Rng(args);
+    if (command == "rng")
+        return Rng(args);
     return Usage();
 }
