@@ -1,0 +1,126 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/upgrade.h"
+#include "goodies/event.h"
+
+namespace marchbrute::core {
+
+class Piece;
+
+// A card of the hero's deck: a piece plus the upgrades the card has gained, in gained order and
+// without duplicates. Its piece moves along the promotion chain and back, its upgrades grow and
+// shrink through the operations below, and nothing else changes it. The card keeps its inline
+// picture string (rebuilt on every change) and caches its tooltip until a change marks it dirty.
+// The piece is a shared, immutable asset that outlives every card.
+//
+// Cards are not movable: views subscribe to their events and keep them by address. The rules
+// make the hero's cards by copying authored cards, and a copy starts without subscribers.
+class Card {
+  public:
+    // The record written into the run file. `pieceId` is for information only: a restored
+    // card starts from the piece of the authored card at the same deck position.
+    struct SaveData {
+        std::string pieceId;
+        std::vector<std::string> upgrades;
+
+        bool operator==(const SaveData&) const = default;
+    };
+
+    // An authored card (character decks and shop hands); duplicate upgrades are dropped.
+    explicit Card(const Piece& piece, const std::vector<Upgrade>& upgrades = {});
+    // A copy with the same piece and upgrades, a dirty tooltip and no subscribers.
+    Card(const Card& other);
+    Card& operator=(const Card&) = delete;
+
+    const Piece& GetPiece() const { return *piece_; }
+    // In the order they were gained.
+    const std::vector<Upgrade>& Upgrades() const { return upgrades_; }
+    // The card's upgrades in the fixed order every text lists them in.
+    std::vector<Upgrade> UpgradesInDisplayOrder() const;
+    int UpgradeCount() const { return static_cast<int>(upgrades_.size()); }
+    bool HasUpgrade(Upgrade upgrade) const;
+    bool HasAnyUpgrades() const { return !upgrades_.empty(); }
+
+    // Replaces the piece by the one it promotes to. Callers only promote promotable cards; a
+    // card whose piece has no promotion is left as it is and the fault is logged.
+    void Promote();
+    // Replaces the piece by the one it demotes to, if any. Returns whether it did.
+    bool TryDemote();
+    // Both do nothing (and raise nothing) when the card already has or lacks the upgrade.
+    void GainUpgrade(Upgrade upgrade);
+    void LoseUpgrade(Upgrade upgrade);
+    // One LostUpgrade per upgrade held, in declaration order (Cantrip first).
+    void LoseAllUpgrades();
+
+    // Raised for the card views by the deck operations and the tile views.
+    void InvokeDrawn() { Drawn.Raise(); }
+    void InvokeDiscarded() { Discarded.Raise(); }
+    void InvokeReshuffled() { Reshuffled.Raise(); }
+    void InvokeHovered() { Hovered.Raise(); }
+    void InvokeUnhovered() { Unhovered.Raise(); }
+
+    // The tooltip: the piece's name and description, its promotion or demotion, and every
+    // upgrade with its description. Built in the shared outer text builder; stored in the cache.
+    std::string BuildTooltip();
+    // The cached tooltip, rebuilt first while the cache is dirty.
+    const std::string& TooltipText();
+    bool IsTooltipDirty() const { return isTooltipDirty; }
+    // For changes the card cannot see, such as a new language.
+    void MarkTooltipDirty() { isTooltipDirty = true; }
+
+    // The card inside running text: the piece's inline sprite followed by its upgrade icons.
+    const std::string& InlineRepresentation() const { return inlineRepresentation_; }
+    // Rebuilds `InlineRepresentation`; with `tinyUpgrades` the icons are drawn smaller.
+    void BuildInlineRepresentationString(bool tinyUpgrades);
+    // The same text without storing it, for cards that must stay untouched (authored cards).
+    std::string MakeInlineRepresentation(bool tinyUpgrades) const;
+
+    SaveData ToSaveData() const;
+    // Gains the saved upgrades in their saved order; names that name no upgrade are skipped.
+    void RestoreUpgrades(const SaveData& saved);
+    // Restores a freshly copied deck from a saved deck list, entry i onto card i. Works on any
+    // range of cards or of pointers to cards; extra entries on either side are left alone.
+    template <typename Deck>
+    static void RestoreDeckByPosition(Deck& deck, const std::vector<SaveData>& saved);
+
+    goodies::Event<> Drawn;
+    goodies::Event<> Discarded;
+    goodies::Event<> Reshuffled;
+    goodies::Event<> Promoted;
+    goodies::Event<> Demoted;
+    goodies::Event<Upgrade> GainedUpgrade;
+    goodies::Event<Upgrade> LostUpgrade;
+    goodies::Event<> Hovered;
+    goodies::Event<> Unhovered;
+
+  private:
+    // Every change ends here: the inline picture at normal size, and a dirty tooltip.
+    void Changed();
+    static Card& Deref(Card& card) { return card; }
+    template <typename Pointer>
+    static Card& Deref(Pointer& pointer) {
+        return *pointer;
+    }
+
+    const Piece* piece_;
+    std::vector<Upgrade> upgrades_;
+    bool isTooltipDirty = true;
+    std::string tooltipText;
+    std::string inlineRepresentation_;
+};
+
+template <typename Deck>
+void Card::RestoreDeckByPosition(Deck& deck, const std::vector<SaveData>& saved) {
+    std::size_t index = 0;
+    for (auto& entry : deck) {
+        if (index >= saved.size())
+            break;
+        Deref(entry).RestoreUpgrades(saved[index]);
+        ++index;
+    }
+}
+
+}  // namespace marchbrute::core
