@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,7 @@ class Card {
   private:
     // Every change ends here: the inline picture at normal size, and a dirty tooltip.
     void Changed();
+    static void WarnDeckSizeMismatch(std::size_t deckSize, std::size_t savedSize);
     static Card& Deref(Card& card) { return card; }
     template <typename Pointer>
     static Card& Deref(Pointer& pointer) {
@@ -114,13 +116,14 @@ class Card {
 
 template <typename Deck>
 void Card::RestoreDeckByPosition(Deck& deck, const std::vector<SaveData>& saved) {
-    std::size_t index = 0;
+    std::size_t count = 0;
     for (auto& entry : deck) {
-        if (index >= saved.size())
-            break;
-        Deref(entry).RestoreUpgrades(saved[index]);
-        ++index;
+        if (count < saved.size())
+            Deref(entry).RestoreUpgrades(saved[count]);
+        ++count;
     }
+    if (count != saved.size())
+        WarnDeckSizeMismatch(count, saved.size());
 }
 
 }  // namespace marchbrute::core

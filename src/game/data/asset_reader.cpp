@@ -171,11 +171,11 @@ int AssetReader::Int(std::string_view key, int fallback, int min, int max) {
     return static_cast<int>(number);
 }
 
-goodies::Vector2Int AssetReader::GridPosition(std::string_view key) {
+std::optional<goodies::Vector2Int> AssetReader::GridPosition(std::string_view key) {
     const auto* value = Field(key);
     if (value == nullptr) {
         Fault(fmt::format("missing field \"{}\" (a pair [x, y])", key));
-        return {};
+        return std::nullopt;
     }
     const auto isSmallInt = [](const nlohmann::ordered_json& v) {
         return v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
@@ -184,9 +184,9 @@ goodies::Vector2Int AssetReader::GridPosition(std::string_view key) {
     if (!value->is_array() || value->size() != 2 || !isSmallInt((*value)[0]) ||
         !isSmallInt((*value)[1])) {
         Fault(key, fmt::format("expected a pair of integers [x, y], found {}", value->dump()));
-        return {};
+        return std::nullopt;
     }
-    return {(*value)[0].get<int>(), (*value)[1].get<int>()};
+    return goodies::Vector2Int{(*value)[0].get<int>(), (*value)[1].get<int>()};
 }
 
 std::vector<AssetReader> AssetReader::Array(std::string_view key) {

@@ -37,8 +37,8 @@ class AssetReader {
     // Required fields: a missing or mistyped field is a fault.
     std::string String(std::string_view key);
     int Int(std::string_view key, int min, int max);
-    // A pair [x, y] of integers.
-    goodies::Vector2Int GridPosition(std::string_view key);
+    // A pair [x, y] of integers; none when it is missing or malformed (a fault is reported).
+    std::optional<goodies::Vector2Int> GridPosition(std::string_view key);
     // A non-empty array; one reader per element.
     std::vector<AssetReader> Array(std::string_view key);
     template <typename E>

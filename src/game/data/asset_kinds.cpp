@@ -1,0 +1,20 @@
+#include "game/data/asset_kinds.h"
+
+#include "core/piece.h"
+#include "game/data/piece_assets.h"
+
+namespace marchbrute {
+
+void RegisterAssetKinds(AssetDatabase& database) {
+    database.RegisterKind(PieceAssetKind());
+}
+
+AssetDatabase LoadGameData(const std::filesystem::path& dataFolder,
+                           const AssetDatabase::PhraseCheck& hasPhrase) {
+    AssetDatabase database;
+    RegisterAssetKinds(database);
+    database.LoadFolder(dataFolder, hasPhrase);
+    return database;
+}
+
+}  // namespace marchbrute
