@@ -268,10 +268,10 @@ class Tweens {
     template <typename T>
     Tween Punch(TweenTarget target, TweenProperty<T> property, T punch, float duration,
                 int vibrato = 10, float elasticity = 1);
-    // Moves to end while jumping `jumps` times, each arc `height` high along `up` (screen
-    // coordinates grow downwards, so up is -y by default).
+    // Moves to end while jumping `jumps` times, each arc `height` high along `up` (+y in the
+    // toolkit's y-up reference space unless told otherwise).
     Tween Jump(TweenTarget target, TweenProperty<goodies::Vector2> position, goodies::Vector2 end,
-               float height, int jumps, float duration, goodies::Vector2 up = {0, -1});
+               float height, int jumps, float duration, goodies::Vector2 up = {0, 1});
     // Runs the callback after the delay (game time, scaled like every tween).
     Tween DelayedCall(float delay, std::function<void()> callback, TweenTarget target = nullptr);
     TweenSequence CreateSequence(TweenTarget target = nullptr);

@@ -211,15 +211,15 @@ TEST_F(TweenTest, JumpArcsAndLands) {
     tweens.Jump(this, Position(), Vector2{10, 0}, 2.0f, 1, 1.0f).SetEase(Ease::Linear);
     tweens.Update(0.5);
     EXPECT_FLOAT_EQ(position.x, 5.0f);
-    EXPECT_FLOAT_EQ(position.y, -2.0f);  // the top of the arc, upwards on screen
+    EXPECT_FLOAT_EQ(position.y, 2.0f);  // the top of the arc
     tweens.Update(0.5);
     EXPECT_EQ(position, (Vector2{10, 0}));
 
     position = {};
-    tweens.Jump(this, Position(), Vector2{0, 0}, 1.0f, 2, 1.0f, Vector2{0, 1})
+    tweens.Jump(this, Position(), Vector2{0, 0}, 1.0f, 2, 1.0f, Vector2{0, -1})
         .SetEase(Ease::Linear);
     tweens.Update(0.25);
-    EXPECT_FLOAT_EQ(position.y, 1.0f);
+    EXPECT_FLOAT_EQ(position.y, -1.0f);
     tweens.Update(0.25);
     EXPECT_NEAR(position.y, 0.0f, 1e-6);
 }
