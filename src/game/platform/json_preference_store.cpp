@@ -222,7 +222,8 @@ bool JsonPreferenceStore::Save() {
         out.close();
         if (!out) {
             goodies::Log::Error("[PreferenceStore.Save] Can't write {}", temporary.string());
-            std::filesystem::remove(temporary, ec);
+            if (std::filesystem::is_regular_file(temporary, ec))
+                std::filesystem::remove(temporary, ec);
             return false;
         }
     }
