@@ -1,0 +1,78 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "goodies/event.h"
+#include "goodies/pool.h"
+#include "goodies/sequence.h"
+#include "goodies/vector2.h"
+
+namespace marchbrute::core {
+
+class DungeonFloor;
+class Enemy;
+class EnemyType;
+class GameContext;
+class Tile;
+class Trait;
+
+// Owns every enemy of the game: the living ones, and a pool of dead ones that later spawns
+// reuse. It spawns enemies, queues deaths and resolves them in order, and runs the enemy turn
+// (every enemy attacks, then every enemy walks and telegraphs anew). Created once per scene
+// and kept for every floor; its set is empty between floors.
+//
+// A living enemy is in the set from `SpawnEnemy` until its queued death is processed; pooled
+// enemies are never destroyed before the manager, so pointers to them stay valid.
+class EnemyManager {
+  public:
+    explicit EnemyManager(GameContext& game);
+    EnemyManager(const EnemyManager&) = delete;
+    EnemyManager& operator=(const EnemyManager&) = delete;
+    ~EnemyManager();
+
+    void SpawnFloorEnemies(const DungeonFloor& floor);
+    // The tile must be free. `source` is where a spawning enemy sent it from, if anywhere.
+    Enemy& SpawnEnemy(const EnemyType& type, Tile& tile, const Trait* extraImmuneTrait,
+                      Tile* source);
+    Enemy& SpawnWard(Tile& tile);
+    void QueueDeath(Enemy& enemy, goodies::Vector2Int direction);
+    // Resolves every queued death, including those queued while it runs.
+    void ProcessDeaths();
+    void RemoveEnemy(Enemy& enemy);
+
+    // The enemy turn.
+    goodies::Sequence ProcessTurn();
+    // Destroys what is left once the floor is won: only obstacles remain by then.
+    void ClearObstacles();
+    void AttackAllEnemies();
+
+    // The enemies that must die for the floor to be won (obstacles do not count).
+    int EnemiesCount() const;
+    int WardCount() const;
+    // Top row first, then left to right; a snapshot taken now.
+    std::vector<Enemy*> EnemiesByProcessOrder() const;
+    // The living enemies in spawn order.
+    std::vector<Enemy*> Enemies() const;
+    bool Contains(const Enemy& enemy) const;
+
+    bool AnyEnemyDiedThisTurn = false;
+
+    goodies::Event<Enemy&> SpawnedEnemy;
+    goodies::Event<> SpawnedAnyEnemy;
+    goodies::Event<Enemy&, Tile&> SpawnedEnemyFromSource;
+    goodies::Event<Enemy&> RemovedEnemy;
+    goodies::Event<> RemovedAnyEnemy;
+    goodies::Event<> ProcessedDeaths;
+    goodies::Event<> SpawnedWard;
+
+  private:
+    GameContext& game_;
+    std::vector<std::unique_ptr<Enemy>> enemies_;
+    goodies::Pool<Enemy> enemyPool_;
+    std::deque<std::pair<Enemy*, goodies::Vector2Int>> dyingEnemies_;
+};
+
+}  // namespace marchbrute::core

@@ -1,0 +1,117 @@
+#include "core/game_context.h"
+
+#include <array>
+#include <chrono>
+
+#include "core/board.h"
+#include "core/dungeon.h"
+#include "core/enemy_manager.h"
+#include "core/loot_manager.h"
+#include "core/player.h"
+#include "core/shop_manager.h"
+#include "goodies/cached_waits.h"
+
+namespace marchbrute::core {
+
+namespace {
+constexpr std::array<std::string_view, 5> gameStateNames{"Menu", "Fighting", "Shopping",
+                                                         "WinningFloor", "Losing"};
+}  // namespace
+
+std::string_view GameStateName(GameState state) {
+    const auto index = static_cast<std::size_t>(state);
+    return index < gameStateNames.size() ? gameStateNames[index] : std::string_view();
+}
+
+std::optional<GameState> GameStateFromName(std::string_view name) {
+    for (std::size_t i = 0; i < gameStateNames.size(); ++i) {
+        if (gameStateNames[i] == name)
+            return static_cast<GameState>(i);
+    }
+    return std::nullopt;
+}
+
+GameContext::GameContext(const goodies::Clock& clock)
+    : scheduler_(clock), gameplayRandom_(std::make_unique<goodies::Random>(0)) {}
+
+GameContext::~GameContext() {
+    // Sequence frames refer to the rules objects, so they go first.
+    scheduler_.StopAll();
+}
+
+void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
+    if (!seed) {
+        const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks));
+    }
+    randomSeed_ = *seed;
+    gameplayRandom_ = std::make_unique<goodies::Random>(randomSeed_);
+}
+
+int GameContext::FloorCount() const {
+    return dungeon_ != nullptr ? dungeon_->FloorCount() : 0;
+}
+
+bool GameContext::IsTutorialDungeon() const {
+    return dungeon_ != nullptr && dungeon_->isTutorial;
+}
+
+goodies::Sequence GameContext::ProcessMidTurnTriggers(bool isPurify) {
+    if (player_ != nullptr)
+        player_->StopAcceptingInput();
+    IsProcessingMidTurnTriggers = true;
+    // Triggers queued while one runs are run too, in order.
+    while (!midTurnTriggers_.empty()) {
+        goodies::Sequence trigger = std::move(midTurnTriggers_.front());
+        midTurnTriggers_.pop_front();
+        co_await trigger;
+    }
+    if (isPurify) {
+        co_await goodies::CachedWaits::WaitForSeconds(0.1f);
+        if (player_ != nullptr)
+            player_->PurifyTile();
+    }
+    if (player_ != nullptr && player_->Lives <= 0) {
+        // Input never comes back; the flag stays set, so the hero's turn never ends either.
+        co_await goodies::CachedWaits::WaitForSeconds(1.5f);
+        TriggerLoss();
+        co_return;
+    }
+    IsProcessingMidTurnTriggers = false;
+    // Input only comes back while the floor is still being fought: a reaction that won the
+    // floor ends the hero's turn, whatever moves are left.
+    if (player_ != nullptr && player_->Moves > 0 && State == GameState::Fighting) {
+        player_->StartAcceptingInput();
+        player_->CheckForPossibleMoves();
+    }
+}
+
+bool GameContext::TryTriggerWin() {
+    if (enemyManager_->EnemiesCount() > 0 || State == GameState::WinningFloor)
+        return false;
+    ClearMidTurnTriggers();
+    State = GameState::WinningFloor;
+    FloorIndex += 1;
+    enemyManager_->ClearObstacles();
+    WonFloor.Raise();
+    if (FloorIndex == FloorCount())
+        WonGame.Raise();
+    return true;
+}
+
+void GameContext::TriggerLoss() {
+    if (State == GameState::Losing)
+        return;
+    State = GameState::Losing;
+    OnLoss();
+    LostGame.Raise();
+}
+
+void GameContext::SkipTurn() {
+    if (player_ != nullptr)
+        player_->SkipTurn();
+}
+
+}  // namespace marchbrute::core

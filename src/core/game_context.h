@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "goodies/clock.h"
+#include "goodies/event.h"
+#include "goodies/random.h"
+#include "goodies/sequence.h"
+
+namespace marchbrute::core {
+
+class Board;
+class Dungeon;
+class EnemyManager;
+class EnemyType;
+class LootManager;
+class Player;
+class PlayerType;
+class ShopManager;
+
+// The game object's states. The values are written into save files.
+enum class GameState : std::int32_t {
+    Menu = 0,
+    Fighting = 1,
+    Shopping = 2,
+    WinningFloor = 3,
+    Losing = 4
+};
+
+// The name a save file stores for a state ("Fighting"), and back; unknown names give none.
+std::string_view GameStateName(GameState state);
+std::optional<GameState> GameStateFromName(std::string_view name);
+
+// Where a reloaded scene goes.
+enum class RestartTarget : std::int32_t {
+    MainMenu = 0,
+    CharacterSelect = 1,
+    DungeonSelect = 2,
+    Dungeon = 3
+};
+
+// What the rules objects see of the game that owns them: the state of the run, the rules
+// objects themselves, the gameplay generator, the scheduler every rules sequence is started on,
+// the mid-turn trigger queue and the game's events. `marchbrute::Game` derives from it and adds
+// what only the run flow needs (loading, saving, settings, progress, restarts), so the rules
+// never depend on those. Every rules object is created with a reference to its game and may
+// keep it; the game outlives all of them.
+//
+// Destroying the game first ends every running sequence (their frames refer to the rules
+// objects), then the rules objects go.
+class GameContext {
+  public:
+    static constexpr int MaxChainLevel = 10;
+
+    explicit GameContext(const goodies::Clock& clock);
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+    virtual ~GameContext();
+
+    // The run flow.
+    GameState State = GameState::Menu;
+    std::string PlayerTypeId;
+    std::string DungeonId;
+    int ChainLevel = 0;
+    int KingSpawns = 0;
+    int FloorIndex = 0;
+    bool IsProcessingMidTurnTriggers = false;
+    bool IsTutorialLocked = false;
+
+    // The data of the current run; authored, shared and never changed by the rules. Null while
+    // the ids name nothing (before loading).
+    const PlayerType* GetPlayerType() const { return playerType_; }
+    const Dungeon* GetDungeon() const { return dungeon_; }
+    const EnemyType* ward = nullptr;
+    const EnemyType* gauntletGate = nullptr;
+    const EnemyType* gauntletPillar = nullptr;
+
+    // Owned rules objects. The board and the managers live as long as the game; the player is
+    // made anew for every run and is null outside one.
+    Board& GetBoard() { return *board_; }
+    const Board& GetBoard() const { return *board_; }
+    Player* GetPlayer() { return player_.get(); }
+    const Player* GetPlayer() const { return player_.get(); }
+    EnemyManager& GetEnemyManager() { return *enemyManager_; }
+    const EnemyManager& GetEnemyManager() const { return *enemyManager_; }
+    ShopManager& GetShopManager() { return *shopManager_; }
+    const ShopManager& GetShopManager() const { return *shopManager_; }
+    LootManager& GetLootManager() { return *lootManager_; }
+    const LootManager& GetLootManager() const { return *lootManager_; }
+
+    // The single source of randomness of the rules, and the seed it was made from.
+    goodies::Random& GameplayRandom() { return *gameplayRandom_; }
+    std::int32_t RandomSeed() const { return randomSeed_; }
+    // Makes a new generator from the seed, or from the millisecond tick count when none is
+    // given.
+    void RefreshRandom(std::optional<std::int32_t> seed = std::nullopt);
+
+    // Every timed sequence of the rules runs on this scheduler, so destroying the game ends
+    // them.
+    goodies::Scheduler& Sequences() { return scheduler_; }
+    goodies::SequenceHandle StartSequence(goodies::Sequence sequence) {
+        return scheduler_.Start(std::move(sequence));
+    }
+
+    // Floor kinds of the current dungeon at the current floor index.
+    int FloorCount() const;
+    bool IsFloorNormal() const { return FloorIndex < FloorCount() - 1; }
+    bool IsFloorBoss() const { return FloorIndex == FloorCount() - 1; }
+    bool IsShop() const { return FloorIndex < FloorCount(); }
+    bool IsVictoryFloor() const { return FloorIndex == FloorCount(); }
+    bool IsTutorialDungeon() const;
+
+    // The mid-turn trigger queue: reactions that arise during the hero's turn are queued here
+    // and run strictly one after the other, in queue order, after each play.
+    void QueueMidTurnTrigger(goodies::Sequence trigger) {
+        midTurnTriggers_.push_back(std::move(trigger));
+    }
+    // Drops the queued reactions without running them; only a won floor does this.
+    void ClearMidTurnTriggers() { midTurnTriggers_.clear(); }
+    std::size_t MidTurnTriggerCount() const { return midTurnTriggers_.size(); }
+    goodies::Sequence ProcessMidTurnTriggers(bool isPurify);
+
+    // Winning and losing; both are idempotent within a floor.
+    bool TryTriggerWin();
+    void TriggerLoss();
+
+    // The end-turn control.
+    void SkipTurn();
+
+    // Events of the game, raised by the run flow.
+    goodies::Event<> StartingGame;
+    goodies::Event<Player&> SpawnedPlayer;
+    goodies::Event<const Dungeon&, int, bool> StartingFloor;
+    goodies::Event<> SwappingFloor;
+    goodies::Event<> StartedFloor;
+    goodies::Event<> ChangedTurn;
+    goodies::Event<> WonFloor;
+    goodies::Event<> WonGame;
+    goodies::Event<> StartingShopping;
+    goodies::Event<> FinishedShopping;
+    goodies::Event<> SpawnedVictoryFloor;
+    goodies::Event<> FinishedRun;
+    goodies::Event<> LostGame;
+    goodies::Event<bool> StartedAllowingExtraActions;
+    goodies::Event<bool> StoppedAllowingExtraActions;
+    goodies::Event<> RestartingDungeon;
+    goodies::Event<> RestartingGame;
+    goodies::Event<> RestartedGame;
+    goodies::Event<const std::string&, int, int> UnlockedChain;
+    goodies::Event<const std::string&, int> ConqueredChain;
+    goodies::Event<> UnlockedCharacter;
+    goodies::Event<> Quitting;
+    goodies::Event<> ConfirmedSupporterColor;
+
+  protected:
+    // What the run flow does on a loss between the state change and `LostGame` (the game
+    // deletes the run file).
+    virtual void OnLoss() {}
+
+    goodies::Scheduler scheduler_;
+    const PlayerType* playerType_ = nullptr;
+    const Dungeon* dungeon_ = nullptr;
+    std::unique_ptr<goodies::Random> gameplayRandom_;
+    std::int32_t randomSeed_ = 0;
+    std::unique_ptr<Board> board_;
+    std::unique_ptr<EnemyManager> enemyManager_;
+    std::unique_ptr<ShopManager> shopManager_;
+    std::unique_ptr<LootManager> lootManager_;
+    std::unique_ptr<Player> player_;
+    std::deque<goodies::Sequence> midTurnTriggers_;
+};
+
+}  // namespace marchbrute::core

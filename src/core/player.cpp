@@ -1,0 +1,456 @@
+#include "core/player.h"
+
+#include <algorithm>
+
+#include "core/board.h"
+#include "core/card.h"
+#include "core/game_context.h"
+#include "core/piece.h"
+#include "core/player_type.h"
+#include "core/run_save_data.h"
+#include "core/strings.h"
+#include "core/tile.h"
+#include "goodies/cached_waits.h"
+#include "goodies/random_extensions.h"
+
+namespace marchbrute::core {
+
+using goodies::CachedWaits;
+using goodies::Vector2Int;
+
+Player::Player(GameContext& game, const PlayerType& type, const RunSaveData* runData)
+    : Unit(game), type_(&type) {
+    Decklist.reserve(type.Decklist.size());
+    for (const Card& card : type.Decklist)
+        Decklist.push_back(std::make_unique<Card>(card));
+    for (const auto& card : Decklist)
+        Deck.push_back(card.get());
+    for (const Card& card : type.ShoppingHand)
+        shoppingHand_.push_back(std::make_unique<Card>(card));
+
+    if (game.IsTutorialDungeon())
+        Gold = 10;
+    if (runData == nullptr) {
+        MaxLives = type.Lives;
+        Lives = game.ChainLevel < 6 ? type.Lives : 2;
+        return;
+    }
+    Gold = runData->gold;
+    Lives = runData->lives;
+    MaxLives = runData->maxLives;
+    TotalKills = runData->totalKills;
+    TotalTurns = runData->totalTurns;
+    TotalDamageTaken = runData->totalDamageTaken;
+    TotalDamageShielded = runData->totalDamageShielded;
+    Card::RestoreDeckByPosition(Decklist, runData->decklist);
+}
+
+Player::~Player() = default;
+
+std::string Player::Id() const {
+    return type_->Id();
+}
+
+std::string Player::BuildTooltip() {
+    TextBuilder& text = Strings::NestedStringBuilder();
+    text.Clear();
+    text.Append(Strings::StyleH1).Append(DisplayName()).Append(Strings::StyleEnd).AppendLine();
+    text.Append("<i>").Append(FlavorText()).Append("</i>");
+    text.Append(Strings::Spacer).Append(RulesText());
+    tooltipText = text.ToString();
+    isTooltipDirty = false;
+    return tooltipText;
+}
+
+// --- Being hit ---------------------------------------------------------------------------
+
+void Player::GetAttacked(Vector2Int source, bool /*isDirectHit*/) {
+    const Vector2Int direction = GetTile()->Position() - source;
+    if (Shields >= 1) {
+        GetHitInShield(direction);
+    } else {
+        GetDamaged(direction);
+    }
+}
+
+void Player::GetAttacked(Vector2Int source, goodies::SequenceHandle eventDelay) {
+    const Vector2Int direction = GetTile()->Position() - source;
+    if (Shields >= 1) {
+        GetHitInShield(direction, eventDelay);
+    } else {
+        GetDamaged(direction, eventDelay);
+    }
+}
+
+void Player::GetDamaged(Vector2Int direction) {
+    ++TotalDamageTaken;
+    LoseLife();
+    Unit::GetDamaged(direction);
+}
+
+void Player::GetDamaged(Vector2Int direction, goodies::SequenceHandle eventDelay) {
+    ++TotalDamageTaken;
+    --Lives;
+    game.StartSequence(RaiseDamagedAfter(direction, eventDelay));
+}
+
+goodies::Sequence Player::RaiseDamagedAfter(Vector2Int direction,
+                                            goodies::SequenceHandle eventDelay) {
+    co_await eventDelay;
+    Unit::GetDamaged(direction);
+    if (Lives <= 0 && game.IsTutorialDungeon()) {
+        Lives = 1;
+        AvoidedDeath.Raise();
+    } else {
+        LostLife.Raise();
+    }
+}
+
+void Player::GetHitInShield(Vector2Int direction) {
+    ++TotalDamageShielded;
+    --Shields;
+    LostShield.Raise();
+    GotHitInShield.Raise(*this, direction);
+}
+
+void Player::GetHitInShield(Vector2Int direction, goodies::SequenceHandle eventDelay) {
+    ++TotalDamageShielded;
+    --Shields;
+    game.StartSequence(RaiseHitInShieldAfter(direction, eventDelay));
+}
+
+goodies::Sequence Player::RaiseHitInShieldAfter(Vector2Int direction,
+                                                goodies::SequenceHandle eventDelay) {
+    co_await eventDelay;
+    LostShield.Raise();
+    GotHitInShield.Raise(*this, direction);
+}
+
+// --- Set-up and turns --------------------------------------------------------------------
+
+goodies::Sequence Player::PrepareGame(float delay) {
+    const int emptyLives = MaxLives;
+    const int lives = Lives;
+    co_await CachedWaits::WaitForSeconds(delay);
+    for (int i = 0; i < emptyLives; ++i) {
+        GainedEmptyMaxLife.Raise();
+        co_await CachedWaits::WaitForSeconds(0.05f);
+    }
+    for (int i = 0; i < lives; ++i) {
+        GainedLife.Raise();
+        co_await CachedWaits::WaitForSeconds(0.1f);
+    }
+}
+
+goodies::Sequence Player::ProcessFightingTurn() {
+    if (game.State != GameState::Fighting)
+        co_return;
+    // Dealing runs alongside, so input opens while the moves and cards are still coming in.
+    game.StartSequence(StartFightingTurn());
+    if (game.State == GameState::Losing)
+        co_return;
+    StartAcceptingInput();
+    co_await goodies::WaitWhile(
+        [this] { return isAcceptingInput_ || game.IsProcessingMidTurnTriggers; });
+    co_await CachedWaits::WaitForSeconds(0.5f);
+    co_await EndFightingTurn();
+}
+
+goodies::Sequence Player::StartFightingTurn() {
+    if (Lives <= 0) {
+        game.TriggerLoss();
+        co_return;
+    }
+    ++TotalTurns;
+    StartingFightingTurn.Raise();
+    ClearShields();
+    for (int i = 0; i < type_->Moves; ++i) {
+        GainMove();
+        co_await CachedWaits::WaitForSeconds(0.1f);
+    }
+    int handSize = type_->HandSize;
+    if (game.IsTutorialDungeon() && isFirstTurn_) {
+        --handSize;
+        isFirstTurn_ = false;
+    }
+    if (IsTrapped) {
+        --handSize;
+        GetUntrapped();
+    }
+    for (int i = 0; i < handSize; ++i) {
+        DrawFromDeck();
+        co_await CachedWaits::WaitForSeconds(0.1f);
+    }
+    CheckForPossibleMoves();
+    playedKnightsCount_ = 0;
+}
+
+goodies::Sequence Player::EndFightingTurn() {
+    ClearMoves();
+    // Cantrips that character rules gave for one turn go with it.
+    if (!type_->UpgradePoolContains(Upgrade::Cantrip)) {
+        for (Card* card : Hand)
+            card->LoseUpgrade(Upgrade::Cantrip);
+    }
+    TriggeredCantripThisTurn = false;
+    playedMoveThisTurn_ = false;
+    co_await ClearHand(true);
+    GotUnstuck.Raise();
+    EndedFightingTurn.Raise();
+}
+
+goodies::Sequence Player::ProcessShopping() {
+    GetUntrapped();
+    ClearShields();
+    Move(game.GetBoard().FloorEntranceTile());
+    for (const auto& card : shoppingHand_) {
+        Draw(*card);
+        co_await CachedWaits::WaitForSeconds(0.1f);
+    }
+    StartAcceptingInput();
+    const Board& board = game.GetBoard();
+    co_await goodies::WaitUntil([this, &board] {
+        const Tile* tile = GetTile();
+        return tile == &board.FloorExitTile() || (!game.IsShop() && tile == &board.RunExitTile());
+    });
+    StopAcceptingInput();
+    co_await ClearHand(false);
+}
+
+void Player::SkipTurn() {
+    if (!isAcceptingInput_ || game.State != GameState::Fighting)
+        return;
+    if (game.IsTutorialDungeon() && game.FloorIndex == 0)
+        return;
+    while (Moves > 0)
+        LoseMove();
+}
+
+void Player::StartAcceptingInput() {
+    isAcceptingInput_ = true;
+    StartedAcceptingInput.Raise();
+}
+
+void Player::StopAcceptingInput() {
+    isAcceptingInput_ = false;
+    StoppedAcceptingInput.Raise();
+}
+
+// --- Deck and hand -----------------------------------------------------------------------
+
+void Player::ResetDeck() {
+    for (Card* card : Discarded)
+        card->InvokeReshuffled();
+    Deck.clear();
+    for (const auto& card : Decklist)
+        Deck.push_back(card.get());
+    Discarded.clear();
+    // Promotions never outlive a floor.
+    for (Card* card : Deck)
+        card->TryDemote();
+}
+
+void Player::ShuffleDeck() {
+    goodies::RandomExtensions::Shuffle(Deck, game.GameplayRandom());
+}
+
+void Player::DrawFromDeck() {
+    if (Deck.empty()) {
+        for (Card* card : Discarded)
+            card->InvokeReshuffled();
+        Deck.insert(Deck.end(), Discarded.begin(), Discarded.end());
+        ShuffleDeck();
+        Discarded.clear();
+    }
+    // A deck list at least one hand long keeps the piles from running dry together.
+    if (Deck.empty())
+        return;
+    Card* card = Deck.front();
+    Deck.erase(Deck.begin());
+    Draw(*card);
+}
+
+void Player::Draw(Card& card) {
+    Hand.push_back(&card);
+    DrewSomeCard.Raise(card);
+    card.InvokeDrawn();
+}
+
+void Player::Discard(Card& card, bool addToDiscard) {
+    std::erase(Hand, &card);
+    if (addToDiscard)
+        Discarded.push_back(&card);
+    card.InvokeDiscarded();
+    DiscardedSomeCard.Raise(card);
+}
+
+void Player::DiscardRandom() {
+    if (Hand.empty())
+        return;
+    Card* card = goodies::RandomExtensions::RandomElement(Hand, game.GameplayRandom());
+    Discard(*card, true);
+}
+
+goodies::Sequence Player::ClearHand(bool addToDiscard) {
+    // From the last card to the first; the hand is copied since discarding shrinks it.
+    const std::vector<Card*> cards(Hand.rbegin(), Hand.rend());
+    for (Card* card : cards) {
+        Discard(*card, addToDiscard);
+        co_await CachedWaits::WaitForSeconds(0.1f);
+    }
+}
+
+void Player::ClearUpgrades() {
+    for (Card* card : Deck)
+        card->LoseAllUpgrades();
+}
+
+bool Player::PossibleMovesExist() const {
+    const Tile* tile = GetTile();
+    if (tile == nullptr)
+        return false;
+    const Board& board = game.GetBoard();
+    return std::any_of(Hand.begin(), Hand.end(), [&](const Card* card) {
+        return !card->GetPiece().PossibleMoves(board, tile->Position()).IsEmpty();
+    });
+}
+
+void Player::CheckForPossibleMoves() {
+    if (PossibleMovesExist()) {
+        GotUnstuck.Raise();
+    } else {
+        GotStuck.Raise();
+    }
+}
+
+// --- Resources ---------------------------------------------------------------------------
+
+void Player::GainLife() {
+    if (Lives >= MaxLives)
+        return;
+    ++Lives;
+    GainedLife.Raise();
+}
+
+void Player::LoseLife() {
+    --Lives;
+    // The tutorial cannot be lost.
+    if (Lives <= 0 && game.IsTutorialDungeon()) {
+        Lives = 1;
+        AvoidedDeath.Raise();
+    } else {
+        LostLife.Raise();
+    }
+}
+
+void Player::GainMaxLife() {
+    ++Lives;
+    ++MaxLives;
+    GainedMaxLife.Raise();
+}
+
+void Player::GainEmptyMaxLife() {
+    ++MaxLives;
+    GainedEmptyMaxLife.Raise();
+}
+
+void Player::HealAllLives(float delay) {
+    const int missing = MaxLives - Lives;
+    if (missing <= 0)
+        return;
+    Lives = MaxLives;
+    game.StartSequence(RaiseHealedLives(delay, missing));
+}
+
+goodies::Sequence Player::RaiseHealedLives(float delay, int missing) {
+    co_await CachedWaits::WaitForSeconds(delay);
+    for (int i = 0; i < missing; ++i) {
+        GainedLife.Raise();
+        co_await CachedWaits::WaitForSeconds(0.1f);
+    }
+}
+
+void Player::GainShield(bool withSound) {
+    ++Shields;
+    GainedShield.Raise(withSound);
+}
+
+void Player::LoseShield() {
+    --Shields;
+    LostShield.Raise();
+}
+
+void Player::ClearShields() {
+    while (Shields > 0) {
+        --Shields;
+        LostShield.Raise();
+    }
+}
+
+void Player::GainMove() {
+    ++Moves;
+    GainedMove.Raise();
+}
+
+void Player::LoseMove() {
+    --Moves;
+    LostMove.Raise();
+    if (Moves == 0)
+        StopAcceptingInput();
+}
+
+void Player::ClearMoves() {
+    while (Moves > 0)
+        LoseMove();
+}
+
+void Player::GainGold(int amount) {
+    Gold += amount;
+    GainedGold.Raise();
+}
+
+void Player::LoseGold(int amount) {
+    Gold -= amount;
+    LostGold.Raise();
+}
+
+void Player::KilledEnemy() {
+    if (game.State != GameState::Fighting)
+        return;
+    ++TotalKills;
+    if (type_->HasRule(PlayerRule::ShogunCharges) && !IsSpendingCharges) {
+        ++Charges;
+        ChangedCharges.Raise();
+    }
+}
+
+void Player::GetTrapped() {
+    if (IsTrapped)
+        return;
+    IsTrapped = true;
+    GotTrapped.Raise();
+}
+
+void Player::GetUntrapped() {
+    if (!IsTrapped)
+        return;
+    IsTrapped = false;
+    GotUntrapped.Raise();
+}
+
+void Player::ResetCharges() {
+    Charges = 0;
+    ChangedCharges.Raise();
+    movesMadeThisFloor_ = 0;
+    ChangedMoveCount.Raise();
+}
+
+void Player::PurifyTile() {
+    if (Tile* tile = GetTile()) {
+        for (int i = 0; i < 3; ++i)
+            tile->RemoveBlight();
+    }
+    PurifiedTile.Raise();
+}
+
+}  // namespace marchbrute::core

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/unit.h"
+#include "goodies/event.h"
+#include "goodies/sequence.h"
+#include "goodies/vector2.h"
+
+namespace marchbrute::core {
+
+class Card;
+class PlayerType;
+struct RunSaveData;
+
+// The hero: the unit the person controls. It holds the run's resources (lives, shields, moves,
+// gold, charges), the run's statistics and the four card lists, runs the hero's side of every
+// fighting turn and shopping phase, and takes hits.
+//
+// `Decklist` owns the hero's cards for the whole run (copies of the character's starting
+// cards); `Deck`, `Hand` and `Discarded` refer to them, and during a fight every card of the
+// deck list is in exactly one of the three. In a shopping phase the hand holds the hero's own
+// copies of the character's shopping hand instead, which are never spent.
+class Player final : public Unit {
+  public:
+    static constexpr std::string_view knightId = "Piece/ChessKnight";
+
+    // With run data the hero continues a saved run: resources, statistics and card upgrades
+    // come from it.
+    Player(GameContext& game, const PlayerType& type, const RunSaveData* runData);
+    ~Player() override;
+
+    // Unit slots. The hero's `GetAttacked` takes the square the attack comes from.
+    std::string Id() const override;
+    void GetAttacked(goodies::Vector2Int source, bool isDirectHit) override;
+    void GetDamaged(goodies::Vector2Int direction) override;
+    std::string BuildTooltip() override;
+
+    // The same hits with their events held back until `eventDelay` (an attack effect) has
+    // finished; the values change at once so the rules see them.
+    void GetAttacked(goodies::Vector2Int source, goodies::SequenceHandle eventDelay);
+    void GetDamaged(goodies::Vector2Int direction, goodies::SequenceHandle eventDelay);
+    void GetHitInShield(goodies::Vector2Int direction);
+    void GetHitInShield(goodies::Vector2Int direction, goodies::SequenceHandle eventDelay);
+
+    const PlayerType& Type() const { return *type_; }
+
+    // Builds the life display: empty lives, then the filled ones.
+    goodies::Sequence PrepareGame(float delay);
+
+    // Turns.
+    goodies::Sequence ProcessFightingTurn();
+    goodies::Sequence StartFightingTurn();
+    goodies::Sequence EndFightingTurn();
+    goodies::Sequence ProcessShopping();
+    void SkipTurn();
+    void StartAcceptingInput();
+    void StopAcceptingInput();
+    bool IsAcceptingInput() const { return isAcceptingInput_; }
+
+    // Deck and hand.
+    void ResetDeck();
+    void DrawFromDeck();
+    void Draw(Card& card);
+    void Discard(Card& card, bool addToDiscard);
+    void DiscardRandom();
+    goodies::Sequence ClearHand(bool addToDiscard);
+    void ClearUpgrades();
+    bool PossibleMovesExist() const;
+    void CheckForPossibleMoves();
+
+    // Resources; each raises its event after changing the value.
+    void GainLife();
+    void LoseLife();
+    void GainMaxLife();
+    void GainEmptyMaxLife();
+    // Lives are full at once; the display fills up afterwards.
+    void HealAllLives(float delay);
+    void GainShield(bool withSound);
+    void LoseShield();
+    void ClearShields();
+    void GainMove();
+    void LoseMove();
+    void ClearMoves();
+    void GainGold(int amount);
+    void LoseGold(int amount);
+
+    void KilledEnemy();
+    void GetTrapped();
+    void GetUntrapped();
+    void ResetCharges();
+    void PurifyTile();
+    void InvokeBoughtUpgrade() { BoughtUpgrade.Raise(); }
+
+    int Lives = 0;
+    int MaxLives = 0;
+    int Shields = 0;
+    int Moves = 0;
+    int Gold = 0;
+    int Charges = 0;
+    int TotalTurns = 0;
+    int TotalKills = 0;
+    int TotalDamageTaken = 0;
+    int TotalDamageShielded = 0;
+
+    std::vector<std::unique_ptr<Card>> Decklist;
+    std::vector<Card*> Deck;
+    std::vector<Card*> Hand;
+    std::vector<Card*> Discarded;
+
+    bool IsTrapped = false;
+    bool TriggeredCantripThisTurn = false;
+    bool IsSpendingCharges = false;
+    std::vector<goodies::Vector2Int> GraspMoves;
+    Card* CardBeingPlayed = nullptr;
+
+    goodies::Event<> GainedEmptyMaxLife;
+    goodies::Event<> GainedMaxLife;
+    goodies::Event<> GainedLife;
+    goodies::Event<> LostLife;
+    goodies::Event<> AvoidedDeath;
+    goodies::Event<bool> GainedShield;
+    goodies::Event<> LostShield;
+    goodies::Event<Unit&, goodies::Vector2Int> GotHitInShield;
+    goodies::Event<> GainedMove;
+    goodies::Event<> LostMove;
+    goodies::Event<> ChangedMoveCount;
+    goodies::Event<> StartedAcceptingInput;
+    goodies::Event<> StoppedAcceptingInput;
+    goodies::Event<> GainedGold;
+    goodies::Event<> LostGold;
+    goodies::Event<Card&> DrewSomeCard;
+    goodies::Event<Card&> DiscardedSomeCard;
+    goodies::Event<> GotStuck;
+    goodies::Event<> GotUnstuck;
+    goodies::Event<> StartingFightingTurn;
+    goodies::Event<> EndedFightingTurn;
+    goodies::Event<> ChangedCharges;
+    goodies::Event<> GotTrapped;
+    goodies::Event<> GotUntrapped;
+    goodies::Event<> PurifiedTile;
+    goodies::Event<> BoughtUpgrade;
+
+  private:
+    goodies::Sequence RaiseDamagedAfter(goodies::Vector2Int direction,
+                                        goodies::SequenceHandle eventDelay);
+    goodies::Sequence RaiseHitInShieldAfter(goodies::Vector2Int direction,
+                                            goodies::SequenceHandle eventDelay);
+    goodies::Sequence RaiseHealedLives(float delay, int missing);
+    void ShuffleDeck();
+
+    const PlayerType* type_;
+    bool isAcceptingInput_ = false;
+    bool isFirstTurn_ = true;
+    bool playedMoveThisTurn_ = false;
+    int movesMadeThisFloor_ = 0;
+    int playedKnightsCount_ = 0;
+    // The hero's own copies of the character's shopping hand.
+    std::vector<std::unique_ptr<Card>> shoppingHand_;
+};
+
+}  // namespace marchbrute::core

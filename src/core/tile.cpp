@@ -1,0 +1,122 @@
+#include "core/tile.h"
+
+#include <algorithm>
+
+#include "core/board.h"
+#include "core/game_context.h"
+#include "core/strings.h"
+#include "core/unit.h"
+#include "goodies/localization.h"
+
+namespace marchbrute::core {
+
+int Tile::Damage() const {
+    int damage = blights_;
+    for (const auto& [enemy, count] : attackSources_)
+        damage += count;
+    return damage;
+}
+
+int Tile::AttackCount(const Enemy& enemy) const {
+    for (const auto& [source, count] : attackSources_) {
+        if (source == &enemy)
+            return count;
+    }
+    return 0;
+}
+
+void Tile::AddAttack(const Enemy& enemy) {
+    auto it = std::find_if(attackSources_.begin(), attackSources_.end(),
+                           [&](const auto& entry) { return entry.first == &enemy; });
+    if (it == attackSources_.end()) {
+        attackSources_.emplace_back(&enemy, 1);
+    } else {
+        ++it->second;
+    }
+    AttackSourceAdded.Raise(enemy);
+}
+
+void Tile::RemoveAttack(const Enemy& enemy) {
+    auto it = std::find_if(attackSources_.begin(), attackSources_.end(),
+                           [&](const auto& entry) { return entry.first == &enemy; });
+    // Callers only remove attacks they added; anything else is ignored rather than corrupting
+    // the counts.
+    if (it == attackSources_.end())
+        return;
+    if (--it->second <= 0)
+        attackSources_.erase(it);
+    AttackSourceRemoved.Raise(enemy);
+}
+
+void Tile::GetEntered(Unit& unit) {
+    unit_ = &unit;
+    UnitEntered.Raise(unit);
+}
+
+void Tile::GetExited(Unit& unit) {
+    if (unit_ != &unit)
+        return;
+    unit_ = nullptr;
+    UnitExited.Raise(unit);
+}
+
+void Tile::AddBlight(bool emitExtra) {
+    ++blights_;
+    BlightAdded.Raise(emitExtra);
+}
+
+void Tile::RemoveBlight() {
+    if (blights_ == 0)
+        return;
+    --blights_;
+    BlightRemoved.Raise();
+}
+
+void Tile::RemoveAllBlight() {
+    while (blights_ > 0) {
+        --blights_;
+        BlightRemoved.Raise();
+    }
+}
+
+std::string Tile::GetTooltip() {
+    auto& localization = goodies::Localization::Instance();
+    TextBuilder& text = Strings::StringBuilder();
+    text.Clear();
+    switch (game_.State) {
+        case GameState::Fighting:
+        case GameState::Losing: {
+            const int damage = Damage();
+            if (damage == 0) {
+                text.Append(localization.Get("TileInfo/NoDamage"));
+            } else {
+                localization.SetToken("DAMAGE", damage);
+                if (blights_ == 0) {
+                    text.Append(localization.Get("TileInfo/DamageWithoutBlight"));
+                } else {
+                    localization.SetToken("BLIGHT", blights_);
+                    text.Append(localization.Get("TileInfo/DamageWithBlight"));
+                }
+            }
+            text.Append(Strings::Spacer);
+            break;
+        }
+        case GameState::Shopping:
+            if (game_.IsShop() && this == &game_.GetBoard().FloorExitTile()) {
+                text.AppendLine(localization.Get("TileInfo/Stairs"));
+            } else if (game_.IsVictoryFloor() && this == &game_.GetBoard().RunExitTile()) {
+                text.AppendLine(localization.Get("TileInfo/Portal"));
+            }
+            break;
+        case GameState::Menu:
+        case GameState::WinningFloor:
+            break;
+    }
+    // The unit's tooltip comes from the nested builder, so it may be built while this one is
+    // open.
+    if (unit_ != nullptr)
+        text.Append(unit_->TooltipText());
+    return text.ToString();
+}
+
+}  // namespace marchbrute::core

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "goodies/event.h"
+#include "goodies/vector2.h"
+
+namespace marchbrute::core {
+
+class Enemy;
+class GameContext;
+class Unit;
+
+// One square of the board: the unit standing on it, the enemies aiming at it and how often,
+// and the blight lying on it. An enemy appears in `AttackSources` only with a positive count.
+class Tile {
+  public:
+    Tile(GameContext& game, goodies::Vector2Int position) : game_(game), position_(position) {}
+    Tile(const Tile&) = delete;
+    Tile& operator=(const Tile&) = delete;
+
+    goodies::Vector2Int Position() const { return position_; }
+    Unit* GetUnit() const { return unit_; }
+    // Attack counts by enemy, in the order the enemies first aimed here.
+    const std::vector<std::pair<const Enemy*, int>>& AttackSources() const {
+        return attackSources_;
+    }
+    // How many attacks of this enemy land here (0 when none).
+    int AttackCount(const Enemy& enemy) const;
+    int Blights() const { return blights_; }
+    // The number of hits a unit on this tile would take.
+    int Damage() const;
+
+    bool IsTutorialLocked = false;
+
+    void AddAttack(const Enemy& enemy);
+    void RemoveAttack(const Enemy& enemy);
+    void GetEntered(Unit& unit);
+    void GetExited(Unit& unit);
+    // The flag only travels to listeners: the tile view adds an extra burst when it is set.
+    void AddBlight(bool emitExtra);
+    void RemoveBlight();
+    void RemoveAllBlight();
+    // The square's tooltip, built in the shared outer text builder.
+    std::string GetTooltip();
+
+    goodies::Event<const Enemy&> AttackSourceAdded;
+    goodies::Event<const Enemy&> AttackSourceRemoved;
+    goodies::Event<Unit&> UnitEntered;
+    goodies::Event<Unit&> UnitExited;
+    goodies::Event<bool> BlightAdded;
+    goodies::Event<> BlightRemoved;
+
+  private:
+    GameContext& game_;
+    goodies::Vector2Int position_;
+    Unit* unit_ = nullptr;
+    std::vector<std::pair<const Enemy*, int>> attackSources_;
+    int blights_ = 0;
+};
+
+}  // namespace marchbrute::core
