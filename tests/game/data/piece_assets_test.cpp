@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/piece.h"
 #include "game/data/asset_kinds.h"
 #include "game/data/asset_load_error.h"
+#include "support/board_picture.h"
 
 namespace marchbrute {
 namespace {
@@ -54,6 +57,129 @@ TEST(AuthoredPiecesTest, LoadAndLinkEveryPromotionBothWays) {
     EXPECT_EQ(database.All<Piece>().size(), expected.size() + promotedCount)
         << "every authored piece is listed above or is a promoted form";
 }
+
+struct AuthoredMoves {
+    std::string id;
+    // The hero in the centre; '*' and 'E' squares are the targets the piece must offer.
+    std::vector<std::string_view> picture;
+};
+
+std::ostream& operator<<(std::ostream& out, const AuthoredMoves& c) {
+    return out << c.id;
+}
+
+class AuthoredMovesTest : public ::testing::TestWithParam<AuthoredMoves> {
+  protected:
+    static void SetUpTestSuite() {
+        database = new AssetDatabase(LoadGameData(std::string(MARCHBRUTE_SOURCE_ASSETS) + "/data"));
+    }
+    static void TearDownTestSuite() {
+        delete database;
+        database = nullptr;
+    }
+    static AssetDatabase* database;
+};
+
+AssetDatabase* AuthoredMovesTest::database = nullptr;
+
+TEST_P(AuthoredMovesTest, MovesAsThePieceDoes) {
+    const auto& c = GetParam();
+    fakes::BoardPicture board(c.picture);
+    const auto& piece = database->Get<Piece>(c.id);
+    auto targets = piece.PossibleMoves(board.Board(), board.Hero()).ToVector();
+    auto expected = fakes::BoardPicture::Marked(c.picture, "*E");
+    std::sort(targets.begin(), targets.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected) << c.id << " should reach\n"
+                                 << board.Draw(expected) << "but reaches\n"
+                                 << board.Draw(targets);
+}
+
+// clang-format off
+const std::vector<std::string_view> Gold{".....",
+                                         ".***.",
+                                         ".*H*.",
+                                         "..*..",
+                                         "....."};
+const std::vector<std::string_view> Orthogonal{"..*..",
+                                               "..*..",
+                                               "**H**",
+                                               "..*..",
+                                               "..*.."};
+const std::vector<std::string_view> Diagonal{"*...*",
+                                             ".*.*.",
+                                             "..H..",
+                                             ".*.*.",
+                                             "*...*"};
+const std::vector<std::string_view> AllWays{"*.*.*",
+                                            ".***.",
+                                            "**H**",
+                                            ".***.",
+                                            "*.*.*"};
+const std::vector<std::string_view> Around{".....",
+                                           ".***.",
+                                           ".*H*.",
+                                           ".***.",
+                                           "....."};
+
+INSTANTIATE_TEST_SUITE_P(
+    Authored, AuthoredMovesTest,
+    ::testing::Values(
+        AuthoredMoves{"Piece/ChessPawn", {".....",
+                                          ".E*e.",
+                                          "..H..",
+                                          ".....",
+                                          "....."}},
+        AuthoredMoves{"Piece/ChessKnight", {".*.*.",
+                                            "*...*",
+                                            "..H..",
+                                            "*...*",
+                                            ".*.*."}},
+        AuthoredMoves{"Piece/ChessBishop", Diagonal},
+        AuthoredMoves{"Piece/ChessRook", Orthogonal},
+        AuthoredMoves{"Piece/ChessQueen", AllWays},
+        AuthoredMoves{"Piece/ChessKing", Around},
+        AuthoredMoves{"Piece/ChessPromotedPawn", AllWays},
+        AuthoredMoves{"Piece/ShogiKing", Around},
+        AuthoredMoves{"Piece/ShogiGoldGeneral", Gold},
+        AuthoredMoves{"Piece/ShogiSilverGeneral", {".....",
+                                                   ".***.",
+                                                   "..H..",
+                                                   ".*.*.",
+                                                   "....."}},
+        AuthoredMoves{"Piece/ShogiKnight", {".*.*.",
+                                            ".....",
+                                            "..H..",
+                                            ".....",
+                                            "....."}},
+        AuthoredMoves{"Piece/ShogiLance", {"..*..",
+                                           "..*..",
+                                           "..H..",
+                                           ".....",
+                                           "....."}},
+        AuthoredMoves{"Piece/ShogiPawn", {".....",
+                                          ".eEe.",
+                                          "..H..",
+                                          ".....",
+                                          "....."}},
+        AuthoredMoves{"Piece/ShogiBishop", Diagonal},
+        AuthoredMoves{"Piece/ShogiRook", Orthogonal},
+        AuthoredMoves{"Piece/ShogiDragonKing", {"..*..",
+                                                ".***.",
+                                                "**H**",
+                                                ".***.",
+                                                "..*.."}},
+        AuthoredMoves{"Piece/ShogiDragonHorse", {"*...*",
+                                                 ".***.",
+                                                 ".*H*.",
+                                                 ".***.",
+                                                 "*...*"}},
+        AuthoredMoves{"Piece/ShogiPromotedSilver", Gold},
+        AuthoredMoves{"Piece/ShogiPromotedKnight", Gold},
+        AuthoredMoves{"Piece/ShogiPromotedLance", Gold},
+        AuthoredMoves{"Piece/ShogiPromotedPawn", Gold}),
+    [](const auto& info) { return std::string(info.param.id.substr(6)); });
+// clang-format on
 
 struct PieceFault {
     std::string name;
