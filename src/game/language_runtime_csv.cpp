@@ -67,6 +67,17 @@ void LanguageRuntimeCSV::Register(goodies::Localization& localization,
     }
 }
 
+LanguageRuntimeCSV::FormatType LanguageRuntimeCSV::DetectFormat(std::string_view text) {
+    const auto firstLine = text.substr(0, text.find_first_of("\r\n"));
+    const auto comma = firstLine.find(',');
+    const auto semicolon = firstLine.find(';');
+    const auto legacy = firstLine.find(" = ");
+    const auto first = std::min({comma, semicolon, legacy});
+    if (first == std::string_view::npos || first == comma)
+        return FormatType::Comma;
+    return first == semicolon ? FormatType::Semicolon : FormatType::Legacy;
+}
+
 std::vector<LanguageRuntimeCSV::Entry> LanguageRuntimeCSV::ParseDelimited(std::string_view text,
                                                                           char delimiter) {
     std::vector<Entry> entries;

@@ -54,6 +54,11 @@ class LanguageRuntimeCSV final : public goodies::PhraseSource {
     void Register(goodies::Localization& localization, const std::string& primaryLanguage,
                   const std::string& defaultLanguage) override;
 
+    // The format a table is written in, read from its first line: keys hold neither delimiter
+    // nor spaces, so whichever of ",", ";" and " = " comes first there tells. Comma when none
+    // does (such a table fails to load anyway).
+    static FormatType DetectFormat(std::string_view text);
+
     // The parsers themselves, for tools and tests. Both throw CsvFormatError.
     static std::vector<Entry> ParseDelimited(std::string_view text, char delimiter);
     static std::vector<Entry> ParseLegacy(std::string_view text);
