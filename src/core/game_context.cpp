@@ -8,6 +8,7 @@
 #include "core/enemy_manager.h"
 #include "core/loot_manager.h"
 #include "core/player.h"
+#include "core/run_save_data.h"
 #include "core/shop_manager.h"
 #include "goodies/cached_waits.h"
 
@@ -50,12 +51,34 @@ void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
     gameplayRandom_ = std::make_unique<goodies::Random>(randomSeed_);
 }
 
+const PlayerType* GameContext::FindPlayerType(std::string_view /*id*/) const {
+    return nullptr;
+}
+
+const Dungeon* GameContext::FindDungeon(std::string_view /*id*/) const {
+    return nullptr;
+}
+
+void GameContext::BuildBoardAndManagers(int width, int height) {
+    board_ = std::make_unique<Board>(*this, width, height);
+    enemyManager_ = std::make_unique<EnemyManager>(*this);
+    shopManager_ = std::make_unique<ShopManager>(*this);
+    lootManager_ = std::make_unique<LootManager>(*this);
+}
+
+Player& GameContext::CreatePlayer(const PlayerType& type, const RunSaveData* runData) {
+    player_ = std::make_unique<Player>(*this, type, runData);
+    return *player_;
+}
+
 int GameContext::FloorCount() const {
-    return dungeon_ != nullptr ? dungeon_->FloorCount() : 0;
+    const Dungeon* dungeon = GetDungeon();
+    return dungeon != nullptr ? dungeon->FloorCount() : 0;
 }
 
 bool GameContext::IsTutorialDungeon() const {
-    return dungeon_ != nullptr && dungeon_->isTutorial;
+    const Dungeon* dungeon = GetDungeon();
+    return dungeon != nullptr && dungeon->isTutorial;
 }
 
 goodies::Sequence GameContext::ProcessMidTurnTriggers(bool isPurify) {

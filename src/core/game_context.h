@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "goodies/clock.h"
 #include "goodies/event.h"
@@ -21,6 +22,7 @@ class LootManager;
 class Player;
 class PlayerType;
 class ShopManager;
+struct RunSaveData;
 
 // The game object's states. The values are written into save files.
 enum class GameState : std::int32_t {
@@ -71,16 +73,21 @@ class GameContext {
     bool IsProcessingMidTurnTriggers = false;
     bool IsTutorialLocked = false;
 
-    // The data of the current run; authored, shared and never changed by the rules. Null while
-    // the ids name nothing (before loading).
-    const PlayerType* GetPlayerType() const { return playerType_; }
-    const Dungeon* GetDungeon() const { return dungeon_; }
+    // The data of the current run, looked up by id; authored, shared and never changed by the
+    // rules. Null while an id names nothing.
+    const PlayerType* GetPlayerType() const { return FindPlayerType(PlayerTypeId); }
+    const Dungeon* GetDungeon() const { return FindDungeon(DungeonId); }
+    virtual const PlayerType* FindPlayerType(std::string_view id) const;
+    virtual const Dungeon* FindDungeon(std::string_view id) const;
     const EnemyType* ward = nullptr;
     const EnemyType* gauntletGate = nullptr;
     const EnemyType* gauntletPillar = nullptr;
 
-    // Owned rules objects. The board and the managers live as long as the game; the player is
-    // made anew for every run and is null outside one.
+    // Owned rules objects. The board and the managers live as long as the game once built;
+    // the player is made anew for every run and is null outside one.
+    void BuildBoardAndManagers(int width = 5, int height = 5);
+    // Replaces the hero by a new one of the given character.
+    Player& CreatePlayer(const PlayerType& type, const RunSaveData* runData);
     Board& GetBoard() { return *board_; }
     const Board& GetBoard() const { return *board_; }
     Player* GetPlayer() { return player_.get(); }
@@ -162,8 +169,6 @@ class GameContext {
     virtual void OnLoss() {}
 
     goodies::Scheduler scheduler_;
-    const PlayerType* playerType_ = nullptr;
-    const Dungeon* dungeon_ = nullptr;
     std::unique_ptr<goodies::Random> gameplayRandom_;
     std::int32_t randomSeed_ = 0;
     std::unique_ptr<Board> board_;

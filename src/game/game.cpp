@@ -1,0 +1,436 @@
+#include "game/game.h"
+
+#include <algorithm>
+
+#include "core/board.h"
+#include "core/dungeon.h"
+#include "core/enemy_manager.h"
+#include "core/enemy_type.h"
+#include "core/loot_manager.h"
+#include "core/player.h"
+#include "core/player_type.h"
+#include "core/shop_manager.h"
+#include "core/tile.h"
+#include "game/game_restarter.h"
+#include "game/presentation_hooks.h"
+#include "game/scene_host.h"
+#include "goodies/cached_waits.h"
+#include "goodies/localization.h"
+#include "goodies/log.h"
+#include "goodies/random_extensions.h"
+
+namespace marchbrute {
+
+using core::GameState;
+using core::RestartTarget;
+using goodies::CachedWaits;
+
+Game::Game(GameData data, GameServices services)
+    : core::GameContext(services.clock),
+      data_(std::move(data)),
+      services_(services),
+      settings_(services.preferences, services.display) {
+    ward = data_.ward;
+    gauntletGate = data_.gauntletGate;
+    gauntletPillar = data_.gauntletPillar;
+}
+
+Game::~Game() {
+    // The run's sequences refer to everything below; they end before any of it goes.
+    Sequences().StopAll();
+}
+
+const core::PlayerType* Game::FindPlayerType(std::string_view id) const {
+    auto it = playerTypeById_.find(id);
+    return it != playerTypeById_.end() ? it->second : nullptr;
+}
+
+const core::Dungeon* Game::FindDungeon(std::string_view id) const {
+    auto it = dungeonById_.find(id);
+    return it != dungeonById_.end() ? it->second : nullptr;
+}
+
+// --- Loading -----------------------------------------------------------------------------
+
+void Game::Load() {
+    settings_.SetFPSMode();
+    services_.presentation.RefreshAllTexts();
+
+    // A later entry with the same id replaces an earlier one.
+    for (const core::Dungeon* dungeon : data_.dungeons)
+        dungeonById_[dungeon->Id()] = dungeon;
+    for (const core::PlayerType* type : data_.playerTypes)
+        playerTypeById_[type->Id()] = type;
+
+    saveManager_ = std::make_unique<SaveManager>(*this, services_.files);
+    if (saveManager_->TryLoadRun(RunData))
+        EnsureRunDataCompatible();
+
+    std::optional<ProgressSaveData> progress;
+    if (saveManager_->TryLoadProgress(progress)) {
+        ProgressData = std::move(*progress);
+        // Records written before victories unlocked everyone still unlock everyone.
+        if (!data_.playerTypes.empty()) {
+            const CharacterProgress* first = FindCharacterProgress(data_.playerTypes.front()->Id());
+            const bool beatRealDungeon =
+                first != nullptr &&
+                std::any_of(first->dungeons.begin(), first->dungeons.end(),
+                            [this](const DungeonProgress& record) {
+                                return data_.dungeons.empty() ||
+                                       record.id != data_.dungeons.front()->Id();
+                            });
+            if (beatRealDungeon)
+                UnlockAllCharacters();
+        }
+    } else {
+        ProgressData = ProgressSaveData{};
+        UnlockCharacter(DefaultPlayerTypeId);
+        isFirstLaunch = true;
+        if (!data_.playerTypes.empty())
+            settings_.SetSelectedCharacter(data_.playerTypes.front()->Id());
+        settings_.SetSelectedChain(0);
+        if (!data_.dungeons.empty())
+            settings_.SetSelectedDungeon(data_.dungeons.front()->Id());
+    }
+
+    ProgressData.version = MARCHBRUTE_VERSION;
+    saveManager_->SaveProgress();
+
+    PlayerTypeId = settings_.SelectedCharacter();
+    if (FindPlayerType(PlayerTypeId) == nullptr)
+        PlayerTypeId = DefaultPlayerTypeId;
+    DungeonId = settings_.SelectedDungeon();
+    ChainLevel = settings_.SelectedChain();
+
+    BuildBoardAndManagers(5, 5);
+    services_.presentation.TintPlayerMaterial(PlayerTint::White);
+}
+
+void Game::AfterLoad() {
+    services_.presentation.BindSound(*this);
+    const GameRestarter& restarter = services_.restarter;
+    if (restarter.restartTarget == RestartTarget::Dungeon) {
+        PlayerTypeId = restarter.playerTypeId;
+        DungeonId = restarter.dungeonId;
+        ChainLevel = restarter.chain;
+        StartGame(false);
+    }
+}
+
+// --- Starting a run ----------------------------------------------------------------------
+
+void Game::StartGame(bool isSave) {
+    const core::PlayerType* type = GetPlayerType();
+    if (type == nullptr || GetDungeon() == nullptr) {
+        goodies::Log::Error("[Game.StartGame] No character {} or dungeon {}", PlayerTypeId,
+                            DungeonId);
+        return;
+    }
+    if (isSave && !RunData) {
+        goodies::Log::Error("[Game.StartGame] There is no saved run to continue");
+        return;
+    }
+    if (!isSave)
+        saveManager_->DeleteRun();
+    core::Player& player = CreatePlayer(*type, isSave ? &*RunData : nullptr);
+    services_.presentation.BindSound(player);
+    services_.presentation.BindViews(*this);
+    StartingGame.Raise();
+    StartSequence(DelayedStart(isSave));
+}
+
+void Game::ContinueGame() {
+    if (!RunData) {
+        goodies::Log::Error("[Game.ContinueGame] There is no saved run to continue");
+        return;
+    }
+    PlayerTypeId = RunData->playerTypeId;
+    DungeonId = RunData->dungeonId;
+    FloorIndex = RunData->floor;
+    ChainLevel = RunData->chain;
+    KingSpawns = RunData->kingSpawns;
+    GetShopManager().lifeCost = RunData->lifeCost;
+    StartGame(true);
+}
+
+goodies::Sequence Game::DelayedStart(bool isSave) {
+    co_await CachedWaits::WaitForEndOfFrame();
+    core::Player& player = *GetPlayer();
+    SpawnedPlayer.Raise(player);
+    RefreshRandom(isSave ? std::optional<std::int32_t>(RunData->randomSeed) : std::nullopt);
+    if (isSave && core::GameStateFromName(RunData->gameState) == GameState::Shopping) {
+        StartSequence(player.PrepareGame(1.0f));
+        StartSequence(ShoppingLoop(true));
+    } else {
+        StartSequence(player.PrepareGame(2.0f));
+        StartSequence(FloorStart(GetDungeon(), FloorIndex, isSave));
+    }
+}
+
+// --- The floors --------------------------------------------------------------------------
+
+goodies::Sequence Game::FloorStart(const core::Dungeon* dungeon, int floorIndex, bool isSave) {
+    State = GameState::Fighting;
+    // The fresh seed is saved before the floor is generated, so a continued run regenerates
+    // the same floor and deals the same deck.
+    if (!isSave && !IsTutorialDungeon()) {
+        RefreshRandom();
+        saveManager_->SaveRun(State);
+    }
+    const core::DungeonFloor floor = dungeon->GetFloor(floorIndex, *this);
+    StartingFloor.Raise(*dungeon, floorIndex, isSave || floorIndex == 0);
+    co_await CachedWaits::WaitForSeconds(1.0f);
+
+    core::Player& player = *GetPlayer();
+    core::Board& board = GetBoard();
+    SwappingFloor.Raise();
+    player.Move(board.FloorEntranceTile());
+    if (!(IsTutorialDungeon() && floorIndex == 0)) {
+        goodies::RandomExtensions::Shuffle(player.Deck, GameplayRandom());
+        StartedAllowingExtraActions.Raise(false);
+    } else {
+        // The first tutorial floor deals a fixed hand.
+        player.ClearUpgrades();
+        StoppedAllowingExtraActions.Raise(true);
+        std::reverse(player.Deck.begin(), player.Deck.end());
+        if (!player.Deck.empty())
+            std::rotate(player.Deck.begin(), player.Deck.begin() + 1, player.Deck.end());
+    }
+    player.GetUntrapped();
+    player.ResetCharges();
+    co_await CachedWaits::WaitForSeconds(1.5f);
+
+    GetEnemyManager().SpawnFloorEnemies(floor);
+    GetLootManager().SpawnFloorLoot(floor, floorIndex);
+    if (ChainLevel >= 8) {
+        for (int y = 0; y < board.Height(); ++y) {
+            board.At(0, y).AddBlight(true);
+            board.At(board.Width() - 1, y).AddBlight(true);
+        }
+    }
+    if (floor.isGauntlet) {
+        for (int k = 0; k <= floor.gauntletLevel - 2; ++k) {
+            const int y = board.Height() - 1 - (k % board.Height());
+            for (int x = 0; x < board.Width(); ++x)
+                board.At(x, y).AddBlight(true);
+        }
+    }
+    StartSequence(FightingLoop());
+    StartedFloor.Raise();
+}
+
+goodies::Sequence Game::FightingLoop() {
+    State = GameState::Fighting;
+    bool isFirstTurn = true;
+    core::Player& player = *GetPlayer();
+    while (State == GameState::Fighting) {
+        ChangedTurn.Raise();
+        co_await GetBoard().ProcessTurn(isFirstTurn);
+        co_await GetEnemyManager().ProcessTurn();
+        co_await player.ProcessFightingTurn();
+        if (State == GameState::Losing)
+            co_return;
+        // One uncollected loot piece vanishes per full turn of a floor still being fought.
+        if (State == GameState::Fighting)
+            GetLootManager().PopLast();
+        isFirstTurn = false;
+    }
+    if (State == GameState::Losing)
+        co_return;
+
+    co_await CachedWaits::WaitForSeconds(0.5f);
+    GetBoard().ClearBlight();
+    player.ClearShields();
+    co_await CachedWaits::WaitForSeconds(1.0f);
+
+    if (FloorIndex > FloorCount()) {
+        // A gauntlet floor was won: straight on to the next one, without a shop.
+        player.HealAllLives(0.1f);
+        co_await CachedWaits::WaitForSeconds(0.5f);
+        player.ResetDeck();
+        StartSequence(FloorStart(GetDungeon(), FloorIndex, false));
+        co_return;
+    }
+    StartSequence(ShoppingLoop(false));
+}
+
+goodies::Sequence Game::ShoppingLoop(bool isSave) {
+    State = GameState::Shopping;
+    if (!isSave && !IsTutorialDungeon()) {
+        RefreshRandom();
+        saveManager_->SaveRun(State);
+    }
+    core::Player& player = *GetPlayer();
+    player.ResetDeck();
+    co_await goodies::WaitWhile([this] { return IsTutorialLocked; });
+
+    StartingShopping.Raise();
+    StoppedAllowingExtraActions.Raise(isSave);
+    StartSequence(GetLootManager().GatherLoot());
+    if (IsShop()) {
+        StartSequence(GetShopManager().SpawnItems());
+    } else {
+        // The victory floor: the run is saved with full lives and recorded as won before the
+        // hero can move.
+        player.HealAllLives(0.5f);
+        saveManager_->SaveRun(State);
+        ProgressRunVictory();
+        saveManager_->SaveProgress();
+        StartSequence(VictoryFloorSpawning());
+    }
+    co_await player.ProcessShopping();
+
+    if (IsVictoryFloor() && player.GetTile() == &GetBoard().RunExitTile()) {
+        FinishedRun.Raise();
+        saveManager_->DeleteRun();
+        FadeAndRestartGame(4.0f, RestartTarget::CharacterSelect);
+        co_return;
+    }
+    FinishedShopping.Raise();
+    GetShopManager().ClearItems();
+    co_await CachedWaits::WaitForSeconds(1.0f);
+    StartSequence(FloorStart(GetDungeon(), FloorIndex, false));
+}
+
+goodies::Sequence Game::VictoryFloorSpawning() {
+    core::Board& board = GetBoard();
+    core::EnemyManager& enemies = GetEnemyManager();
+    if (gauntletGate != nullptr)
+        enemies.SpawnEnemy(*gauntletGate, board.FloorExitTile(), nullptr, nullptr);
+    if (gauntletPillar != nullptr) {
+        const int right = board.Width() - 1;
+        const int top = board.Height() - 1;
+        for (const auto corner : {goodies::Vector2Int{0, 0}, goodies::Vector2Int{0, top},
+                                  goodies::Vector2Int{right, 0}, goodies::Vector2Int{right, top}})
+            enemies.SpawnEnemy(*gauntletPillar, board[corner], nullptr, nullptr);
+    }
+    SpawnedVictoryFloor.Raise();
+    co_await goodies::NextFrame{};
+}
+
+void Game::OnLoss() {
+    saveManager_->DeleteRun();
+}
+
+// --- Restarts ----------------------------------------------------------------------------
+
+void Game::QuitGame() {
+    services_.presentation.QuitApplication();
+}
+
+void Game::AbandonRun() {
+    saveManager_->DeleteRun();
+    FadeAndRestartGame(0.0f, RestartTarget::CharacterSelect);
+}
+
+void Game::FadeAndRestartToMenu(float delay) {
+    FadeAndRestartGame(delay, RestartTarget::MainMenu);
+}
+
+void Game::FadeAndRestartToCharacterSelect(float delay) {
+    FadeAndRestartGame(delay, RestartTarget::CharacterSelect);
+}
+
+void Game::FadeAndRestartDungeon(float delay) {
+    // A restart already under way keeps the run it was asked for.
+    if (isRestarting)
+        return;
+    GameRestarter& restarter = services_.restarter;
+    restarter.playerTypeId = PlayerTypeId;
+    restarter.chain = ChainLevel;
+    restarter.dungeonId = DungeonId;
+    RestartingDungeon.Raise();
+    FadeAndRestartGame(delay, RestartTarget::Dungeon);
+}
+
+void Game::FadeAndRestartGame(float delay, RestartTarget restartTarget) {
+    if (isRestarting)
+        return;
+    services_.restarter.restartTarget = restartTarget;
+    isRestarting = true;
+    RestartingGame.Raise();
+    StartSequence(FadeAndRestart(delay));
+}
+
+goodies::Sequence Game::FadeAndRestart(float delay) {
+    co_await services_.presentation.ShowBlank(delay);
+    RestartGame();
+}
+
+void Game::RestartGame() {
+    StartSequence(RestartSequence());
+}
+
+goodies::Sequence Game::RestartSequence() {
+    SceneLoader* scene = services_.scene;
+    if (scene != nullptr)
+        scene->RequestReload();
+    services_.presentation.StopAllTweens();
+    RestartedGame.Raise();
+    // The reload destroys this game, and this sequence with it, before it would go on.
+    co_await goodies::WaitWhile([scene] { return scene != nullptr && scene->IsReloadRequested(); });
+    isRestarting = false;
+}
+
+void Game::ResetKeys() {
+    // The input actions and their bindings are not part of the game yet.
+}
+
+void Game::SetSupporterColor() {
+    services_.presentation.TintPlayerMaterial(PlayerTint::Gold);
+    ConfirmedSupporterColor.Raise();
+    IsSupporter = true;
+}
+
+// --- Saving ------------------------------------------------------------------------------
+
+RunSaveData Game::ToRunSaveData(GameState gameState) const {
+    RunSaveData data;
+    data.version = MARCHBRUTE_VERSION;
+    data.randomSeed = RandomSeed();
+    data.playerTypeId = PlayerTypeId;
+    data.dungeonId = DungeonId;
+    data.floor = FloorIndex;
+    data.floorCount = FloorCount();
+    data.gameState = std::string(core::GameStateName(gameState));
+    data.chain = ChainLevel;
+    data.kingSpawns = KingSpawns;
+    data.lifeCost = GetShopManager().lifeCost;
+    if (const core::Player* player = GetPlayer()) {
+        data.playerTypeId = player->Id();
+        for (const auto& card : player->Decklist)
+            data.decklist.push_back(card->ToSaveData());
+        data.lives = player->Lives;
+        data.maxLives = player->MaxLives;
+        data.gold = player->Gold;
+        data.totalTurns = player->TotalTurns;
+        data.totalKills = player->TotalKills;
+        data.totalDamageTaken = player->TotalDamageTaken;
+        data.totalDamageShielded = player->TotalDamageShielded;
+    }
+    if (gameState == GameState::Shopping) {
+        // The shopping phase gathers the floor's loot only after this save, and a continued
+        // one has none to gather, so the save counts it in advance.
+        const core::LootManager& loot = GetLootManager();
+        data.gold += loot.FloorLootGoldCount();
+        data.lives = std::min(data.lives + loot.FloorLootCrystalCount(), data.maxLives);
+    }
+    return data;
+}
+
+void Game::EnsureRunDataCompatible() {
+    if (!RunData)
+        return;
+    if (FindPlayerType(RunData->playerTypeId) != nullptr &&
+        FindDungeon(RunData->dungeonId) != nullptr)
+        return;
+    BackupAndDeleteRun();
+}
+
+void Game::BackupAndDeleteRun() {
+    saveManager_->BackupRun();
+    saveManager_->DeleteRun();
+    RunData.reset();
+}
+
+}  // namespace marchbrute

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/game_context.h"
+#include "game/progress_save_data.h"
+#include "game/run_save_data.h"
+#include "game/save_manager.h"
+#include "game/settings.h"
+
+namespace marchbrute {
+
+class FileSystem;
+class GameRestarter;
+class PreferenceStore;
+class PresentationHooks;
+class SceneLoader;
+
+// The authored data a game is given by its creator: the characters (the first is the default
+// one), the dungeons (the first is the tutorial) and the enemy types the run flow spawns
+// itself. Shared and never changed.
+struct GameData {
+    std::vector<const core::PlayerType*> playerTypes;
+    std::vector<const core::Dungeon*> dungeons;
+    const core::EnemyType* gauntletGate = nullptr;
+    const core::EnemyType* gauntletPillar = nullptr;
+    const core::EnemyType* ward = nullptr;
+};
+
+// What a game reaches outside the rules. All of it outlives the game: the app (or a test)
+// owns it and keeps it across scene reloads. `display` and `scene` may be null (no pacing to
+// apply; no scene to reload).
+struct GameServices {
+    const goodies::Clock& clock;
+    FileSystem& files;
+    PreferenceStore& preferences;
+    GameRestarter& restarter;
+    PresentationHooks& presentation;
+    DisplayPacing* display = nullptr;
+    SceneLoader* scene = nullptr;
+};
+
+// The hub of the rules and the run flow. One game lives per scene load: it loads the save
+// files and the preferences, builds the board and the managers, starts a run (new or
+// continued), drives it through its floors with three timed sequences (the floor start, the
+// fighting loop and the shopping loop), decides when a floor is won and the run lost, saves at
+// the fixed points, and asks for a scene reload to restart. Destroying the game (the reload)
+// ends every one of its sequences and so every run.
+//
+// The rules objects see it as their `GameContext`; views, sound and menus get it by reference
+// when they are bound.
+class Game final : public core::GameContext {
+  public:
+    static constexpr std::string_view DefaultPlayerTypeId = "PlayerType/Marchbrute";
+    // The characters a won run unlocks, in unlocking order.
+    static constexpr std::array<std::string_view, 5> UnlockableCharacterIds{
+        "PlayerType/KnightTemplar", "PlayerType/Shogun", "PlayerType/Berserker",
+        "PlayerType/Cleric", "PlayerType/Nomad"};
+
+    Game(GameData data, GameServices services);
+    ~Game() override;
+
+    // The load-time step: settings and pacing, the id maps, the save files, the selections,
+    // the board and the managers.
+    void Load();
+    // Once everything of the scene has loaded: the sound is bound, and a dungeon restart
+    // starts its run at once (otherwise the menus take over).
+    void AfterLoad();
+
+    // Begins a run; with `isSave` it continues the run file's.
+    void StartGame(bool isSave);
+    // Takes the run file's character, dungeon, floor, chain, king spawns and life price, then
+    // continues it.
+    void ContinueGame();
+
+    void QuitGame();
+    void AbandonRun();
+    void FadeAndRestartToMenu(float delay);
+    void FadeAndRestartToCharacterSelect(float delay);
+    void FadeAndRestartDungeon(float delay);
+    // The first request wins until the reload happens.
+    void FadeAndRestartGame(float delay, core::RestartTarget restartTarget);
+    void RestartGame();
+    void ResetKeys();
+    void SetSupporterColor();
+
+    // Saving and loading.
+    RunSaveData ToRunSaveData(core::GameState gameState) const;
+    void EnsureRunDataCompatible();
+    void BackupAndDeleteRun();
+
+    // Progress.
+    bool IsCharacterUnlocked(std::string_view characterId) const;
+    bool IsDungeonConquered(const core::PlayerType& character, int chain,
+                            const core::Dungeon& dungeon) const;
+    void ProgressRunVictory();
+    void BeatDungeon(const core::PlayerType& character, int chainLevel,
+                     const core::Dungeon& dungeon);
+    void UnlockCharacter(std::string_view characterId);
+    void UnlockAllCharacters();
+
+    const core::PlayerType* FindPlayerType(std::string_view id) const override;
+    const core::Dungeon* FindDungeon(std::string_view id) const override;
+
+    // The run's timed sequences, started on the game.
+    goodies::Sequence DelayedStart(bool isSave);
+    goodies::Sequence FloorStart(const core::Dungeon* dungeon, int floorIndex, bool isSave);
+    goodies::Sequence FightingLoop();
+    goodies::Sequence ShoppingLoop(bool isSave);
+    goodies::Sequence VictoryFloorSpawning();
+
+    Settings& GetSettings() { return settings_; }
+    SaveManager& GetSaveManager() { return *saveManager_; }
+    GameRestarter& Restarter() { return services_.restarter; }
+    const std::vector<const core::PlayerType*>& PlayerTypes() const { return data_.playerTypes; }
+    const std::vector<const core::Dungeon*>& Dungeons() const { return data_.dungeons; }
+
+    // The run file as it was when the scene loaded; none without a usable one.
+    std::optional<RunSaveData> RunData;
+    bool RunDataExists() const { return RunData.has_value(); }
+    ProgressSaveData ProgressData;
+    bool isFirstLaunch = false;
+    bool isRestarting = false;
+    bool IsSupporter = false;
+
+  protected:
+    void OnLoss() override;
+
+  private:
+    goodies::Sequence FadeAndRestart(float delay);
+    goodies::Sequence RestartSequence();
+    CharacterProgress* FindCharacterProgress(std::string_view characterId);
+    const CharacterProgress* FindCharacterProgress(std::string_view characterId) const;
+
+    GameData data_;
+    GameServices services_;
+    Settings settings_;
+    std::unique_ptr<SaveManager> saveManager_;
+    std::map<std::string, const core::PlayerType*, std::less<>> playerTypeById_;
+    std::map<std::string, const core::Dungeon*, std::less<>> dungeonById_;
+};
+
+}  // namespace marchbrute

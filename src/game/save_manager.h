@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/game_context.h"
+#include "game/run_save_data.h"
+
+namespace marchbrute {
+
+class FileSystem;
+class Game;
+
+// Reads and writes the two files of the persistent data folder: "run.json", the run in
+// progress, and "progress.json", the progress between runs. Both are compact JSON written
+// through a ".tmp" companion and an atomic replace that keeps the previous version as ".bak".
+// The game decides when to save; the manager knows how. A missing or unreadable file is never
+// an error for the game: it falls back to defaults and the fault is logged.
+class SaveManager {
+  public:
+    static constexpr std::string_view RunFileName = "run.json";
+    static constexpr std::string_view ProgressFileName = "progress.json";
+
+    SaveManager(Game& game, FileSystem& files);
+
+    // Writes the game's run record for the given state.
+    void SaveRun(core::GameState gameState);
+    // Writes the game's progress record.
+    void SaveProgress();
+    // Writes a record's JSON to the named file and returns the text.
+    std::string SaveData(const nlohmann::ordered_json& record, std::string_view name);
+    bool TryLoadRun(std::optional<RunSaveData>& record);
+    bool TryLoadProgress(std::optional<ProgressSaveData>& record);
+    // The file's text, or empty when it does not exist.
+    std::string LoadTextFile(std::string_view name);
+    // The safe write: the ".tmp" companion, then one replace that keeps a ".bak".
+    void SaveTextFile(std::string_view name, std::string_view content);
+    void DeleteRun();
+    // Copies the run file to "run.json." + the UTC time as "yyMMddHHmm" + ".bak".
+    void BackupRun();
+
+    const std::string& RunPath() const { return runPath_; }
+    const std::string& ProgressPath() const { return progressPath_; }
+
+  private:
+    template <typename Record, typename Parse>
+    bool TryLoadData(std::string_view name, std::optional<Record>& record, Parse parse);
+
+    Game& game_;
+    FileSystem& files_;
+    std::string runPath_;
+    std::string progressPath_;
+};
+
+}  // namespace marchbrute
