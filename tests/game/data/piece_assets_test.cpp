@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "core/piece.h"
 #include "game/data/asset_kinds.h"
 #include "game/data/asset_load_error.h"
+#include "game/language_runtime_csv.h"
 #include "support/board_picture.h"
 
 namespace marchbrute {
@@ -56,6 +60,19 @@ TEST(AuthoredPiecesTest, LoadAndLinkEveryPromotionBothWays) {
     }
     EXPECT_EQ(database.All<Piece>().size(), expected.size() + promotedCount)
         << "every authored piece is listed above or is a promoted form";
+}
+
+TEST(AuthoredPiecesTest, HaveEveryPhraseTheirTextsNeedInEnglish) {
+    std::ifstream file(std::string(MARCHBRUTE_SOURCE_ASSETS) + "/text/English.csv",
+                       std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::set<std::string, std::less<>> keys;
+    for (const auto& entry : LanguageRuntimeCSV::ParseDelimited(text.str(), ','))
+        keys.insert(entry.Name);
+
+    EXPECT_NO_THROW(LoadGameData(std::string(MARCHBRUTE_SOURCE_ASSETS) + "/data",
+                                 [&](std::string_view key) { return keys.contains(key); }));
 }
 
 struct AuthoredMoves {
