@@ -5,8 +5,8 @@
 //   placeholder is a format, expanded with the values listed in formatValues below;
 // - built from a family prefix and a name ("Main/" + name, id + "Flavor"): those keys are
 //   listed in requiredKeys below, next to the code that builds them.
-// Data assets (pieces, characters, enemies) are checked by the asset database when it loads,
-// which is given the table's lookup as its phrase check.
+// Keys of the authored data assets (pieces, characters, enemies) are checked by loading the
+// game data with the English table as the asset database's phrase check.
 //
 // The shipped translations are checked against the English table too: no key English lacks
 // (a typo would never be shown), and no token the English phrase does not fill.
@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/upgrade.h"
+#include "game/data/asset_kinds.h"
+#include "game/data/asset_load_error.h"
 #include "game/language_loader.h"
 #include "game/language_runtime_csv.h"
 
@@ -262,6 +264,16 @@ TEST(PhraseKeys, EveryKeyTheCodeUsesHasAnEnglishPhrase) {
         const auto phrase = english.find(key);
         EXPECT_TRUE(phrase != english.end() && !phrase->second.empty())
             << "\"" << key << "\" (used in " << where << ") has no English phrase";
+    }
+}
+
+TEST(PhraseKeys, EveryAuthoredAssetHasItsEnglishPhrases) {
+    const auto english = EnglishTable();
+    try {
+        LoadGameData(fs::path(MARCHBRUTE_SOURCE_ASSETS) / "data",
+                     [&](std::string_view key) { return english.contains(std::string(key)); });
+    } catch (const AssetLoadError& error) {
+        FAIL() << error.what();
     }
 }
 
