@@ -1,0 +1,434 @@
+#include "engine/application.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/version.h"
+#include "goodies/log.h"
+#include "goodies/sequence.h"
+
+namespace marchbrute::engine {
+
+namespace {
+Application* current = nullptr;
+
+int DisplayOf(SDL_Window* window) {
+    const int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    return index < 0 ? 0 : index;
+}
+}  // namespace
+
+const char* ScreenModeName(ScreenMode mode) {
+    switch (mode) {
+        case ScreenMode::ExclusiveFullScreen:
+            return "ExclusiveFullScreen";
+        case ScreenMode::FullScreenWindow:
+            return "FullScreenWindow";
+        case ScreenMode::Windowed:
+            return "Windowed";
+    }
+    return "Windowed";
+}
+
+Application* Application::Current() {
+    return current;
+}
+
+const char* Application::Version() {
+    return ApplicationVersion();
+}
+
+Application::Application(ApplicationOptions options) {
+    counterStart_ = SDL_GetPerformanceCounter();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Touch is handled as touch; synthetic mouse events would click twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        goodies::Log::Error("[Application] SDL video could not start: {}", SDL_GetError());
+        return;
+    }
+    if (options.assets.empty()) {
+        char* base = SDL_GetBasePath();
+        assets_ = std::filesystem::path(base ? base : "./") / "assets";
+        SDL_free(base);
+    } else {
+        assets_ = options.assets;
+    }
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (window_ == nullptr) {
+        goodies::Log::Error("[Application] The window could not be created: {}", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowMinimumSize(window_, 480, 320);
+    CreateRenderer(options.forceSoftware);
+    if (renderer_ == nullptr)
+        return;
+    resources_ = std::make_unique<Resources>(renderer_, assets_);
+    pacer_.Configure(1, 0, RefreshRate());
+    ApplySync();
+    if (options.screenMode != ScreenMode::Windowed)
+        SetScreenMode(options.screenMode);
+    current = this;
+    goodies::Log::Info("[Application] Marchbrute {} on {} ({}), {}x{} pixels", Version(),
+                       rendererName_, accelerated_ ? "accelerated" : "software", PixelSize().x,
+                       PixelSize().y);
+}
+
+Application::~Application() {
+    RaiseQuitting();
+    if (current == this)
+        current = nullptr;
+    resources_.reset();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    if (window_)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+void Application::CreateRenderer(bool forceSoftware) {
+    if (!forceSoftware) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ == nullptr)
+            goodies::Log::Warning(
+                "[Application.CreateRenderer] No accelerated renderer ({}); drawing in software",
+                SDL_GetError());
+    }
+    if (renderer_ == nullptr)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        goodies::Log::Error("[Application.CreateRenderer] No renderer at all: {}", SDL_GetError());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name ? info.name : "unknown";
+    accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+double Application::Seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counterStart_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+goodies::Vector2Int Application::WindowSize() const {
+    int w = 0, h = 0;
+    if (window_)
+        SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+goodies::Vector2Int Application::PixelSize() const {
+    int w = 0, h = 0;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {w, h};
+}
+
+float Application::PixelRatio() const {
+    const auto window = WindowSize();
+    const auto pixels = PixelSize();
+    return window.x > 0 ? static_cast<float>(pixels.x) / static_cast<float>(window.x) : 1.0f;
+}
+
+std::vector<DisplayResolution> Application::Resolutions() const {
+    std::vector<DisplayResolution> modes;
+    const int display = DisplayOf(window_);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0)
+            modes.push_back({mode.w, mode.h, mode.refresh_rate});
+    }
+    // SDL lists the largest and fastest first; the settings expect the opposite.
+    std::reverse(modes.begin(), modes.end());
+    if (modes.empty())
+        modes.push_back(CurrentResolution());
+    return modes;
+}
+
+DisplayResolution Application::CurrentResolution() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(DisplayOf(window_), &mode) != 0)
+        return {WindowSize().x, WindowSize().y, 60};
+    return {mode.w, mode.h, mode.refresh_rate > 0 ? mode.refresh_rate : 60};
+}
+
+int Application::RefreshRate() const {
+    return CurrentResolution().refreshRate;
+}
+
+ScreenMode Application::GetScreenMode() const {
+    const Uint32 flags = window_ ? SDL_GetWindowFlags(window_) : 0;
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return ScreenMode::FullScreenWindow;
+    if (flags & SDL_WINDOW_FULLSCREEN)
+        return ScreenMode::ExclusiveFullScreen;
+    return ScreenMode::Windowed;
+}
+
+void Application::SetScreenMode(ScreenMode mode) {
+    const auto size =
+        GetScreenMode() == ScreenMode::Windowed
+            ? WindowSize()
+            : goodies::Vector2Int{CurrentResolution().width, CurrentResolution().height};
+    SetResolution(size.x, size.y, mode);
+}
+
+void Application::SetResolution(int width, int height, ScreenMode mode) {
+    if (!window_)
+        return;
+    const int display = DisplayOf(window_);
+    switch (mode) {
+        case ScreenMode::ExclusiveFullScreen: {
+            SDL_DisplayMode wanted{};
+            wanted.w = width;
+            wanted.h = height;
+            SDL_DisplayMode closest{};
+            if (SDL_GetClosestDisplayMode(display, &wanted, &closest) != nullptr)
+                SDL_SetWindowDisplayMode(window_, &closest);
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+                goodies::Log::Warning("[Application.SetResolution] Full screen failed: {}",
+                                      SDL_GetError());
+            lastFullScreenMode_ = mode;
+            break;
+        }
+        case ScreenMode::FullScreenWindow:
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+                goodies::Log::Warning("[Application.SetResolution] Full screen failed: {}",
+                                      SDL_GetError());
+            lastFullScreenMode_ = mode;
+            break;
+        case ScreenMode::Windowed: {
+            SDL_SetWindowFullscreen(window_, 0);
+            SDL_Rect usable{};
+            if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+                width = std::min(width, usable.w);
+                height = std::min(height, usable.h);
+            }
+            SDL_SetWindowSize(window_, width, height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                  SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            break;
+        }
+    }
+    pacer_.Configure(pacer_.VSyncCount(), pacer_.TargetFps(), RefreshRate());
+    ApplySync();
+    RequestRedraw();
+}
+
+void Application::ToggleFullScreen() {
+    SetScreenMode(GetScreenMode() == ScreenMode::Windowed ? lastFullScreenMode_
+                                                          : ScreenMode::Windowed);
+}
+
+void Application::SetVSyncCount(int count) {
+    pacer_.Configure(count, pacer_.TargetFps(), RefreshRate());
+    ApplySync();
+}
+
+void Application::SetTargetFrameRate(int fps) {
+    pacer_.Configure(pacer_.VSyncCount(), fps, RefreshRate());
+    ApplySync();
+}
+
+void Application::ApplySync() {
+    if (!renderer_)
+        return;
+    const int count = pacer_.VSyncCount();
+    bool accepted = SDL_RenderSetVSync(renderer_, count > 0 ? 1 : 0) == 0 && count > 0;
+    if (accepted && count > 1) {
+        // Intervals above one need the GL swap interval of the renderer's own context, which
+        // is current once the renderer has flushed.
+        accepted = rendererName_.rfind("opengl", 0) == 0 && SDL_RenderFlush(renderer_) == 0 &&
+                   SDL_GL_SetSwapInterval(count) == 0;
+    }
+    pacer_.SetDriverSync(accepted);
+}
+
+void Application::SetCanvas(ui::Canvas* canvas) {
+    canvas_ = canvas;
+    if (canvas_) {
+        const auto px = PixelSize();
+        canvas_->SetPixelSize(px.x, px.y);
+    }
+    RequestRedraw();
+}
+
+void Application::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            Quit();
+            break;
+        case SDL_APP_TERMINATING:
+            RaiseQuitting();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                case SDL_WINDOWEVENT_MOVED:
+                    if (canvas_) {
+                        const auto px = PixelSize();
+                        canvas_->SetPixelSize(px.x, px.y);
+                    }
+                    if (event.window.event != SDL_WINDOWEVENT_MOVED ||
+                        pacer_.RefreshRate() != RefreshRate()) {
+                        pacer_.Configure(pacer_.VSyncCount(), pacer_.TargetFps(), RefreshRate());
+                        ApplySync();
+                    }
+                    RequestRedraw();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    RequestRedraw();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                (event.key.keysym.mod & KMOD_ALT) != 0) {
+                if (!event.key.repeat)
+                    ToggleFullScreen();
+                return;  // Alt+Enter never reaches the game as a submit
+            }
+            break;
+        default:
+            break;
+    }
+    if (canvas_)
+        canvas_->HandleEvent(event, PixelRatio());
+    EventReceived.Raise(event);
+}
+
+void Application::Draw() {
+    if (canvas_) {
+        const auto px = PixelSize();
+        canvas_->SetPixelSize(px.x, px.y);
+        canvas_->Draw(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    Drawing.Raise(renderer_);
+}
+
+void Application::RunFrame() {
+    if (!renderer_) {
+        running_ = false;
+        return;
+    }
+    const double frameStart = Seconds();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        HandleEvent(event);
+
+    const double now = Seconds();
+    clock_.Tick(now - lastTick_);
+    lastTick_ = now;
+    if (scheduler_)
+        scheduler_->Update();
+    Updating.Raise(clock_.DeltaTime());
+    if (canvas_)
+        canvas_->Update(clock_.UnscaledDeltaTime());
+
+    const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    const bool draw = redrawRequested_ || (canvas_ && canvas_->IsDirty());
+    redrawRequested_ = false;
+    if (draw && !minimized) {
+        Draw();
+        SDL_RenderPresent(renderer_);
+        ++framesDrawn_;
+    }
+    if (scheduler_)
+        scheduler_->EndOfFrame();
+
+    const double presentEnd = Seconds();
+    if (!running_)
+        return;
+    if (draw && !minimized) {
+        const double until = pacer_.EndFrame(frameStart, presentEnd);
+        const double wait = until - Seconds();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    } else {
+        // Idle: sleep in the event queue until the next frame is due; input wakes us at once.
+        // The wait stays below the clock's frame clamp, so game time keeps its pace.
+        const double period = minimized ? 0.05 : std::min(pacer_.Period(), 0.05);
+        const double wait = frameStart + period - Seconds();
+        if (wait > 0)
+            SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait * 1000))));
+    }
+    lastFrameDrawn_ = draw;
+}
+
+int Application::Run() {
+    if (!renderer_)
+        return 1;
+    running_ = true;
+    lastTick_ = Seconds();
+    while (running_)
+        RunFrame();
+    RaiseQuitting();
+    return 0;
+}
+
+void Application::RaiseQuitting() {
+    if (quittingRaised_)
+        return;
+    quittingRaised_ = true;
+    Quitting.Raise();
+}
+
+SDL_Surface* Application::CaptureScreen() {
+    if (!renderer_)
+        return nullptr;
+    Draw();
+    const auto px = PixelSize();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, px.x, px.y, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888,
+                                        surface->pixels, surface->pitch) != 0) {
+        goodies::Log::Error("[Application.CaptureScreen] Can't read the screen: {}",
+                            SDL_GetError());
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
+    return surface;
+}
+
+bool Application::CaptureScreenToFile(const std::filesystem::path& path) {
+    SDL_Surface* surface = CaptureScreen();
+    if (!surface)
+        return false;
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    const bool saved = IMG_SavePNG(surface, path.string().c_str()) == 0;
+    if (!saved)
+        goodies::Log::Error("[Application.CaptureScreenToFile] Can't write {}: {}", path.string(),
+                            SDL_GetError());
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace marchbrute::engine

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/frame_pacer.h"
+#include "engine/game_clock.h"
+#include "goodies/event.h"
+#include "goodies/vector2.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace goodies {
+class Scheduler;
+}
+
+namespace marchbrute::engine {
+
+class Resources;
+namespace ui {
+class Canvas;
+}
+
+// The three ways the game can occupy the display, in the order the display settings cycle.
+enum class ScreenMode { ExclusiveFullScreen = 0, FullScreenWindow = 1, Windowed = 2 };
+const char* ScreenModeName(ScreenMode mode);
+
+// One display mode: a size in pixels and a refresh rate in hertz.
+struct DisplayResolution {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;
+    constexpr bool operator==(const DisplayResolution&) const = default;
+};
+
+struct ApplicationOptions {
+    std::string title = "Marchbrute";
+    int width = 1600;
+    int height = 900;
+    ScreenMode screenMode = ScreenMode::Windowed;
+    bool hidden = false;           // an invisible window (tests, capture tools)
+    bool forceSoftware = false;    // skip the accelerated renderer
+    std::filesystem::path assets;  // the assets folder; empty = next to the executable
+};
+
+// The window, its renderer and the frame loop. It owns the SDL video subsystem, the window,
+// the renderer (accelerated when it can be created, otherwise software), the game clock, the
+// frame pacer and the shared Resources (textures, sprites, fonts, styles). The scene plugs in:
+// the canvas it draws and routes pointer and navigation input to, the scheduler of its timed
+// sequences, and hooks for whatever else runs per frame (tweens, particles, input actions).
+//
+// A frame: poll events (Alt+Enter toggles full screen here and is not passed on) -> advance
+// the game clock -> Scheduler::Update -> Updating -> draw and present, only when something
+// changed -> Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
+// sleeps in the event queue until the next frame is due, so an idle game costs next to nothing.
+class Application {
+  public:
+    explicit Application(ApplicationOptions options = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The live application, if one exists (the display settings and the capture tool reach it).
+    static Application* Current();
+    static const char* Version();
+
+    bool IsOpen() const { return renderer_ != nullptr; }
+    SDL_Window* Window() const { return window_; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    bool IsAccelerated() const { return accelerated_; }
+    const std::string& RendererName() const { return rendererName_; }
+    Resources& GetResources() { return *resources_; }
+    const std::filesystem::path& AssetsPath() const { return assets_; }
+
+    // Window and display.
+    goodies::Vector2Int WindowSize() const;  // in window coordinates
+    goodies::Vector2Int PixelSize() const;   // in drawable pixels (larger on high-DPI screens)
+    float PixelRatio() const;
+    // The display's modes, smallest first and, within a size, the highest refresh rate last.
+    std::vector<DisplayResolution> Resolutions() const;
+    // The display's current mode (the desktop's when windowed).
+    DisplayResolution CurrentResolution() const;
+    int RefreshRate() const;
+    ScreenMode GetScreenMode() const;
+    void SetScreenMode(ScreenMode mode);
+    // Switches to the size and mode; in exclusive full screen the size is a display mode.
+    void SetResolution(int width, int height, ScreenMode mode);
+    void ToggleFullScreen();
+    // The part of the window that is safe from notches and rounded corners, in pixels. On the
+    // desktop it is the whole window.
+    goodies::Vector2Int SafeAreaMin() const { return {0, 0}; }
+    goodies::Vector2Int SafeAreaMax() const { return PixelSize(); }
+
+    // Frame pacing: present every `count` refreshes (0 = no vertical sync), and the frame rate
+    // the loop aims for (<= 0: the refresh rate divided by the count).
+    void SetVSyncCount(int count);
+    void SetTargetFrameRate(int fps);
+    int VSyncCount() const { return pacer_.VSyncCount(); }
+    int TargetFrameRate() const { return pacer_.TargetFps(); }
+    const FramePacer& Pacer() const { return pacer_; }
+
+    // The scene.
+    GameClock& Clock() { return clock_; }
+    void SetScheduler(goodies::Scheduler* scheduler) { scheduler_ = scheduler; }
+    void SetCanvas(ui::Canvas* canvas);
+    ui::Canvas* GetCanvas() const { return canvas_; }
+
+    // Raised for every SDL event the loop does not keep for itself (input actions, tools).
+    goodies::Event<const SDL_Event&> EventReceived;
+    // Raised each frame after the scheduler's update, with the game-time delta.
+    goodies::Event<double> Updating;
+    // Raised when a frame is drawn, after the canvas, to draw overlays.
+    goodies::Event<SDL_Renderer*> Drawing;
+    // Raised once when the application is about to quit.
+    goodies::Event<> Quitting;
+
+    // Something outside the canvas changed the picture: draw the next frame.
+    void RequestRedraw() { redrawRequested_ = true; }
+    // Something animates this frame (tweens, particles): keep drawing at the paced rate.
+    void KeepAwake() { redrawRequested_ = true; }
+
+    // Runs frames until Quit; returns the exit code.
+    int Run();
+    // Runs one frame (tools and tests).
+    void RunFrame();
+    void Quit() { running_ = false; }
+    bool IsRunning() const { return running_; }
+    std::uint64_t FramesDrawn() const { return framesDrawn_; }
+
+    // Draws the current frame and returns it as an RGBA surface (freed with SDL_FreeSurface).
+    SDL_Surface* CaptureScreen();
+    // Draws the current frame and saves it as a PNG file; false (and a log line) on failure.
+    bool CaptureScreenToFile(const std::filesystem::path& path);
+
+  private:
+    void CreateRenderer(bool forceSoftware);
+    void ApplySync();
+    void HandleEvent(const SDL_Event& event);
+    void Draw();
+    void RaiseQuitting();
+    double Seconds() const;
+
+    std::filesystem::path assets_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool accelerated_ = false;
+    std::string rendererName_;
+    std::unique_ptr<Resources> resources_;
+    GameClock clock_;
+    FramePacer pacer_;
+    goodies::Scheduler* scheduler_ = nullptr;
+    ui::Canvas* canvas_ = nullptr;
+    bool running_ = false;
+    bool quittingRaised_ = false;
+    bool redrawRequested_ = true;
+    bool lastFrameDrawn_ = true;
+    double lastTick_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+    ScreenMode lastFullScreenMode_ = ScreenMode::FullScreenWindow;
+    std::uint64_t counterStart_ = 0;
+};
+
+}  // namespace marchbrute::engine
