@@ -1,0 +1,443 @@
+#include "engine/audio/audio_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <utility>
+
+namespace marchbrute::engine {
+
+namespace {
+
+constexpr int kBlockFrames = 256;
+constexpr float kTailSeconds = 0.006f;
+
+std::uint32_t SlotOf(AudioMixer::InstanceId id) {
+    return static_cast<std::uint32_t>(id & 0xffffffffu);
+}
+std::uint32_t GenerationOf(AudioMixer::InstanceId id) {
+    return static_cast<std::uint32_t>(id >> 32);
+}
+
+// A limiter that leaves everything below 0.9 untouched and bends louder peaks under 1.
+float SoftClip(float x) {
+    const float magnitude = std::abs(x);
+    if (magnitude <= 0.9f)
+        return x;
+    const float bent = 0.9f + 0.1f * std::tanh((magnitude - 0.9f) / 0.1f);
+    return x < 0 ? -bent : bent;
+}
+
+}  // namespace
+
+RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int sampleRate,
+                                    std::uint32_t seed) {
+    RenderedEvent rendered;
+    if (event.sound) {
+        rendered.samples = Synth::Render(*event.sound, sampleRate, seed);
+        rendered.loop = event.sound->loop;
+        return rendered;
+    }
+    if (!event.music)
+        return rendered;
+    const auto& music = *event.music;
+    const double stepSamples = music.StepSeconds() * sampleRate;
+    rendered.loopSamples = std::max<std::int64_t>(1, std::llround(music.steps * stepSamples));
+    rendered.glide = music.glide;
+    std::uint32_t noteSeed = seed;
+    for (const auto& track : music.tracks) {
+        Track out;
+        out.mix = track.mix;
+        out.gain = track.gain;
+        const double angle = (track.pan + 1) * std::numbers::pi / 4;
+        out.left = static_cast<float>(std::cos(angle) * std::numbers::sqrt2);
+        out.right = static_cast<float>(std::sin(angle) * std::numbers::sqrt2);
+        std::map<std::pair<float, int>, int> buffers;
+        const int repeats = music.steps / std::max(1, track.patternSteps);
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+            for (const auto& note : track.notes) {
+                const auto key = std::make_pair(note.frequency, note.steps);
+                auto found = buffers.find(key);
+                if (found == buffers.end()) {
+                    const auto gate = static_cast<float>(note.steps * music.StepSeconds());
+                    auto samples =
+                        Synth::Render(Synth::ForNote(track.instrument, note.frequency, gate),
+                                      sampleRate, ++noteSeed);
+                    if (static_cast<std::int64_t>(samples.size()) > rendered.loopSamples)
+                        samples.resize(static_cast<std::size_t>(rendered.loopSamples));
+                    out.buffers.push_back(std::move(samples));
+                    found = buffers.emplace(key, static_cast<int>(out.buffers.size() - 1)).first;
+                }
+                const int step = note.step + repeat * track.patternSteps;
+                out.notes.push_back(
+                    {std::llround(step * stepSamples), found->second, note.velocity});
+            }
+        }
+        rendered.tracks.push_back(std::move(out));
+    }
+    return rendered;
+}
+
+AudioMixer::AudioMixer(const AudioProject& project, int sampleRate)
+    : project_(project), sampleRate_(sampleRate) {
+    for (const auto& bus : project.buses)
+        buses_.push_back({bus.parent, 1.0f, {}});
+    vcas_.assign(project.vcas.size(), 1.0f);
+    for (std::size_t v = 0; v < project.vcas.size(); ++v)
+        for (int bus : project.vcas[v].buses)
+            buses_[static_cast<std::size_t>(bus)].vcas.push_back(static_cast<int>(v));
+    for (const auto& parameter : project.parameters)
+        parameters_.push_back({parameter.initial, parameter.initial, parameter.min, parameter.max,
+                               parameter.seekSpeed});
+    busGains_.assign(buses_.size(), 1.0f);
+}
+
+AudioMixer::Instance* AudioMixer::Find(InstanceId id) {
+    const auto slot = SlotOf(id);
+    if (slot >= instances_.size())
+        return nullptr;
+    auto& instance = instances_[slot];
+    return instance.used && instance.generation == GenerationOf(id) ? &instance : nullptr;
+}
+
+const AudioMixer::Instance* AudioMixer::Find(InstanceId id) const {
+    return const_cast<AudioMixer*>(this)->Find(id);
+}
+
+AudioMixer::InstanceId AudioMixer::Create(int eventIndex, const RenderedEvent* rendered) {
+    std::size_t slot = 0;
+    while (slot < instances_.size() && instances_[slot].used)
+        ++slot;
+    if (slot == instances_.size())
+        instances_.emplace_back();
+    auto& instance = instances_[slot];
+    const auto generation = instance.generation + 1;
+    instance = Instance{};
+    instance.generation = generation;
+    instance.used = true;
+    instance.event = eventIndex;
+    instance.rendered = rendered;
+    return (static_cast<InstanceId>(generation) << 32) | slot;
+}
+
+void AudioMixer::Free(Instance& instance) {
+    instance.used = false;
+    instance.rendered = nullptr;
+    instance.trackGains.clear();
+}
+
+void AudioMixer::CutToTail(Instance& instance) {
+    if (instance.state == AudioPlaybackState::Stopped || !instance.rendered)
+        return;
+    const float gain = instance.gain * instance.fade;
+    if (gain > 0 && tails_.size() < 32)
+        tails_.push_back({instance.rendered, instance.position, gain,
+                          static_cast<int>(kTailSeconds * sampleRate_), instance.trackGains});
+    instance.state = AudioPlaybackState::Stopped;
+}
+
+float AudioMixer::TrackTarget(const RenderedEvent::Track& track) const {
+    float gain = track.gain;
+    for (const auto& curve : track.mix)
+        gain *= curve.Evaluate(parameters_[static_cast<std::size_t>(curve.parameter)].value);
+    return std::max(0.0f, gain);
+}
+
+void AudioMixer::Start(InstanceId id) {
+    auto* instance = Find(id);
+    if (!instance || !instance->rendered)
+        return;
+    CutToTail(*instance);
+    const auto& event = project_.events[static_cast<std::size_t>(instance->event)];
+    // Make room: the oldest playing instance of the same event gives way.
+    for (;;) {
+        int playing = 0;
+        Instance* oldest = nullptr;
+        for (auto& other : instances_) {
+            if (!other.used || &other == instance || other.event != instance->event ||
+                other.state == AudioPlaybackState::Stopped)
+                continue;
+            ++playing;
+            if (!oldest || other.serial < oldest->serial)
+                oldest = &other;
+        }
+        if (playing < event.maxInstances || !oldest)
+            break;
+        CutToTail(*oldest);
+        if (oldest->released)
+            Free(*oldest);
+    }
+    instance->state = AudioPlaybackState::Playing;
+    instance->position = 0;
+    instance->fade = 1;
+    instance->fadeStep = 0;
+    instance->serial = ++serial_;
+    instance->gain = instance->volume * event.volume * ChainGain(event.bus);
+    instance->trackGains.clear();
+    for (const auto& track : instance->rendered->tracks)
+        instance->trackGains.push_back(TrackTarget(track));
+}
+
+void AudioMixer::Stop(InstanceId id, bool allowFadeOut) {
+    auto* instance = Find(id);
+    if (!instance || instance->state == AudioPlaybackState::Stopped)
+        return;
+    const auto& event = project_.events[static_cast<std::size_t>(instance->event)];
+    if (allowFadeOut && event.fadeOut > 0) {
+        const float step = 1.0f / (event.fadeOut * static_cast<float>(sampleRate_));
+        instance->fadeStep = instance->state == AudioPlaybackState::Stopping
+                                 ? std::max(instance->fadeStep, step)
+                                 : step;
+        instance->state = AudioPlaybackState::Stopping;
+        return;
+    }
+    CutToTail(*instance);
+    if (instance->released)
+        Free(*instance);
+}
+
+void AudioMixer::Release(InstanceId id) {
+    auto* instance = Find(id);
+    if (!instance)
+        return;
+    instance->released = true;
+    if (instance->state == AudioPlaybackState::Stopped)
+        Free(*instance);
+}
+
+void AudioMixer::SetTimelinePosition(InstanceId id, int milliseconds) {
+    auto* instance = Find(id);
+    if (!instance || !instance->rendered)
+        return;
+    auto position = static_cast<std::int64_t>(std::max(0, milliseconds)) * sampleRate_ / 1000;
+    if (instance->state != AudioPlaybackState::Stopped && position != instance->position) {
+        // Jumping is a cut: the old place fades out behind the new one.
+        const auto state = instance->state;
+        CutToTail(*instance);
+        instance->state = state;
+    }
+    instance->position = position;
+}
+
+int AudioMixer::TimelinePosition(InstanceId id) const {
+    const auto* instance = Find(id);
+    return instance ? static_cast<int>(instance->position * 1000 / sampleRate_) : 0;
+}
+
+AudioPlaybackState AudioMixer::State(InstanceId id) const {
+    const auto* instance = Find(id);
+    return instance ? instance->state : AudioPlaybackState::Stopped;
+}
+
+void AudioMixer::SetVolume(InstanceId id, float volume) {
+    if (auto* instance = Find(id))
+        instance->volume = std::max(0.0f, volume);
+}
+
+float AudioMixer::Volume(InstanceId id) const {
+    const auto* instance = Find(id);
+    return instance ? instance->volume : 0.0f;
+}
+
+int AudioMixer::EventOf(InstanceId id) const {
+    const auto* instance = Find(id);
+    return instance ? instance->event : -1;
+}
+
+void AudioMixer::SetBusVolume(int bus, float volume) {
+    buses_[static_cast<std::size_t>(bus)].volume = std::max(0.0f, volume);
+}
+
+bool AudioMixer::IsUnder(int bus, int ancestor) const {
+    for (int b = bus; b >= 0; b = buses_[static_cast<std::size_t>(b)].parent)
+        if (b == ancestor)
+            return true;
+    return false;
+}
+
+float AudioMixer::ChainGain(int bus) const {
+    float gain = 1;
+    for (int b = bus; b >= 0; b = buses_[static_cast<std::size_t>(b)].parent) {
+        gain *= buses_[static_cast<std::size_t>(b)].volume;
+        for (int vca : buses_[static_cast<std::size_t>(b)].vcas)
+            gain *= vcas_[static_cast<std::size_t>(vca)];
+    }
+    return gain;
+}
+
+void AudioMixer::StopBus(int bus, bool allowFadeOut) {
+    for (std::size_t slot = 0; slot < instances_.size(); ++slot) {
+        auto& instance = instances_[slot];
+        if (!instance.used || instance.state == AudioPlaybackState::Stopped)
+            continue;
+        const int eventBus = project_.events[static_cast<std::size_t>(instance.event)].bus;
+        if (IsUnder(eventBus, bus))
+            Stop((static_cast<InstanceId>(instance.generation) << 32) | slot, allowFadeOut);
+    }
+}
+
+void AudioMixer::SetVcaVolume(int vca, float volume) {
+    vcas_[static_cast<std::size_t>(vca)] = std::max(0.0f, volume);
+}
+
+void AudioMixer::SetParameter(int parameter, float value, bool immediate) {
+    auto& state = parameters_[static_cast<std::size_t>(parameter)];
+    state.target = std::clamp(value, state.min, state.max);
+    if (immediate || state.seekSpeed <= 0)
+        state.value = state.target;
+}
+
+float AudioMixer::Parameter(int parameter) const {
+    return parameters_[static_cast<std::size_t>(parameter)].value;
+}
+
+float AudioMixer::ParameterTarget(int parameter) const {
+    return parameters_[static_cast<std::size_t>(parameter)].target;
+}
+
+int AudioMixer::PlayingCount() const {
+    return static_cast<int>(std::count_if(instances_.begin(), instances_.end(), [](const auto& i) {
+        return i.used && i.state != AudioPlaybackState::Stopped;
+    }));
+}
+
+std::size_t AudioMixer::InstanceCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(instances_.begin(), instances_.end(), [](const auto& i) { return i.used; }));
+}
+
+bool AudioMixer::Mix(const RenderedEvent& rendered, std::int64_t position, float gainFrom,
+                     float gainTo, std::vector<float>* trackGains, float glideStep, float* out,
+                     int frames) {
+    const float n = static_cast<float>(frames);
+    if (!rendered.IsMusic()) {
+        const auto size = static_cast<std::int64_t>(rendered.samples.size());
+        if (size == 0)
+            return false;
+        for (int i = 0; i < frames; ++i) {
+            std::int64_t p = position + i;
+            if (rendered.loop)
+                p %= size;
+            else if (p >= size)
+                return false;
+            const float v = rendered.samples[static_cast<std::size_t>(p)] *
+                            (gainFrom + (gainTo - gainFrom) * static_cast<float>(i + 1) / n);
+            out[2 * i] += v;
+            out[2 * i + 1] += v;
+        }
+        return rendered.loop || position + frames < size;
+    }
+
+    const std::int64_t loop = rendered.loopSamples;
+    const std::int64_t within = position % loop;
+    for (std::size_t t = 0; t < rendered.tracks.size(); ++t) {
+        const auto& track = rendered.tracks[t];
+        float from = gainFrom;
+        float to = gainTo;
+        if (trackGains && t < trackGains->size()) {
+            float& current = (*trackGains)[t];
+            const float target = TrackTarget(track);
+            const float before = current;
+            current = current < target ? std::min(target, current + glideStep)
+                                       : std::max(target, current - glideStep);
+            from *= before;
+            to *= current;
+        } else {
+            from *= track.gain;
+            to *= track.gain;
+        }
+        if (from <= 0 && to <= 0)
+            continue;
+        auto add = [&](const RenderedEvent::Note& note, std::int64_t offset, int at, int count) {
+            const auto& buffer = track.buffers[static_cast<std::size_t>(note.buffer)];
+            for (int k = 0; k < count; ++k) {
+                const int i = at + k;
+                const float amp =
+                    (from + (to - from) * static_cast<float>(i + 1) / n) * note.velocity;
+                const float v = buffer[static_cast<std::size_t>(offset + k)] * amp;
+                out[2 * i] += v * track.left;
+                out[2 * i + 1] += v * track.right;
+            }
+        };
+        for (const auto& note : track.notes) {
+            const auto length = static_cast<std::int64_t>(
+                track.buffers[static_cast<std::size_t>(note.buffer)].size());
+            // The strike that began `since` samples ago (in this pass or the one before), and
+            // the next one if it falls inside this block. A strike "before" the piece began
+            // never happened.
+            const std::int64_t since = ((within - note.start) % loop + loop) % loop;
+            if (since < length && position - since >= 0)
+                add(note, since, 0,
+                    static_cast<int>(std::min<std::int64_t>(frames, length - since)));
+            if (since > 0) {
+                const std::int64_t next = loop - since;
+                if (next < frames)
+                    add(note, 0, static_cast<int>(next),
+                        static_cast<int>(std::min<std::int64_t>(frames - next, length)));
+            }
+        }
+    }
+    return true;
+}
+
+void AudioMixer::Render(float* stereo, int frames) {
+    std::fill(stereo, stereo + 2 * static_cast<std::size_t>(std::max(0, frames)), 0.0f);
+    for (int done = 0; done < frames;) {
+        const int count = std::min(kBlockFrames, frames - done);
+        float* out = stereo + 2 * static_cast<std::size_t>(done);
+        const float seconds = static_cast<float>(count) / static_cast<float>(sampleRate_);
+
+        for (auto& parameter : parameters_) {
+            const float step = parameter.seekSpeed * seconds;
+            if (parameter.value < parameter.target)
+                parameter.value = std::min(parameter.target, parameter.value + step);
+            else
+                parameter.value = std::max(parameter.target, parameter.value - step);
+        }
+        for (std::size_t b = 0; b < buses_.size(); ++b)
+            busGains_[b] = ChainGain(static_cast<int>(b));
+
+        for (auto& instance : instances_) {
+            if (!instance.used || instance.state == AudioPlaybackState::Stopped ||
+                !instance.rendered)
+                continue;
+            const auto& event = project_.events[static_cast<std::size_t>(instance.event)];
+            const float target =
+                instance.volume * event.volume * busGains_[static_cast<std::size_t>(event.bus)];
+            const float fadeFrom = instance.fade;
+            float fadeTo = 1;
+            if (instance.state == AudioPlaybackState::Stopping)
+                fadeTo = std::max(0.0f, fadeFrom - instance.fadeStep * static_cast<float>(count));
+            const float glideStep =
+                instance.rendered->glide > 0 ? seconds / instance.rendered->glide : 1.0f;
+            const bool more = Mix(*instance.rendered, instance.position, instance.gain * fadeFrom,
+                                  target * fadeTo, &instance.trackGains, glideStep, out, count);
+            instance.position += count;
+            instance.gain = target;
+            instance.fade = fadeTo;
+            if (!more || fadeTo <= 0) {
+                instance.state = AudioPlaybackState::Stopped;
+                if (instance.released)
+                    Free(instance);
+            }
+        }
+
+        for (auto& tail : tails_) {
+            const int length = std::min(count, tail.remaining);
+            const float to =
+                tail.gain * static_cast<float>(tail.remaining - length) / tail.remaining;
+            Mix(*tail.rendered, tail.position, tail.gain, to,
+                tail.trackGains.empty() ? nullptr : &tail.trackGains, 0, out, length);
+            tail.position += length;
+            tail.remaining -= length;
+            tail.gain = to;
+        }
+        std::erase_if(tails_, [](const Tail& tail) { return tail.remaining <= 0; });
+        done += count;
+    }
+    for (int i = 0; i < 2 * frames; ++i)
+        stereo[i] = SoftClip(stereo[i]);
+}
+
+}  // namespace marchbrute::engine

@@ -1,0 +1,389 @@
+#include "engine/audio/audio_system.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <utility>
+
+#include "goodies/log.h"
+
+namespace marchbrute::engine {
+
+namespace {
+// Handles remember the session they were made in, so that they go dead when the system shuts
+// down or loads another project.
+std::atomic<std::uint64_t> gLastSession{0};
+
+constexpr int kDeviceChunkFrames = 1024;
+}  // namespace
+
+AudioSystem::AudioSystem() = default;
+
+AudioSystem::~AudioSystem() {
+    Shutdown();
+}
+
+AudioSystem& AudioSystem::Global() {
+    static AudioSystem system;
+    return system;
+}
+
+bool AudioSystem::Initialize(const std::string& projectPath, bool openDevice) {
+    auto project = AudioProject::Load(projectPath);
+    if (!project) {
+        goodies::Log::Error("[AudioSystem.Initialize] No usable audio project; the game is silent");
+        Shutdown();
+        return false;
+    }
+    return Initialize(std::move(*project), openDevice);
+}
+
+bool AudioSystem::Initialize(AudioProject project, bool openDevice) {
+    Shutdown();
+    {
+        std::lock_guard lock(mutex_);
+        project_ = std::make_unique<AudioProject>(std::move(project));
+        mixer_ = std::make_unique<AudioMixer>(*project_, kSampleRate);
+        rendered_.clear();
+        rendered_.resize(project_->events.size());
+        eventIndex_.clear();
+        for (std::size_t i = 0; i < project_->events.size(); ++i)
+            eventIndex_.emplace(project_->events[i].id, static_cast<int>(i));
+        reported_.clear();
+        pendingFrames_ = 0;
+        session_ = ++gLastSession;
+        muted_ = true;
+    }
+    if (openDevice)
+        OpenDevice();
+    return true;
+}
+
+bool AudioSystem::OpenDevice() {
+    auto open = [this] {
+        if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                return false;
+            initializedSdlAudio_ = true;
+        }
+        return Mix_OpenAudioDevice(kSampleRate, AUDIO_F32SYS, 2, kDeviceChunkFrames, nullptr, 0) ==
+               0;
+    };
+    bool fellBack = false;
+    if (!open()) {
+        goodies::Log::Warning(
+            "[AudioSystem.Initialize] Can't open audio ({}); running muted on the dummy driver",
+            SDL_GetError());
+        fellBack = true;
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+            // Somebody's subsystem: switch its driver rather than its reference count.
+            SDL_AudioQuit();
+            SDL_AudioInit("dummy");
+        }
+        if (!open()) {
+            goodies::Log::Warning(
+                "[AudioSystem.Initialize] The dummy audio driver failed too ({}); mixing "
+                "without a device",
+                SDL_GetError());
+            if (initializedSdlAudio_) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                initializedSdlAudio_ = false;
+            }
+            return false;
+        }
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    {
+        std::lock_guard lock(mutex_);
+        deviceOpen_ = true;
+        muted_ = driver && std::string_view(driver) == "dummy";
+    }
+    if (muted_ && !fellBack)
+        goodies::Log::Info("[AudioSystem.Initialize] The audio driver is the dummy; running muted");
+    Mix_HookMusic(&AudioSystem::Callback, this);
+    return true;
+}
+
+void AudioSystem::CloseDevice() {
+    if (!deviceOpen_)
+        return;
+    // Not under our lock: the callback holds the device's lock while it waits for ours.
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    if (initializedSdlAudio_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        initializedSdlAudio_ = false;
+    }
+    std::lock_guard lock(mutex_);
+    deviceOpen_ = false;
+}
+
+void AudioSystem::Shutdown() {
+    CloseDevice();
+    std::lock_guard lock(mutex_);
+    mixer_.reset();
+    rendered_.clear();
+    eventIndex_.clear();
+    project_.reset();
+    session_ = 0;
+    muted_ = true;
+}
+
+void AudioSystem::Callback(void* self, std::uint8_t* stream, int length) {
+    auto& system = *static_cast<AudioSystem*>(self);
+    const int frames = length / static_cast<int>(2 * sizeof(float));
+    auto* out = reinterpret_cast<float*>(stream);
+    std::lock_guard lock(system.mutex_);
+    if (system.mixer_)
+        system.mixer_->Render(out, frames);
+    else
+        std::fill(out, out + 2 * frames, 0.0f);
+}
+
+void AudioSystem::Update(double deltaSeconds) {
+    if (deviceOpen_ || !(deltaSeconds > 0))
+        return;
+    std::lock_guard lock(mutex_);
+    if (!mixer_)
+        return;
+    // Without a device, time still passes for the instances; a long hitch counts as half a
+    // second at most.
+    pendingFrames_ = std::min(pendingFrames_ + deltaSeconds * kSampleRate, 0.5 * kSampleRate);
+    const int frames = static_cast<int>(pendingFrames_);
+    pendingFrames_ -= frames;
+    scratch_.resize(2 * static_cast<std::size_t>(frames));
+    mixer_->Render(scratch_.data(), frames);
+}
+
+void AudioSystem::Render(float* stereo, int frames) {
+    std::lock_guard lock(mutex_);
+    if (!mixer_ || deviceOpen_) {
+        std::fill(stereo, stereo + 2 * static_cast<std::size_t>(std::max(0, frames)), 0.0f);
+        return;
+    }
+    mixer_->Render(stereo, frames);
+}
+
+std::optional<AudioId> AudioSystem::ParseId(std::string_view text, std::string_view operation) {
+    const auto id = AudioId::Parse(text);
+    if (!id)
+        goodies::Log::Warning("[AudioSystem.{}] '{}' is not an audio id", operation, text);
+    return id;
+}
+
+int AudioSystem::FindEvent(AudioId id, std::string_view operation) {
+    if (!project_)
+        return -1;
+    const auto found = eventIndex_.find(id);
+    if (found != eventIndex_.end())
+        return found->second;
+    if (reported_.insert(id).second)
+        goodies::Log::Warning("[AudioSystem.{}] No event {} in the audio project", operation,
+                              id.ToString());
+    return -1;
+}
+
+const RenderedEvent* AudioSystem::Rendered(int event) {
+    auto& slot = rendered_[static_cast<std::size_t>(event)];
+    if (!slot) {
+        // Rendered outside the lock: the audio thread only ever sees finished buffers.
+        const auto& description = project_->events[static_cast<std::size_t>(event)];
+        auto rendered = std::make_unique<RenderedEvent>(RenderedEvent::Render(
+            description, kSampleRate,
+            static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32))));
+        std::lock_guard lock(mutex_);
+        slot = std::move(rendered);
+    }
+    return slot.get();
+}
+
+void AudioSystem::PlayOneShot(AudioId id) {
+    const int event = FindEvent(id, "PlayOneShot");
+    if (event < 0)
+        return;
+    const auto* rendered = Rendered(event);
+    std::lock_guard lock(mutex_);
+    const auto instance = mixer_->Create(event, rendered);
+    mixer_->Start(instance);
+    mixer_->Release(instance);
+}
+
+void AudioSystem::PlayOneShot(std::string_view idText) {
+    if (idText.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return;
+    if (const auto id = ParseId(idText, "PlayOneShot"))
+        PlayOneShot(*id);
+}
+
+AudioEventInstance AudioSystem::CreateInstance(AudioId id) {
+    const int event = FindEvent(id, "CreateInstance");
+    if (event < 0)
+        return {};
+    const auto* rendered = Rendered(event);
+    std::lock_guard lock(mutex_);
+    return AudioEventInstance(this, mixer_->Create(event, rendered), session_);
+}
+
+AudioEventInstance AudioSystem::CreateInstance(std::string_view idText) {
+    const auto id = ParseId(idText, "CreateInstance");
+    return id ? CreateInstance(*id) : AudioEventInstance{};
+}
+
+AudioBus AudioSystem::GetBus(AudioId id) {
+    const int bus = project_ ? project_->BusIndex(id) : -1;
+    if (bus < 0) {
+        if (project_ && reported_.insert(id).second)
+            goodies::Log::Warning("[AudioSystem.GetBus] No bus {}", id.ToString());
+        return {};
+    }
+    return AudioBus(this, bus, session_);
+}
+
+AudioBus AudioSystem::GetBus(std::string_view idText) {
+    const auto id = ParseId(idText, "GetBus");
+    return id ? GetBus(*id) : AudioBus{};
+}
+
+AudioVca AudioSystem::GetVca(AudioId id) {
+    const int vca = project_ ? project_->VcaIndex(id) : -1;
+    if (vca < 0) {
+        if (project_ && reported_.insert(id).second)
+            goodies::Log::Warning("[AudioSystem.GetVca] No VCA {}", id.ToString());
+        return {};
+    }
+    return AudioVca(this, vca, session_);
+}
+
+AudioVca AudioSystem::GetVca(std::string_view idText) {
+    const auto id = ParseId(idText, "GetVca");
+    return id ? GetVca(*id) : AudioVca{};
+}
+
+void AudioSystem::SetParameter(std::string_view name, float value, bool ignoreSeekSpeed) {
+    const int parameter = project_ ? project_->ParameterIndex(name) : -1;
+    if (parameter < 0) {
+        if (project_)
+            goodies::Log::Warning("[AudioSystem.SetParameter] No parameter '{}'", name);
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    mixer_->SetParameter(parameter, value, ignoreSeekSpeed);
+}
+
+float AudioSystem::GetParameter(std::string_view name) const {
+    const int parameter = project_ ? project_->ParameterIndex(name) : -1;
+    if (parameter < 0)
+        return 0;
+    std::lock_guard lock(mutex_);
+    return mixer_->Parameter(parameter);
+}
+
+void AudioSystem::Preload() {
+    if (!project_)
+        return;
+    for (std::size_t i = 0; i < project_->events.size(); ++i)
+        Rendered(static_cast<int>(i));
+}
+
+int AudioSystem::PlayingCount() const {
+    std::lock_guard lock(mutex_);
+    return mixer_ ? mixer_->PlayingCount() : 0;
+}
+
+// Handles. Each goes through the system's lock and does nothing once its session is over.
+
+bool AudioEventInstance::IsValid() const {
+    return system_ && system_->Locked(session_, [&](AudioMixer& m) { return m.Exists(id_); });
+}
+
+void AudioEventInstance::Start() {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) { m.Start(id_); });
+}
+
+void AudioEventInstance::Stop(AudioStopMode mode) {
+    if (system_)
+        system_->Locked(session_,
+                        [&](AudioMixer& m) { m.Stop(id_, mode == AudioStopMode::AllowFadeOut); });
+}
+
+void AudioEventInstance::Release() {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) { m.Release(id_); });
+}
+
+void AudioEventInstance::SetTimelinePosition(int milliseconds) {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) { m.SetTimelinePosition(id_, milliseconds); });
+}
+
+int AudioEventInstance::TimelinePosition() const {
+    return system_
+               ? system_->Locked(session_, [&](AudioMixer& m) { return m.TimelinePosition(id_); })
+               : 0;
+}
+
+AudioPlaybackState AudioEventInstance::PlaybackState() const {
+    return system_ ? system_->Locked(session_, [&](AudioMixer& m) { return m.State(id_); })
+                   : AudioPlaybackState::Stopped;
+}
+
+void AudioEventInstance::SetVolume(float volume) {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) { m.SetVolume(id_, volume); });
+}
+
+float AudioEventInstance::Volume() const {
+    return system_ ? system_->Locked(session_, [&](AudioMixer& m) { return m.Volume(id_); }) : 0;
+}
+
+AudioId AudioEventInstance::EventId() const {
+    if (!system_)
+        return {};
+    return system_->Locked(session_, [&](AudioMixer& m) {
+        const int event = m.EventOf(id_);
+        return event < 0 ? AudioId{}
+                         : system_->project_->events[static_cast<std::size_t>(event)].id;
+    });
+}
+
+bool AudioBus::IsValid() const {
+    return system_ && system_->Locked(session_, [](AudioMixer&) { return true; });
+}
+
+void AudioBus::SetVolume(float volume) {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) { m.SetBusVolume(index_, volume); });
+}
+
+float AudioBus::Volume() const {
+    return system_ ? system_->Locked(session_, [&](AudioMixer& m) { return m.BusVolume(index_); })
+                   : 0;
+}
+
+void AudioBus::StopAllEvents(AudioStopMode mode) {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) {
+            m.StopBus(index_, mode == AudioStopMode::AllowFadeOut);
+        });
+}
+
+bool AudioVca::IsValid() const {
+    return system_ && system_->Locked(session_, [](AudioMixer&) { return true; });
+}
+
+void AudioVca::SetVolume(float volume) {
+    if (system_)
+        system_->Locked(session_, [&](AudioMixer& m) { m.SetVcaVolume(index_, volume); });
+}
+
+float AudioVca::Volume() const {
+    return system_ ? system_->Locked(session_, [&](AudioMixer& m) { return m.VcaVolume(index_); })
+                   : 0;
+}
+
+}  // namespace marchbrute::engine

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/audio_id.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_project.h"
+
+namespace marchbrute::engine {
+
+class AudioSystem;
+
+enum class AudioStopMode { AllowFadeOut, Immediate };
+
+// A long-lived instance of an event (music, a held cue). A cheap copyable reference: once
+// released or when its system shuts down, operations do nothing and it reports stopped.
+class AudioEventInstance {
+  public:
+    AudioEventInstance() = default;
+
+    bool IsValid() const;
+    // Starting a playing instance starts it over.
+    void Start();
+    void Stop(AudioStopMode mode = AudioStopMode::AllowFadeOut);
+    // Lets the instance go once it has stopped.
+    void Release();
+    void SetTimelinePosition(int milliseconds);
+    int TimelinePosition() const;
+    AudioPlaybackState PlaybackState() const;
+    bool IsPlaying() const { return PlaybackState() != AudioPlaybackState::Stopped; }
+    void SetVolume(float volume);
+    float Volume() const;
+    AudioId EventId() const;
+
+  private:
+    friend class AudioSystem;
+    AudioEventInstance(AudioSystem* system, std::uint64_t id, std::uint64_t session)
+        : system_(system), id_(id), session_(session) {}
+    AudioSystem* system_ = nullptr;
+    std::uint64_t id_ = 0;
+    std::uint64_t session_ = 0;
+};
+
+// A bus of the project: its volume (a linear factor) and stopping everything routed through it.
+class AudioBus {
+  public:
+    AudioBus() = default;
+    bool IsValid() const;
+    void SetVolume(float volume);
+    float Volume() const;
+    void StopAllEvents(AudioStopMode mode = AudioStopMode::AllowFadeOut);
+
+  private:
+    friend class AudioSystem;
+    AudioBus(AudioSystem* system, int index, std::uint64_t session)
+        : system_(system), index_(index), session_(session) {}
+    AudioSystem* system_ = nullptr;
+    int index_ = -1;
+    std::uint64_t session_ = 0;
+};
+
+// A volume control over one or more buses (the music and effects volumes of the settings).
+class AudioVca {
+  public:
+    AudioVca() = default;
+    bool IsValid() const;
+    void SetVolume(float volume);
+    float Volume() const;
+
+  private:
+    friend class AudioSystem;
+    AudioVca(AudioSystem* system, int index, std::uint64_t session)
+        : system_(system), index_(index), session_(session) {}
+    AudioSystem* system_ = nullptr;
+    int index_ = -1;
+    std::uint64_t session_ = 0;
+};
+
+// The game's audio middleware: the authored project, the synthesised sounds (rendered on first
+// use and kept), the mixer, and the output device through SDL_mixer. Every operation is for
+// the frame thread; the device's callback runs on the audio thread, and a mutex keeps the two
+// apart. With no audio device it falls back to SDL's dummy driver and runs muted; without any
+// device at all, Update moves time on, so that instances, volumes and buses behave the same.
+// One system (Global) lives for the whole application and survives scene reloads.
+class AudioSystem {
+  public:
+    static constexpr int kSampleRate = Synth::kSampleRate;
+
+    AudioSystem();
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    static AudioSystem& Global();
+
+    // Loads the project and, when asked, opens the output. False when the project can't be
+    // used (the system then stays silent, and every call is harmless).
+    bool Initialize(const std::string& projectPath, bool openDevice = true);
+    bool Initialize(AudioProject project, bool openDevice = true);
+    // Closes the output and forgets the project; handles go dead.
+    void Shutdown();
+
+    bool IsInitialized() const { return project_ != nullptr; }
+    // Nothing can be heard: no device, or only the dummy driver.
+    bool IsMuted() const { return muted_; }
+    bool HasDevice() const { return deviceOpen_; }
+
+    // Once per frame. Without a device this is what advances the mix.
+    void Update(double deltaSeconds);
+    // Mixes the next frames into `stereo` (interleaved); for tests and tools, without a device.
+    void Render(float* stereo, int frames);
+
+    // A fire-and-forget cue, played at the origin. Text is the braced id; blank text plays
+    // nothing, unknown ids are logged once.
+    void PlayOneShot(AudioId id);
+    void PlayOneShot(std::string_view idText);
+    AudioEventInstance CreateInstance(AudioId id);
+    AudioEventInstance CreateInstance(std::string_view idText);
+
+    AudioBus GetBus(AudioId id);
+    AudioBus GetBus(std::string_view idText);
+    AudioVca GetVca(AudioId id);
+    AudioVca GetVca(std::string_view idText);
+
+    // Global parameters by name. A set value is reached at the parameter's seek speed unless
+    // told to skip it; GetParameter gives the value reached so far.
+    void SetParameter(std::string_view name, float value, bool ignoreSeekSpeed = false);
+    float GetParameter(std::string_view name) const;
+
+    // Renders every event now instead of on first use.
+    void Preload();
+    const AudioProject* Project() const { return project_.get(); }
+    // Instances that are playing or fading out.
+    int PlayingCount() const;
+
+  private:
+    friend class AudioEventInstance;
+    friend class AudioBus;
+    friend class AudioVca;
+
+    static void Callback(void* self, std::uint8_t* stream, int length);
+    bool OpenDevice();
+    void CloseDevice();
+    const RenderedEvent* Rendered(int event);
+    int FindEvent(AudioId id, std::string_view operation);
+    std::optional<AudioId> ParseId(std::string_view text, std::string_view operation);
+    bool Live(std::uint64_t session) const { return mixer_ && session != 0 && session == session_; }
+    // Runs f on the mixer under the lock if the session is still the current one; otherwise
+    // gives the result type's default.
+    template <typename F>
+    auto Locked(std::uint64_t session, F&& f) const -> decltype(f(std::declval<AudioMixer&>())) {
+        using Result = decltype(f(std::declval<AudioMixer&>()));
+        std::lock_guard lock(mutex_);
+        if (!Live(session)) {
+            if constexpr (std::is_void_v<Result>)
+                return;
+            else
+                return Result{};
+        }
+        return f(*mixer_);
+    }
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<AudioProject> project_;
+    std::unique_ptr<AudioMixer> mixer_;
+    std::vector<std::unique_ptr<RenderedEvent>> rendered_;
+    std::unordered_map<AudioId, int> eventIndex_;
+    std::set<AudioId> reported_;
+    std::vector<float> scratch_;
+    double pendingFrames_ = 0;
+    std::uint64_t session_ = 0;
+    bool deviceOpen_ = false;
+    bool initializedSdlAudio_ = false;
+    bool muted_ = true;
+};
+
+}  // namespace marchbrute::engine

@@ -1,0 +1,285 @@
+#include "engine/audio/audio_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "goodies/log.h"
+
+namespace marchbrute::engine {
+namespace {
+
+// A small project: the bus tree and controls of the game's, a beep with at most two voices, a
+// looping drone, and a two-track theme whose tracks the "GameState" parameter swaps (a high
+// sine while fighting, a low square on the boss floor).
+constexpr const char* kProject = R"({
+  "buses": [
+    {"id": "{00000000-0000-0000-0000-000000000001}", "name": "Master"},
+    {"id": "{00000000-0000-0000-0000-000000000002}", "name": "Music", "parent": "Master"},
+    {"id": "{00000000-0000-0000-0000-000000000003}", "name": "Effects", "parent": "Master"}
+  ],
+  "vcas": [
+    {"id": "{00000000-0000-0000-0000-000000000004}", "name": "Music", "buses": ["Music"]},
+    {"id": "{00000000-0000-0000-0000-000000000005}", "name": "Effects", "buses": ["Effects"]}
+  ],
+  "parameters": [
+    {"name": "GameState", "min": 0, "max": 5,
+     "labels": ["Menu", "Fight", "Boss", "Shop", "Gauntlet", "Victory"]},
+    {"name": "Player Life", "min": 0, "max": 10, "initial": 3, "seekSpeed": 2}
+  ],
+  "events": [
+    {"id": "{00000000-0000-0000-0000-000000000010}", "name": "Beep", "bus": "Effects",
+     "fadeOut": 0.1, "maxInstances": 2,
+     "sound": {"layers": [{"wave": "sine", "freq": 440, "length": 0.2, "attack": 0.001,
+                           "decay": 0, "sustain": 1, "release": 0.01, "gain": 0.5}]}},
+    {"id": "{00000000-0000-0000-0000-000000000011}", "name": "Drone", "bus": "Effects",
+     "fadeOut": 0.5,
+     "sound": {"loop": true, "length": 0.5,
+               "layers": [{"wave": "sine", "freq": 220, "length": 0.5, "attack": 0,
+                           "decay": 0, "sustain": 1, "release": 0}]}},
+    {"id": "{00000000-0000-0000-0000-000000000012}", "name": "Theme", "bus": "Music",
+     "fadeOut": 1,
+     "music": {"bpm": 120, "steps": 8, "glide": 0.25, "tracks": [
+       {"name": "calm", "pattern": "A4 - - - - - - -", "mix": {"GameState": {"Boss": 0}},
+        "instrument": {"layers": [{"wave": "sine", "attack": 0.001, "decay": 0,
+                                   "sustain": 1, "release": 0.01}]}},
+       {"name": "boss", "pattern": "A2 - - - - - - -",
+        "mix": {"GameState": {"Menu": 0, "Fight": 0, "Shop": 0, "Gauntlet": 0, "Victory": 0}},
+        "instrument": {"layers": [{"wave": "square", "attack": 0.001, "decay": 0,
+                                   "sustain": 1, "release": 0.01}]}}]}}
+  ]
+})";
+
+constexpr const char* kMaster = "{00000000-0000-0000-0000-000000000001}";
+constexpr const char* kEffectsBus = "{00000000-0000-0000-0000-000000000003}";
+constexpr const char* kMusicVca = "{00000000-0000-0000-0000-000000000004}";
+constexpr const char* kEffectsVca = "{00000000-0000-0000-0000-000000000005}";
+constexpr const char* kBeep = "{00000000-0000-0000-0000-000000000010}";
+constexpr const char* kDrone = "{00000000-0000-0000-0000-000000000011}";
+constexpr const char* kTheme = "{00000000-0000-0000-0000-000000000012}";
+
+AudioProject TestProject() {
+    std::vector<std::string> errors;
+    auto project = AudioProject::Parse(kProject, "test.json", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return std::move(*project);
+}
+
+struct Measure {
+    float peak = 0;
+    double rms = 0;
+    int crossings = 0;  // sign changes of the left channel
+};
+
+struct AudioSystemTest : ::testing::Test {
+    AudioSystem audio;
+    void SetUp() override { ASSERT_TRUE(audio.Initialize(TestProject(), false)); }
+
+    Measure Play(double seconds) {
+        std::vector<float> buffer(2 * static_cast<std::size_t>(seconds * AudioSystem::kSampleRate));
+        audio.Render(buffer.data(), static_cast<int>(buffer.size() / 2));
+        Measure m;
+        double sum = 0;
+        for (std::size_t i = 0; i < buffer.size(); ++i) {
+            m.peak = std::max(m.peak, std::abs(buffer[i]));
+            sum += static_cast<double>(buffer[i]) * buffer[i];
+            if (i >= 2 && i % 2 == 0 && (buffer[i] > 0) != (buffer[i - 2] > 0))
+                ++m.crossings;
+        }
+        m.rms = buffer.empty() ? 0 : std::sqrt(sum / static_cast<double>(buffer.size()));
+        return m;
+    }
+};
+
+TEST_F(AudioSystemTest, AOneShotPlaysToItsEndAndFreesItself) {
+    audio.PlayOneShot(kBeep);
+    EXPECT_EQ(audio.PlayingCount(), 1);
+    const auto sound = Play(0.1);
+    EXPECT_GT(sound.rms, 0.05);
+    EXPECT_NEAR(sound.crossings, 88, 2);  // 440 Hz for 0.1 s
+    Play(0.2);
+    EXPECT_EQ(audio.PlayingCount(), 0);
+    EXPECT_EQ(Play(0.05).peak, 0.0f);
+}
+
+TEST_F(AudioSystemTest, BusAndVcaVolumesScaleWhatPlaysThroughThem) {
+    auto measureBeep = [&] {
+        audio.PlayOneShot(kBeep);
+        const auto peak = Play(0.1).peak;
+        Play(0.3);
+        return peak;
+    };
+    const float full = measureBeep();
+    EXPECT_NEAR(full, 0.5f, 0.01f);
+    auto effects = audio.GetVca(kEffectsVca);
+    ASSERT_TRUE(effects.IsValid());
+    effects.SetVolume(0.5f);
+    EXPECT_FLOAT_EQ(effects.Volume(), 0.5f);
+    EXPECT_NEAR(measureBeep(), full * 0.5f, 0.01f);
+    audio.GetVca(kMusicVca).SetVolume(0);  // another control: no effect on effects
+    EXPECT_NEAR(measureBeep(), full * 0.5f, 0.01f);
+    auto master = audio.GetBus(kMaster);
+    master.SetVolume(0.5f);
+    EXPECT_NEAR(measureBeep(), full * 0.25f, 0.01f);
+    master.SetVolume(0);
+    EXPECT_EQ(measureBeep(), 0.0f);
+}
+
+TEST_F(AudioSystemTest, StoppingFadesOutOrCutsAtOnce) {
+    auto drone = audio.CreateInstance(kDrone);
+    ASSERT_TRUE(drone.IsValid());
+    EXPECT_EQ(drone.PlaybackState(), AudioPlaybackState::Stopped);
+    drone.Start();
+    const double level = Play(1.2).rms;  // a loop goes on past its length
+    EXPECT_GT(level, 0.5);
+    EXPECT_EQ(drone.PlaybackState(), AudioPlaybackState::Playing);
+
+    drone.Stop(AudioStopMode::AllowFadeOut);
+    EXPECT_EQ(drone.PlaybackState(), AudioPlaybackState::Stopping);
+    const double fading = Play(0.25).rms;
+    EXPECT_LT(fading, level * 0.9);
+    EXPECT_GT(fading, level * 0.3);
+    Play(0.3);
+    EXPECT_EQ(drone.PlaybackState(), AudioPlaybackState::Stopped);
+    EXPECT_TRUE(drone.IsValid());  // a kept instance stays for the next start
+
+    drone.Start();
+    Play(0.1);
+    drone.Stop(AudioStopMode::Immediate);
+    EXPECT_EQ(drone.PlaybackState(), AudioPlaybackState::Stopped);
+    Play(0.01);  // the anti-click tail
+    EXPECT_EQ(Play(0.05).peak, 0.0f);
+    drone.Release();
+    EXPECT_FALSE(drone.IsValid());
+}
+
+TEST_F(AudioSystemTest, StoppingABusStopsEverythingBelowIt) {
+    auto theme = audio.CreateInstance(kTheme);
+    auto drone = audio.CreateInstance(kDrone);
+    theme.Start();
+    drone.Start();
+    audio.GetBus(kEffectsBus).StopAllEvents(AudioStopMode::Immediate);
+    EXPECT_TRUE(theme.IsPlaying());
+    EXPECT_FALSE(drone.IsPlaying());
+    drone.Start();
+    audio.GetBus(kMaster).StopAllEvents();
+    EXPECT_EQ(theme.PlaybackState(), AudioPlaybackState::Stopping);
+    EXPECT_EQ(drone.PlaybackState(), AudioPlaybackState::Stopping);
+    Play(1.1);
+    EXPECT_EQ(audio.PlayingCount(), 0);
+}
+
+TEST_F(AudioSystemTest, AnEventPlaysAtMostItsMaximumOfInstances) {
+    for (int i = 0; i < 5; ++i)
+        audio.PlayOneShot(kBeep);
+    EXPECT_EQ(audio.PlayingCount(), 2);
+}
+
+TEST_F(AudioSystemTest, TheTimelineRewindsWithoutASecondCopy) {
+    auto theme = audio.CreateInstance(kTheme);
+    theme.Start();
+    Play(1.5);
+    EXPECT_NEAR(theme.TimelinePosition(), 1500, 1);
+    theme.SetTimelinePosition(0);
+    EXPECT_EQ(theme.TimelinePosition(), 0);
+    EXPECT_TRUE(theme.IsPlaying());
+    theme.Start();  // starting again also starts over, on the same instance
+    EXPECT_EQ(audio.PlayingCount(), 1);
+}
+
+TEST_F(AudioSystemTest, ParametersSeekAtTheirSpeedUnlessToldToJump) {
+    EXPECT_FLOAT_EQ(audio.GetParameter("Player Life"), 3.0f);
+    audio.SetParameter("Player Life", 0);
+    EXPECT_FLOAT_EQ(audio.GetParameter("Player Life"), 3.0f);
+    Play(0.5);
+    EXPECT_NEAR(audio.GetParameter("Player Life"), 2.0f, 0.02f);
+    Play(1.5);
+    EXPECT_FLOAT_EQ(audio.GetParameter("Player Life"), 0.0f);
+    audio.SetParameter("Player Life", 25, true);  // clamped to its range
+    EXPECT_FLOAT_EQ(audio.GetParameter("Player Life"), 10.0f);
+    audio.SetParameter("GameState", 2);  // no seek speed: at once
+    EXPECT_FLOAT_EQ(audio.GetParameter("GameState"), 2.0f);
+}
+
+TEST_F(AudioSystemTest, TheMusicFollowsTheGameStateParameter) {
+    auto theme = audio.CreateInstance(kTheme);
+    audio.SetParameter("GameState", 1);
+    theme.Start();
+    const auto fight = Play(0.5);
+    EXPECT_NEAR(fight.crossings, 440, 10);  // the high track alone
+    audio.SetParameter("GameState", 2);
+    Play(0.5);  // the tracks glide over a quarter of a second
+    const auto boss = Play(0.5);
+    EXPECT_NEAR(boss.crossings, 110, 4);  // the low track alone
+}
+
+TEST_F(AudioSystemTest, HandlesGoDeadAndUnknownIdsAreReportedOnce) {
+    std::vector<std::string> lines;
+    auto previous = goodies::Log::SetListener(
+        [&](goodies::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    goodies::Log::SetQuiet(true);
+    const char* missing = "{12345678-0000-0000-0000-000000000000}";
+    audio.PlayOneShot(missing);
+    audio.PlayOneShot(missing);
+    audio.PlayOneShot("   ");  // blank: nothing, silently
+    audio.PlayOneShot("not an id");
+    EXPECT_FALSE(audio.CreateInstance(missing).IsValid());
+    EXPECT_FALSE(audio.GetBus("{00000000-0000-0000-0000-000000000099}").IsValid());
+    goodies::Log::SetQuiet(false);
+    goodies::Log::SetListener(previous);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "[AudioSystem.PlayOneShot] No event {12345678-0000-0000-0000-000000000000} in the "
+              "audio project");
+    EXPECT_EQ(lines[1], "[AudioSystem.PlayOneShot] 'not an id' is not an audio id");
+
+    auto theme = audio.CreateInstance(kTheme);
+    auto bus = audio.GetBus(kMaster);
+    theme.Start();
+    EXPECT_EQ(theme.EventId(), AudioId::Parse(kTheme));
+    audio.Shutdown();
+    EXPECT_FALSE(theme.IsValid());
+    EXPECT_FALSE(theme.IsPlaying());
+    theme.Start();
+    bus.SetVolume(1);
+    EXPECT_FALSE(bus.IsValid());
+    audio.PlayOneShot(kBeep);
+}
+
+TEST(AudioDeviceTest, OpensTheDummyDriverOrFallsBackToIt) {
+    // CTest runs the engine tests with SDL_AUDIODRIVER=dummy; an unknown driver must fall
+    // back to the dummy one with a log line.
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        std::vector<std::string> lines;
+        auto previous = goodies::Log::SetListener(
+            [&](goodies::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        goodies::Log::SetQuiet(true);
+        AudioSystem audio;
+        ASSERT_TRUE(audio.Initialize(TestProject(), true));
+        goodies::Log::SetQuiet(false);
+        goodies::Log::SetListener(previous);
+        EXPECT_TRUE(audio.HasDevice()) << driver;
+        EXPECT_TRUE(audio.IsMuted()) << driver;
+        ASSERT_FALSE(lines.empty()) << driver;
+        EXPECT_NE(lines.front().find("running muted"), std::string::npos) << lines.front();
+
+        auto drone = audio.CreateInstance(kDrone);
+        drone.Start();
+        EXPECT_TRUE(drone.IsPlaying());
+        drone.Stop(AudioStopMode::Immediate);
+        EXPECT_FALSE(drone.IsPlaying());
+        auto vca = audio.GetVca(kEffectsVca);
+        vca.SetVolume(0.25f);
+        EXPECT_FLOAT_EQ(vca.Volume(), 0.25f);
+        audio.Shutdown();
+        EXPECT_FALSE(audio.HasDevice());
+    }
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+}  // namespace
+}  // namespace marchbrute::engine
