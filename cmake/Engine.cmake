@@ -19,3 +19,45 @@ add_custom_target(marchbrute_assets ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets
   COMMENT "Copying assets")
 add_dependencies(marchbrute marchbrute_assets)
+
+# Icons: extracted from the npm icon set into tinted SVG files by our own tool (after `npm ci`).
+find_program(MARCHBRUTE_NODE node)
+set(MARCHBRUTE_ICON_SET ${CMAKE_SOURCE_DIR}/node_modules/@iconify-json/game-icons/icons.json)
+set(MARCHBRUTE_ICON_STAMP ${CMAKE_BINARY_DIR}/assets/sprites/icons/.extracted)
+if(MARCHBRUTE_NODE AND EXISTS ${MARCHBRUTE_ICON_SET})
+  add_custom_command(OUTPUT ${MARCHBRUTE_ICON_STAMP}
+    COMMAND ${MARCHBRUTE_NODE} ${CMAKE_SOURCE_DIR}/tools/icons/extract-icons.mjs
+      ${CMAKE_SOURCE_DIR}/tools/icons/icons.json ${MARCHBRUTE_ICON_SET}
+      ${CMAKE_BINARY_DIR}/assets/sprites/icons
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/icons/extract-icons.mjs ${CMAKE_SOURCE_DIR}/tools/icons/icons.json
+      ${MARCHBRUTE_ICON_SET}
+    COMMENT "Extracting icons")
+else()
+  message(WARNING "Node.js or the npm icon set is missing (run npm ci): the game will have no icons")
+endif()
+add_custom_target(marchbrute_icons DEPENDS $<$<BOOL:${MARCHBRUTE_NODE}>:${MARCHBRUTE_ICON_STAMP}>)
+
+# Fonts: copied from the Debian font packages into the build's assets, never committed.
+set(MARCHBRUTE_FONTS
+  truetype/noto/NotoSans-Regular.ttf truetype/noto/NotoSans-Bold.ttf
+  truetype/noto/NotoSans-Italic.ttf truetype/noto/NotoSans-BoldItalic.ttf
+  truetype/noto/NotoSerifDisplay-Regular.ttf truetype/noto/NotoSerifDisplay-Bold.ttf
+  truetype/noto/NotoSerifDisplay-Italic.ttf truetype/noto/NotoSerifDisplay-BoldItalic.ttf
+  truetype/noto/NotoSansSymbols-Regular.ttf truetype/noto/NotoSansSymbols-Bold.ttf
+  truetype/noto/NotoSansSymbols2-Regular.ttf
+  opentype/noto/NotoSansCJK-Regular.ttc opentype/noto/NotoSansCJK-Bold.ttc)
+set(MARCHBRUTE_FONT_FILES)
+foreach(font ${MARCHBRUTE_FONTS})
+  get_filename_component(font_name ${font} NAME)
+  if(EXISTS /usr/share/fonts/${font})
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/assets/fonts/${font_name}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/fonts/${font}
+        ${CMAKE_BINARY_DIR}/assets/fonts/${font_name}
+      DEPENDS /usr/share/fonts/${font})
+    list(APPEND MARCHBRUTE_FONT_FILES ${CMAKE_BINARY_DIR}/assets/fonts/${font_name})
+  else()
+    message(WARNING "Font /usr/share/fonts/${font} is missing (fonts-noto-core, fonts-noto-cjk)")
+  endif()
+endforeach()
+add_custom_target(marchbrute_fonts DEPENDS ${MARCHBRUTE_FONT_FILES})
+add_dependencies(marchbrute_assets marchbrute_icons marchbrute_fonts)

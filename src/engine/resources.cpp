@@ -1,0 +1,27 @@
+#include "engine/resources.h"
+
+#include <SDL_image.h>
+
+#include "engine/sprite_library.h"
+#include "engine/text/font_library.h"
+#include "engine/text/style_sheet.h"
+#include "engine/text/text_layout.h"
+#include "engine/texture_cache.h"
+
+namespace marchbrute::engine {
+
+Resources::Resources(SDL_Renderer* renderer, const std::filesystem::path& assets)
+    : renderer_(renderer), assets_(assets) {
+    IMG_Init(IMG_INIT_PNG);
+    if (renderer_)
+        textures_ = std::make_unique<TextureCache>(renderer_);
+    sprites_ = std::make_unique<SpriteLibrary>(assets_ / "sprites");
+    styles_ =
+        std::make_unique<text::StyleSheet>(text::StyleSheet::Load(assets_ / "ui" / "styles.json"));
+    fonts_ = std::make_unique<text::FontLibrary>(assets_ / "fonts", styles_->Json());
+    layouter_ = std::make_unique<text::TextLayouter>(*fonts_, *styles_, sprites_.get());
+}
+
+Resources::~Resources() = default;
+
+}  // namespace marchbrute::engine

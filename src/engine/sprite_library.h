@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/sprite.h"
+
+namespace marchbrute::engine {
+
+// A named set of sprites, such as "upgrades", for inline sprites in rich text.
+class SpriteAtlas {
+  public:
+    explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+    const Sprite* Find(std::string_view name) const;
+    void Add(std::string name, const Sprite* sprite) { sprites_[std::move(name)] = sprite; }
+    const std::map<std::string, const Sprite*, std::less<>>& Sprites() const { return sprites_; }
+
+  private:
+    std::string name_;
+    std::map<std::string, const Sprite*, std::less<>> sprites_;
+};
+
+// Finds sprites by name under the assets' sprites folder ("icons/chess-knight" is
+// sprites/icons/chess-knight.svg, or .png) and keeps each one loaded once. Nine-slice borders come
+// from sprites/sprites.json, atlases from sprites/atlases.json. Missing sprites are reported once
+// and give null, so a view without its picture still works.
+class SpriteLibrary {
+  public:
+    explicit SpriteLibrary(std::filesystem::path spritesFolder);
+    ~SpriteLibrary();
+
+    const Sprite* Find(std::string_view name);
+    const SpriteAtlas* Atlas(std::string_view name) const;
+    const std::filesystem::path& Folder() const { return folder_; }
+
+  private:
+    void LoadMetadata();
+    void LoadAtlases();
+
+    std::filesystem::path folder_;
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, SpriteBorder, std::less<>> borders_;
+    std::map<std::string, std::unique_ptr<SpriteAtlas>, std::less<>> atlases_;
+    std::set<std::string, std::less<>> reported_;
+};
+
+// Reads the width and height of an SVG document (its width/height attributes, else its
+// viewBox). Returns false when neither is present.
+bool ReadSvgSize(std::string_view svg, Vec2& size);
+
+}  // namespace marchbrute::engine
