@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/color.h"
+
+namespace marchbrute::engine::text {
+
+enum class TextAlign { Left, Center, Right };
+
+// One named text style. Every field is optional: a style only changes what it names, so styles
+// nest ("<style=H1><style=Gold>" is a gold heading). A style with a gap is a spacer: it stands
+// alone, ends the line and leaves a vertical gap of that many ems.
+struct TextStyle {
+    std::optional<float> sizePercent;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<Color> color;
+    std::optional<std::string> family;
+    std::optional<Color> outlineColor;
+    float outlineWidth = 0;  // in ems
+    std::optional<bool> uppercase;
+    std::optional<TextAlign> align;
+    std::optional<float> gap;  // in ems; makes the style a spacer
+};
+
+// The style sheet of rich-text labels, authored in assets/ui/styles.json: the named styles of
+// the texts ("H1", "Gold", "Spacer"...), the fonts and their fallback chains (read by
+// FontLibrary) and the defaults of a label.
+class StyleSheet {
+  public:
+    StyleSheet() = default;
+    explicit StyleSheet(const nlohmann::json& json);
+    static StyleSheet Load(const std::filesystem::path& file);
+
+    const TextStyle* Find(std::string_view name) const;
+    void Add(std::string name, TextStyle style) { styles_[std::move(name)] = std::move(style); }
+    const nlohmann::json& Json() const { return json_; }
+    float DefaultFontSize() const { return defaultFontSize_; }
+    Color DefaultColor() const { return defaultColor_; }
+
+  private:
+    nlohmann::json json_ = nlohmann::json::object();
+    std::map<std::string, TextStyle, std::less<>> styles_;
+    float defaultFontSize_ = 36;
+    Color defaultColor_ = Color::White();
+};
+
+// "#rrggbb" or "#rrggbbaa"; false if the text is not a colour.
+bool ParseHexColor(std::string_view text, Color& color);
+
+}  // namespace marchbrute::engine::text

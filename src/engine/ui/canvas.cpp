@@ -1,0 +1,163 @@
+#include "engine/ui/canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/resources.h"
+#include "engine/texture_cache.h"
+#include "engine/ui/draw_context.h"
+
+namespace marchbrute::engine::ui {
+
+Canvas::Canvas(Resources* resources, Vec2 landscapeReference)
+    : resources_(resources),
+      landscape_(landscapeReference),
+      root_(std::make_unique<Node>("Canvas")),
+      events_(*this) {
+    root_->rootCanvas_ = this;
+    root_->SetAnchors({0, 0}, {1, 1});
+    root_->SetPivot({0, 0});
+    root_->SetSizeDelta({0, 0});
+    size_ = landscape_;
+    safeArea_ = {0, 0, size_.x, size_.y};
+}
+
+Canvas::~Canvas() {
+    tickers_.clear();
+    graveyard_.clear();
+    root_.reset();
+}
+
+void Canvas::SetPixelSize(int width, int height) {
+    const Vec2 pixels{static_cast<float>(std::max(1, width)),
+                      static_cast<float>(std::max(1, height))};
+    if (pixels == pixelSize_ && !layoutDirty_ && drawCount_ > 0)
+        return;
+    const bool portrait = pixels.y > pixels.x;
+    const Vec2 size = portrait ? Vec2{landscape_.y, landscape_.x} : landscape_;
+    const float scale = std::min(pixels.x / size.x, pixels.y / size.y);
+    const Vec2 offset{std::floor((pixels.x - size.x * scale) * 0.5f),
+                      std::floor((pixels.y - size.y * scale) * 0.5f)};
+    const bool changed = pixels != pixelSize_ || portrait != portrait_ || scale != scale_;
+    pixelSize_ = pixels;
+    size_ = size;
+    scale_ = scale;
+    offset_ = offset;
+    portrait_ = portrait;
+    safeArea_ = {0, 0, size_.x, size_.y};
+    if (changed) {
+        MarkLayoutDirty();
+        Resized.Raise();
+    }
+}
+
+void Canvas::SetSafeAreaPixels(Vec2 min, Vec2 max) {
+    const Vec2 a = PixelToCanvas({min.x, max.y});
+    const Vec2 b = PixelToCanvas({max.x, min.y});
+    const Vec2 lo{std::clamp(a.x, 0.0f, size_.x), std::clamp(a.y, 0.0f, size_.y)};
+    const Vec2 hi{std::clamp(b.x, 0.0f, size_.x), std::clamp(b.y, 0.0f, size_.y)};
+    const RectF area = RectF::FromMinMax(lo, hi);
+    if (area == safeArea_)
+        return;
+    safeArea_ = area;
+    MarkLayoutDirty();
+    Resized.Raise();
+}
+
+Vec2 Canvas::PixelToCanvas(Vec2 pixel) const {
+    return {(pixel.x - offset_.x) / scale_, size_.y - (pixel.y - offset_.y) / scale_};
+}
+
+Vec2 Canvas::CanvasToPixel(Vec2 point) const {
+    return CanvasToPixels().Apply(point);
+}
+
+Affine2 Canvas::CanvasToPixels() const {
+    return {scale_, 0, 0, -scale_, offset_.x, offset_.y + size_.y * scale_};
+}
+
+void Canvas::EnsureLayout() {
+    if (!layoutDirty_ || layingOut_)
+        return;
+    layingOut_ = true;
+    // Layout may change sizes that other groups read; a second pass settles nested groups.
+    for (int pass = 0; pass < 2; ++pass) {
+        layoutDirty_ = false;
+        Layout(*root_);
+        if (!layoutDirty_)
+            break;
+    }
+    layoutDirty_ = false;
+    layingOut_ = false;
+}
+
+void Canvas::Layout(Node& node) {
+    if (!node.IsActiveSelf())
+        return;
+    node.ArrangeChildren();
+    for (std::size_t i = 0; i < node.ChildCount(); ++i)
+        Layout(*node.Child(i));
+}
+
+void Canvas::AddTicker(Node* node) {
+    if (node && std::find(tickers_.begin(), tickers_.end(), node) == tickers_.end())
+        tickers_.push_back(node);
+}
+
+void Canvas::DestroyLater(std::unique_ptr<Node> node) {
+    if (node)
+        graveyard_.push_back(std::move(node));
+    MarkDirty();
+}
+
+void Canvas::OnSubtreeRemoved(Node* node) {
+    events_.Forget(node);
+    std::erase_if(tickers_, [&](Node* t) { return t->IsDescendantOf(node); });
+    MarkDirty();
+}
+
+void Canvas::Update(double unscaledDelta) {
+    EnsureLayout();
+    for (std::size_t i = 0; i < tickers_.size();) {
+        Node* node = tickers_[i];
+        if (node->Tick(unscaledDelta)) {
+            ++i;
+        } else {
+            // A tick may have added or removed tickers; find this one again.
+            const auto it = std::find(tickers_.begin(), tickers_.end(), node);
+            if (it != tickers_.end())
+                tickers_.erase(it);
+            else
+                ++i;
+        }
+    }
+    if (dirty_)
+        events_.RefreshHover();
+    graveyard_.clear();
+}
+
+void Canvas::Draw(SDL_Renderer* renderer) {
+    EnsureLayout();
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
+                           static_cast<Uint8>(background_.g * 255),
+                           static_cast<Uint8>(background_.b * 255), 255);
+    SDL_RenderClear(renderer);
+    DrawContext context;
+    context.renderer = renderer;
+    context.resources = resources_;
+    context.canvas = this;
+    context.scale = scale_;
+    root_->Draw(context, CanvasToPixels(), 1.0f);
+    if (resources_ && resources_->Textures())
+        resources_->Textures()->EndFrame();
+    dirty_ = false;
+    ++drawCount_;
+}
+
+void Canvas::HandleEvent(const SDL_Event& event, float pixelRatio) {
+    events_.HandleSdlEvent(event, pixelRatio);
+}
+
+}  // namespace marchbrute::engine::ui

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/node.h"
+#include "goodies/event.h"
+
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace marchbrute::engine {
+class Resources;
+}
+
+namespace marchbrute::engine::ui {
+
+// The root of a retained user interface. Everything is laid out in a reference resolution
+// (1920 by 1080 units in landscape; 1080 by 1920 when the window is taller than wide, so views
+// can offer a portrait arrangement) and scaled uniformly to fit the window, the rest of the
+// window letter-boxed. The canvas owns the node tree and its event system, runs the layout
+// before drawing and hit testing, ticks the nodes that animate, deletes destroyed nodes at
+// the end of the frame, and remembers whether anything changed since the last draw, so an
+// unchanged screen is never drawn again.
+class Canvas {
+  public:
+    explicit Canvas(Resources* resources, Vec2 landscapeReference = {1920, 1080});
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    Node& Root() { return *root_; }
+    Resources* GetResources() const { return resources_; }
+    EventSystem& Events() { return events_; }
+
+    // Window size in drawable pixels; recomputes the scale, the letter box and the
+    // orientation, and raises Resized when any of them changed.
+    void SetPixelSize(int width, int height);
+    Vec2 PixelSize() const { return pixelSize_; }
+    // The reference size in the current orientation, pixels per unit, and the letter box.
+    Vec2 Size() const { return size_; }
+    float Scale() const { return scale_; }
+    Vec2 Offset() const { return offset_; }
+    bool IsPortrait() const { return portrait_; }
+    // The safe area in canvas units (the whole canvas on the desktop).
+    RectF SafeArea() const { return safeArea_; }
+    void SetSafeAreaPixels(Vec2 min, Vec2 max);
+    goodies::Event<> Resized;
+
+    // Canvas units <-> window pixels.
+    Vec2 PixelToCanvas(Vec2 pixel) const;
+    Vec2 CanvasToPixel(Vec2 point) const;
+    Affine2 CanvasToPixels() const;
+
+    // The colour of the letter-box bars and of the canvas behind everything.
+    Color BackgroundColor() const { return background_; }
+    void SetBackgroundColor(Color color) {
+        background_ = color;
+        MarkDirty();
+    }
+
+    // Per frame: layout, ticks, hover under a still pointer, deferred deletions.
+    void Update(double unscaledDelta);
+    void Draw(SDL_Renderer* renderer);
+    void HandleEvent(const SDL_Event& event, float pixelRatio);
+
+    bool IsDirty() const { return dirty_; }
+    void MarkDirty() { dirty_ = true; }
+    void MarkLayoutDirty() {
+        layoutDirty_ = true;
+        dirty_ = true;
+    }
+    bool IsLayoutDirty() const { return layoutDirty_; }
+    // Runs the layout now if anything changed (positions read by views stay current).
+    void EnsureLayout();
+
+    // Nodes that need per-frame ticks register here; a node leaves when its Tick returns false
+    // or when it is removed from the canvas.
+    void AddTicker(Node* node);
+    void DestroyLater(std::unique_ptr<Node> node);
+    // A subtree left the canvas: forget every pointer into it.
+    void OnSubtreeRemoved(Node* node);
+    std::uint64_t DrawCount() const { return drawCount_; }
+
+  private:
+    void Layout(Node& node);
+
+    Resources* resources_;
+    Vec2 landscape_;
+    std::unique_ptr<Node> root_;
+    EventSystem events_;
+    Vec2 pixelSize_{1920, 1080};
+    Vec2 size_{1920, 1080};
+    Vec2 offset_{};
+    float scale_ = 1;
+    bool portrait_ = false;
+    RectF safeArea_{0, 0, 1920, 1080};
+    Color background_ = Color::FromRgba8(18, 14, 20);
+    bool dirty_ = true;
+    bool layoutDirty_ = true;
+    bool layingOut_ = false;
+    std::vector<Node*> tickers_;
+    std::vector<std::unique_ptr<Node>> graveyard_;
+    std::uint64_t drawCount_ = 0;
+};
+
+}  // namespace marchbrute::engine::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace marchbrute::engine {
+class Resources;
+struct Sprite;
+}  // namespace marchbrute::engine
+
+namespace marchbrute::engine::ui {
+
+class Canvas;
+
+// What a node needs to draw itself: the renderer, the shared resources, the canvas scale
+// (pixels per reference unit) and the group alpha of the subtree being drawn. Quads go
+// through SDL_RenderGeometry, so rotated, scaled and tinted pictures cost the same as plain
+// ones; upright pictures are snapped to whole pixels to stay crisp.
+struct DrawContext {
+    SDL_Renderer* renderer = nullptr;
+    Resources* resources = nullptr;
+    Canvas* canvas = nullptr;
+    float scale = 1;
+    float alpha = 1;
+
+    // A textured (or, with a null texture, solid) quad covering `rect` in local space.
+    void DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,
+                  RectF uv = {0, 0, 1, 1}) const;
+    // A nine-sliced texture: `border` are the insets in local units, `uvBorder` the same insets
+    // as fractions of the texture.
+    void DrawSliced(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,
+                    float left, float right, float bottom, float top, RectF uvBorder) const;
+    // The texture of a sprite for a local size drawn with this transform. Scales of the nodes
+    // above are rounded to half octaves, so a scale tween rasterises a handful of sizes once
+    // instead of a new one every frame.
+    SDL_Texture* SpriteTexture(const Sprite& sprite, Vec2 localSize, const Affine2& toPixels) const;
+
+    // Scissor rectangles of clipping nodes, in pixels.
+    void PushClip(const Affine2& toPixels, const RectF& rect);
+    void PopClip();
+
+  private:
+    struct PixelRect {
+        int x, y, w, h;
+    };
+    std::vector<PixelRect> clips_;
+};
+
+// Multiplies two colours channel by channel.
+constexpr Color Multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace marchbrute::engine::ui

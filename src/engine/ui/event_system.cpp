@@ -1,0 +1,283 @@
+#include "engine/ui/event_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/selectable.h"
+
+namespace marchbrute::engine::ui {
+
+namespace {
+std::vector<Node*> ChainOf(Node* hit) {
+    std::vector<Node*> chain;
+    for (Node* n = hit; n; n = n->Parent())
+        chain.push_back(n);
+    return chain;
+}
+
+Selectable* SelectableFrom(Node* hit) {
+    for (Node* n = hit; n; n = n->Parent())
+        if (auto* s = dynamic_cast<Selectable*>(n))
+            return s;
+    return nullptr;
+}
+}  // namespace
+
+Node* EventSystem::HandlerFrom(Node* hit) {
+    for (Node* n = hit; n; n = n->Parent())
+        if (n->HandlesPointerEvents())
+            return n;
+    return nullptr;
+}
+
+Node* EventSystem::Raycast(Vec2 position) const {
+    canvas_.EnsureLayout();
+    return canvas_.Root().HitRecursive(position);
+}
+
+Node* EventSystem::Hovered(std::int64_t id) const {
+    const auto it = pointers_.find(id);
+    return it == pointers_.end() || it->second.hovered.empty() ? nullptr
+                                                               : it->second.hovered.front();
+}
+
+void EventSystem::UpdateHover(std::int64_t, PointerState& state, Node* hit, const PointerEvent& e) {
+    std::vector<Node*> chain = ChainOf(hit);
+    if (chain == state.hovered)
+        return;
+    const std::vector<Node*> old = std::move(state.hovered);
+    state.hovered = chain;
+    for (Node* n : old)
+        if (std::find(chain.begin(), chain.end(), n) == chain.end())
+            n->OnPointerExit(e);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (std::find(old.begin(), old.end(), *it) == old.end())
+            (*it)->OnPointerEnter(e);
+}
+
+void EventSystem::PointerMoved(std::int64_t id, Vec2 position, bool isTouch) {
+    PointerState& state = pointers_[id];
+    state.position = position;
+    state.isTouch = isTouch;
+    if (isTouch && !state.pressed && state.hovered.empty())
+        return;  // a finger that is not down hovers nothing
+    UpdateHover(id, state, Raycast(position), {position, PointerEvent::Left, isTouch, id});
+}
+
+void EventSystem::PointerDown(std::int64_t id, Vec2 position, int button, bool isTouch) {
+    PointerState& state = pointers_[id];
+    state.position = position;
+    state.isTouch = isTouch;
+    const PointerEvent e{position, button, isTouch, id};
+    Node* hit = Raycast(position);
+    UpdateHover(id, state, hit, e);
+    Node* handler = HandlerFrom(hit);
+    state.pressed = handler;
+    state.pressedButton = button;
+    if (button == PointerEvent::Left) {
+        Selectable* selectable = SelectableFrom(hit);
+        if (selectable && selectable->IsInteractable())
+            SetSelected(selectable, SelectionCause::Pointer);
+        else if (!selectable)
+            ClearSelection(SelectionCause::Pointer);
+    }
+    if (handler && state.pressed == handler)
+        handler->OnPointerDown(e);
+}
+
+void EventSystem::PointerUp(std::int64_t id, Vec2 position, int button, bool isTouch) {
+    PointerState& state = pointers_[id];
+    state.position = position;
+    const PointerEvent e{position, button, isTouch, id};
+    Node* handlerNow = HandlerFrom(Raycast(position));
+    Node* pressed = state.pressed;
+    const int pressedButton = state.pressedButton;
+    state.pressed = nullptr;
+    state.pressedButton = -1;
+    if (pressed) {
+        pressed->OnPointerUp(e);
+        // The handler may have been forgotten (destroyed) by its own release handler.
+        if (handlerNow == pressed && pressedButton == button)
+            pressed->OnPointerClick(e);
+    }
+    if (isTouch)
+        PointerLeft(id);
+    else
+        UpdateHover(id, pointers_[id], Raycast(position), e);
+}
+
+void EventSystem::PointerLeft(std::int64_t id) {
+    const auto it = pointers_.find(id);
+    if (it == pointers_.end())
+        return;
+    PointerState& state = it->second;
+    const PointerEvent e{state.position, PointerEvent::Left, state.isTouch, id};
+    UpdateHover(id, state, nullptr, e);
+    if (state.isTouch)
+        pointers_.erase(id);
+}
+
+void EventSystem::RefreshHover() {
+    for (auto& [id, state] : pointers_) {
+        if (state.isTouch || state.hovered.empty())
+            continue;
+        UpdateHover(id, state, Raycast(state.position),
+                    {state.position, PointerEvent::Left, false, id});
+    }
+}
+
+void EventSystem::SetSelected(Selectable* selectable, SelectionCause cause) {
+    if (selectable == selected_)
+        return;
+    Selectable* old = selected_;
+    selected_ = selectable;
+    if (old)
+        old->OnDeselect(cause);
+    if (selected_ == selectable && selectable)
+        selectable->OnSelect(cause);
+}
+
+std::vector<Selectable*> EventSystem::Candidates() const {
+    std::vector<Selectable*> result;
+    canvas_.Root().Visit([&](Node& n) {
+        if (auto* s = dynamic_cast<Selectable*>(&n))
+            if (s->IsActiveInHierarchy() && s->IsInteractable())
+                result.push_back(s);
+    });
+    return result;
+}
+
+bool EventSystem::Navigate(MoveDirection direction) {
+    canvas_.EnsureLayout();
+    if (!selected_ || !selected_->IsActiveInHierarchy() || !selected_->IsInteractable()) {
+        Selectable* first = firstSelected_;
+        if (!first || !first->IsActiveInHierarchy() || !first->IsInteractable()) {
+            const auto candidates = Candidates();
+            first = candidates.empty() ? nullptr : candidates.front();
+        }
+        if (!first)
+            return false;
+        SetSelected(first, SelectionCause::Navigation);
+        return true;
+    }
+    Selectable* next = selected_->OnMove(direction);
+    if (next && next != selected_)
+        SetSelected(next, SelectionCause::Navigation);
+    return true;
+}
+
+bool EventSystem::Submit() {
+    if (!selected_ || !selected_->IsActiveInHierarchy())
+        return false;
+    selected_->OnSubmit();
+    return true;
+}
+
+void EventSystem::Forget(Node* subtree) {
+    for (auto& [id, state] : pointers_) {
+        std::erase_if(state.hovered, [&](Node* n) { return n->IsDescendantOf(subtree); });
+        if (state.pressed && state.pressed->IsDescendantOf(subtree))
+            state.pressed = nullptr;
+    }
+    if (selected_ && selected_->IsDescendantOf(subtree))
+        selected_ = nullptr;
+    if (firstSelected_ && firstSelected_->IsDescendantOf(subtree))
+        firstSelected_ = nullptr;
+}
+
+bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
+    auto toCanvas = [&](float x, float y) {
+        return canvas_.PixelToCanvas({x * pixelRatio, y * pixelRatio});
+    };
+    auto button = [](Uint8 b) {
+        return b == SDL_BUTTON_RIGHT    ? PointerEvent::Right
+               : b == SDL_BUTTON_MIDDLE ? PointerEvent::Middle
+                                        : PointerEvent::Left;
+    };
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                return false;
+            PointerMoved(0, toCanvas(static_cast<float>(event.motion.x),
+                                     static_cast<float>(event.motion.y)));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID)
+                return false;
+            PointerDown(
+                0, toCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                button(event.button.button));
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID)
+                return false;
+            PointerUp(
+                0, toCanvas(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                button(event.button.button));
+            return true;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                PointerLeft(0);
+                return true;
+            }
+            return false;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const Vec2 pixels = canvas_.PixelSize();
+            const Vec2 at =
+                canvas_.PixelToCanvas({event.tfinger.x * pixels.x, event.tfinger.y * pixels.y});
+            const std::int64_t id = static_cast<std::int64_t>(event.tfinger.fingerId) + 1;
+            if (event.type == SDL_FINGERDOWN)
+                PointerDown(id, at, PointerEvent::Left, true);
+            else if (event.type == SDL_FINGERUP)
+                PointerUp(id, at, PointerEvent::Left, true);
+            else
+                PointerMoved(id, at, true);
+            return true;
+        }
+        case SDL_KEYDOWN: {
+            if (!defaultKeys_ || (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0)
+                return false;
+            switch (event.key.keysym.sym) {
+                case SDLK_LEFT:
+                    return Navigate(MoveDirection::Left);
+                case SDLK_RIGHT:
+                    return Navigate(MoveDirection::Right);
+                case SDLK_UP:
+                    return Navigate(MoveDirection::Up);
+                case SDLK_DOWN:
+                    return Navigate(MoveDirection::Down);
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                case SDLK_SPACE:
+                    return !event.key.repeat && Submit();
+                default:
+                    return false;
+            }
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (!defaultKeys_)
+                return false;
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    return Navigate(MoveDirection::Left);
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    return Navigate(MoveDirection::Right);
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    return Navigate(MoveDirection::Up);
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    return Navigate(MoveDirection::Down);
+                case SDL_CONTROLLER_BUTTON_A:
+                    return Submit();
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+}  // namespace marchbrute::engine::ui

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ui/node.h"
+#include "goodies/event.h"
+
+union SDL_Event;
+
+namespace marchbrute::engine::ui {
+
+class Canvas;
+class Selectable;
+
+enum class MoveDirection { Left, Right, Up, Down };
+// Why the selection changed: buttons react to navigation but not to a pointer's selection.
+enum class SelectionCause { Pointer, Navigation, Code };
+
+// Routes pointer input to the nodes of one canvas and keeps the current selection.
+//
+// Pointers (the mouse and each touch) are hit-tested against node rectangles, topmost first.
+// Enter and exit go to every node of the hovered chain that changed (from the hit node up to
+// the root); down, up and click go to the nearest node of the chain that handles pointer
+// events, and a click happens when the press and the release land on the same handler. A
+// touch enters on down and exits after up. Pressing on a selectable selects it; pressing on
+// anything else clears the selection.
+//
+// The selection is one Selectable at a time; Navigate moves it to the neighbour in a
+// direction (explicit links or, automatically, the best candidate by geometry) and Submit
+// submits it. By default the canvas feeds arrow keys, Enter, Space and a game controller's
+// directional pad and south button in here; the input actions may switch that off and call
+// Navigate and Submit themselves.
+class EventSystem {
+  public:
+    explicit EventSystem(Canvas& canvas) : canvas_(canvas) {}
+
+    // Pointer input, in canvas units.
+    void PointerMoved(std::int64_t id, Vec2 position, bool isTouch = false);
+    void PointerDown(std::int64_t id, Vec2 position, int button = PointerEvent::Left,
+                     bool isTouch = false);
+    void PointerUp(std::int64_t id, Vec2 position, int button = PointerEvent::Left,
+                   bool isTouch = false);
+    // The pointer left the window (or a touch was cancelled): everything it hovered is exited.
+    void PointerLeft(std::int64_t id);
+    // Re-tests every hovering pointer where it is (the tree moved under a still mouse).
+    void RefreshHover();
+
+    // The topmost raycast target at a point, or null.
+    Node* Raycast(Vec2 position) const;
+    // The node a pointer currently hovers (the hit node), or null.
+    Node* Hovered(std::int64_t id = 0) const;
+
+    // Selection.
+    Selectable* CurrentSelected() const { return selected_; }
+    void SetSelected(Selectable* selectable, SelectionCause cause = SelectionCause::Code);
+    void ClearSelection(SelectionCause cause = SelectionCause::Code) {
+        SetSelected(nullptr, cause);
+    }
+    // Moves the selection; with nothing selected, selects the first selectable. False when
+    // nothing could be selected.
+    bool Navigate(MoveDirection direction);
+    // Submits the selected control; false when nothing is selected.
+    bool Submit();
+    // Selected when navigation starts from nothing.
+    void SetFirstSelected(Selectable* selectable) { firstSelected_ = selectable; }
+
+    bool DefaultNavigationKeys() const { return defaultKeys_; }
+    void SetDefaultNavigationKeys(bool on) { defaultKeys_ = on; }
+    // Feeds an SDL event in (window coordinates are converted by the canvas). True when the
+    // event was used.
+    bool HandleSdlEvent(const SDL_Event& event, float pixelRatio);
+
+    // Every selectable of the canvas that can take the selection now.
+    std::vector<Selectable*> Candidates() const;
+    void Forget(Node* subtree);
+
+  private:
+    struct PointerState {
+        Vec2 position;
+        bool isTouch = false;
+        std::vector<Node*> hovered;  // hit node first, then its ancestors
+        Node* pressed = nullptr;
+        int pressedButton = -1;
+    };
+    void UpdateHover(std::int64_t id, PointerState& state, Node* hit, const PointerEvent& e);
+    static Node* HandlerFrom(Node* hit);
+
+    Canvas& canvas_;
+    std::map<std::int64_t, PointerState> pointers_;
+    Selectable* selected_ = nullptr;
+    Selectable* firstSelected_ = nullptr;
+    bool defaultKeys_ = true;
+};
+
+}  // namespace marchbrute::engine::ui

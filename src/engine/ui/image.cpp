@@ -1,0 +1,83 @@
+#include "engine/ui/image.h"
+
+#include <algorithm>
+
+#include "engine/sprite.h"
+#include "engine/ui/draw_context.h"
+
+namespace marchbrute::engine::ui {
+
+Image::Image(std::string name, const Sprite* sprite) : Node(std::move(name)), sprite_(sprite) {
+    SetRaycastTarget(true);
+}
+
+void Image::SetSprite(const Sprite* sprite) {
+    if (sprite == sprite_)
+        return;
+    sprite_ = sprite;
+    MarkDirty();
+}
+
+void Image::SetType(Type type) {
+    type_ = type;
+    MarkDirty();
+}
+
+void Image::SetPreserveAspect(bool preserve) {
+    preserveAspect_ = preserve;
+    MarkDirty();
+}
+
+void Image::SetBorderScale(float scale) {
+    borderScale_ = scale;
+    MarkDirty();
+}
+
+void Image::SetNativeSize() {
+    if (sprite_)
+        SetSize(sprite_->nativeSize);
+}
+
+float Image::PreferredWidth() {
+    if (Layout().preferredWidth)
+        return *Layout().preferredWidth;
+    return sprite_ && type_ == Type::Simple ? sprite_->nativeSize.x : Rect().w;
+}
+
+float Image::PreferredHeight(float width) {
+    if (Layout().preferredHeight)
+        return *Layout().preferredHeight;
+    return sprite_ && type_ == Type::Simple ? sprite_->nativeSize.y : Node::PreferredHeight(width);
+}
+
+void Image::DrawSelf(DrawContext& context, const Affine2& toPixels) {
+    const Color color = Multiply(GetColor(), StateTint());
+    RectF rect = Rect();
+    if (!sprite_) {
+        context.DrawQuad(nullptr, toPixels, rect, color);
+        return;
+    }
+    if (type_ == Type::Sliced && !sprite_->border.IsZero()) {
+        const SpriteBorder& b = sprite_->border;
+        SDL_Texture* texture =
+            context.SpriteTexture(*sprite_, sprite_->nativeSize * borderScale_, toPixels);
+        const Vec2 n = sprite_->nativeSize;
+        context.DrawSliced(texture, toPixels, rect, color, b.left * borderScale_,
+                           b.right * borderScale_, b.bottom * borderScale_, b.top * borderScale_,
+                           {b.left / n.x, b.bottom / n.y, b.right / n.x, b.top / n.y});
+        return;
+    }
+    if (preserveAspect_ && rect.w > 0 && rect.h > 0) {
+        const float aspect = sprite_->Aspect();
+        if (rect.w / rect.h > aspect) {
+            const float w = rect.h * aspect;
+            rect = {rect.x + (rect.w - w) * 0.5f, rect.y, w, rect.h};
+        } else {
+            const float h = rect.w / aspect;
+            rect = {rect.x, rect.y + (rect.h - h) * 0.5f, rect.w, h};
+        }
+    }
+    context.DrawQuad(context.SpriteTexture(*sprite_, rect.Size(), toPixels), toPixels, rect, color);
+}
+
+}  // namespace marchbrute::engine::ui
