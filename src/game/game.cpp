@@ -267,8 +267,9 @@ goodies::Sequence Game::ShoppingLoop(bool isSave) {
     StartingShopping.Raise();
     StoppedAllowingExtraActions.Raise(isSave);
     StartSequence(GetLootManager().GatherLoot());
+    goodies::SequenceHandle spawningItems;
     if (IsShop()) {
-        StartSequence(GetShopManager().SpawnItems());
+        spawningItems = StartSequence(GetShopManager().SpawnItems());
     } else {
         // The victory floor: the run is saved with full lives and recorded as won before the
         // hero can move.
@@ -287,6 +288,9 @@ goodies::Sequence Game::ShoppingLoop(bool isSave) {
         co_return;
     }
     FinishedShopping.Raise();
+    // A hero quick to the stairs leaves before every offer is out; none may follow it onto
+    // the next floor.
+    Sequences().Stop(spawningItems);
     GetShopManager().ClearItems();
     co_await CachedWaits::WaitForSeconds(1.0f);
     StartSequence(FloorStart(GetDungeon(), FloorIndex, false));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "core/board.h"
 #include "core/card.h"
@@ -14,10 +15,14 @@ namespace marchbrute::fakes {
 TinyContent::TinyContent(int floorCount, int enemiesPerFloor) {
     for (const auto direction : core::Board::Neighbors())
         king.moves.push_back({.isAttack = true, .isMove = true, .direction = direction});
+    for (int i = 0; i < 5; ++i) {
+        steps.push_back(std::make_unique<core::Piece>("Step" + std::to_string(i)));
+        steps.back()->moves = king.moves;
+    }
 
     for (core::PlayerType* type : {&hero, &nomad}) {
-        for (int i = 0; i < 5; ++i)
-            type->Decklist.emplace_back(king);
+        for (const auto& step : steps)
+            type->Decklist.emplace_back(*step);
         type->ShoppingHand.emplace_back(king);
         type->UpgradePool = {core::Upgrade::Shield, core::Upgrade::Purify};
         type->Lives = 3;

@@ -18,9 +18,10 @@
 
 namespace marchbrute::fakes {
 
-// A tiny world authored in code: one king-like piece, the default character with a deck of
-// five of them, a handful of enemy types, the tutorial and one real dungeon ("Dungeon/Caves")
-// whose every floor seed holds `enemiesPerFloor` goblins worth exactly the seed's mana.
+// A tiny world authored in code: five king-like pieces that differ only by id ("Piece/Step0" to
+// "Piece/Step4", so a deck's order shows), the default character with a deck of one of each, a
+// handful of enemy types, the tutorial and one real dungeon ("Dungeon/Caves") whose every floor
+// seed holds `enemiesPerFloor` goblins worth exactly the seed's mana.
 struct TinyContent {
     explicit TinyContent(int floorCount = 3, int enemiesPerFloor = 2);
     TinyContent(const TinyContent&) = delete;
@@ -29,6 +30,7 @@ struct TinyContent {
     GameData Data() const;
 
     core::Piece king{"ChessKing"};
+    std::vector<std::unique_ptr<core::Piece>> steps;
     core::PlayerType hero{"Marchbrute"};
     core::PlayerType nomad{"Nomad"};
     core::EnemyType goblin{"Goblin"};
