@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/input/input_control.h"
+#include "goodies/event.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace marchbrute::engine {
+
+class InputAction;
+class InputActionAsset;
+class RebindingOperation;
+
+// The input hub: it keeps the state of the keyboard, the mouse, the pointer and every
+// connected gamepad, and turns their changes into the phases of the actions of the assets
+// added to it. The frame loop hands it every SDL event with HandleEvent and calls Update once
+// per frame before the game's own update; events are queued and applied in Update, in order,
+// so a press and release within one frame are both seen, and WasPressedThisFrame means this
+// frame's Update.
+//
+// Conventions of the values: pointer and mouse positions and motion are in window pixels with
+// y down, as SDL reports them; stick and d-pad vectors have up as +y; scroll is +y away from the
+// player; motion and scroll are per frame and return to zero at the next Update. Touch moves and
+// presses the pointer alone, never the mouse.
+//
+// Gamepads come and go through SDL's game-controller events; EnableGamepads starts SDL's
+// game-controller support, after which SDL reports the pads already connected as added.
+// Removing a pad releases its controls first, so nothing stays held.
+//
+// Handlers may enable and disable actions, apply overrides, start or cancel rebindings and
+// destroy assets from inside any callback; the system checks what is still alive after each.
+class InputSystem {
+  public:
+    InputSystem();
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // Starts SDL's game-controller support, with face buttons by position (south is the
+    // bottom button on every pad, whatever its label). Returns false (logged) when SDL cannot.
+    bool EnableGamepads();
+
+    void HandleEvent(const SDL_Event& event);
+    void Update();
+    // The number of Updates so far.
+    std::uint64_t FrameCount() const { return frame_; }
+
+    void AddAsset(InputActionAsset& asset);
+    void RemoveAsset(InputActionAsset& asset);
+
+    // A control's current value; for gamepads, the strongest among the connected pads.
+    ControlValue ReadControl(DeviceLayout layout, int control) const;
+    std::vector<int> GamepadIds() const;
+    std::string GamepadName(int id) const;
+
+    goodies::Event<int, const std::string&> GamepadAdded;
+    goodies::Event<int> GamepadRemoved;
+
+  private:
+    friend class RebindingOperation;
+
+    struct Device {
+        DeviceLayout layout = DeviceLayout::Keyboard;
+        int id = 0;
+        std::vector<ControlValue> values;
+        _SDL_GameController* controller = nullptr;
+        std::string name;
+    };
+
+    void Process(const SDL_Event& event);
+    void ProcessKey(int scancode, bool down);
+    void ProcessMouseMotion(const SDL_Event& event);
+    void ProcessMouseButton(const SDL_Event& event, bool down);
+    void ProcessGamepadAxis(int id, int axis, std::int16_t raw);
+    void ProcessGamepadButton(int id, int button, bool down);
+    void AddGamepad(int deviceIndex);
+    void RemoveGamepad(int id);
+    void ReleaseEverything();
+    Device& Gamepad(int id);
+
+    // Stores a control's new value and lets rebindings and actions react to the change.
+    // candidate: the control is one a rebinding may pick (not an alias fed by another control).
+    void SetControl(Device& device, int control, ControlValue value, bool candidate = true);
+    void SetStick(Device& device, int stick, ControlValue value);
+    void OnControlChanged(DeviceLayout layout, int control, ControlValue previous,
+                          ControlValue current, bool candidate);
+
+    void Register(RebindingOperation& operation);
+    void Unregister(RebindingOperation& operation);
+
+    std::uint64_t frame_ = 0;
+    std::vector<SDL_Event> queue_;
+    Device keyboard_;
+    Device mouse_;
+    Device pointer_;
+    std::map<int, Device> gamepads_;
+    int pressedKeys_ = 0;
+    // Set once a rebinding has used up a change of the event being processed, so the event's
+    // other changes (the aliases of a press) do not reach the actions either.
+    bool eventConsumed_ = false;
+    bool ownsGamepadSubsystem_ = false;
+    std::vector<InputActionAsset*> assets_;
+    std::vector<RebindingOperation*> rebindings_;
+};
+
+}  // namespace marchbrute::engine
