@@ -130,6 +130,12 @@ void Game::StartGame(bool isSave) {
         goodies::Log::Error("[Game.StartGame] There is no saved run to continue");
         return;
     }
+    // One run per scene: the running sequences hold on to this run's hero, and only a reload
+    // ends them.
+    if (GetPlayer() != nullptr) {
+        goodies::Log::Warning("[Game.StartGame] A run has already started in this scene");
+        return;
+    }
     if (!isSave)
         saveManager_->DeleteRun();
     core::Player& player = CreatePlayer(*type, isSave ? &*RunData : nullptr);
