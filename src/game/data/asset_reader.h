@@ -63,6 +63,13 @@ class AssetReader {
         Reference<T>(key, std::function<void(const T&)>([&slot](const T& asset) { slot = &asset; }),
                      required);
     }
+    // This node itself as an id, for array elements that name assets.
+    template <typename T>
+    void AsReference(std::function<void(const T&)> resolved);
+    // A list of ids: `list` gets one entry per element at once, in order, each filled in when
+    // its id is resolved. An optional list may be absent; a present one must not be empty.
+    template <typename T>
+    void ReferenceList(std::string_view key, std::vector<const T*>& list, bool required);
 
     // Reports a fault at this node, or at one of its fields.
     void Fault(std::string message) const;
@@ -77,6 +84,7 @@ class AssetReader {
                                          const std::vector<std::string_view>& names);
     void AddReference(std::string_view key, bool required, std::type_index type,
                       std::function<void(const void*)> resolved);
+    void AddSelfReference(std::type_index type, std::function<void(const void*)> resolved);
 
     AssetLoadContext* context_;
     const std::string* file_;
@@ -102,6 +110,27 @@ void AssetReader::Reference(std::string_view key, std::function<void(const T&)> 
                  [resolved = std::move(resolved)](const void* asset) {
                      resolved(*static_cast<const T*>(asset));
                  });
+}
+
+template <typename T>
+void AssetReader::AsReference(std::function<void(const T&)> resolved) {
+    AddSelfReference(std::type_index(typeid(T)),
+                     [resolved = std::move(resolved)](const void* asset) {
+                         resolved(*static_cast<const T*>(asset));
+                     });
+}
+
+template <typename T>
+void AssetReader::ReferenceList(std::string_view key, std::vector<const T*>& list, bool required) {
+    if (!required && !Has(key))
+        return;
+    auto elements = Array(key);
+    const std::size_t first = list.size();
+    list.resize(first + elements.size(), nullptr);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        elements[i].AsReference<T>(std::function<void(const T&)>(
+            [&list, index = first + i](const T& asset) { list[index] = &asset; }));
+    }
 }
 
 }  // namespace marchbrute
