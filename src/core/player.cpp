@@ -146,13 +146,16 @@ goodies::Sequence Player::ProcessFightingTurn() {
     if (game.State != GameState::Fighting)
         co_return;
     // Dealing runs alongside, so input opens while the moves and cards are still coming in.
-    game.StartSequence(StartFightingTurn());
+    const auto dealing = game.StartSequence(StartFightingTurn());
     if (game.State == GameState::Losing)
         co_return;
     StartAcceptingInput();
     co_await goodies::WaitWhile(
         [this] { return isAcceptingInput_ || game.IsProcessingMidTurnTriggers; });
     co_await CachedWaits::WaitForSeconds(0.5f);
+    // A turn ended before the deal was done must not leave cards or moves dealt after its end
+    // to the next turn.
+    co_await dealing;
     co_await EndFightingTurn();
 }
 
