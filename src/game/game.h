@@ -80,6 +80,8 @@ class Game final : public core::GameContext {
     void ContinueGame();
 
     void QuitGame();
+    // The app calls it when the application is about to quit.
+    void InvokeQuitting() { Quitting.Raise(); }
     void AbandonRun();
     void FadeAndRestartToMenu(float delay);
     void FadeAndRestartToCharacterSelect(float delay);
