@@ -171,6 +171,30 @@ int AssetReader::Int(std::string_view key, int fallback, int min, int max) {
     return static_cast<int>(number);
 }
 
+float AssetReader::Float(std::string_view key, float min, float max) {
+    if (Field(key) == nullptr) {
+        Fault(fmt::format("missing field \"{}\" (a number from {} to {})", key, min, max));
+        return min;
+    }
+    return Float(key, min, min, max);
+}
+
+float AssetReader::Float(std::string_view key, float fallback, float min, float max) {
+    const auto* value = Field(key);
+    if (value == nullptr)
+        return fallback;
+    if (!value->is_number()) {
+        Fault(key, fmt::format("expected a number, found {}", Kind(*value)));
+        return fallback;
+    }
+    const auto number = value->get<double>();
+    if (!(number >= min && number <= max)) {
+        Fault(key, fmt::format("{} is out of range: expected {} to {}", number, min, max));
+        return fallback;
+    }
+    return static_cast<float>(number);
+}
+
 std::optional<goodies::Vector2Int> AssetReader::GridPosition(std::string_view key) {
     const auto* value = Field(key);
     if (value == nullptr) {
@@ -201,6 +225,21 @@ std::vector<AssetReader> AssetReader::Array(std::string_view key) {
     }
     if (value->empty()) {
         Fault(key, "the list is empty");
+        return {};
+    }
+    std::vector<AssetReader> elements;
+    const auto base = FieldPointer(key);
+    for (std::size_t i = 0; i < value->size(); ++i)
+        elements.emplace_back(*context_, (*value)[i], fmt::format("{}/{}", base, i));
+    return elements;
+}
+
+std::vector<AssetReader> AssetReader::OptionalArray(std::string_view key) {
+    const auto* value = Field(key);
+    if (value == nullptr || value->is_null())
+        return {};
+    if (!value->is_array()) {
+        Fault(key, fmt::format("expected a list, found {}", Kind(*value)));
         return {};
     }
     std::vector<AssetReader> elements;
@@ -254,6 +293,17 @@ void AssetReader::AddReference(std::string_view key, bool required, std::type_in
     }
     context_->references.push_back(
         {&File(), FieldPointer(key), value->get<std::string>(), type, std::move(resolved)});
+}
+
+void AssetReader::AddSelfReference(std::type_index type,
+                                   std::function<void(const void*)> resolved) {
+    if (!node_->is_string() || node_->get_ref<const std::string&>().empty()) {
+        Fault(fmt::format("expected an asset id such as \"Piece/ChessKnight\", found {}",
+                          node_->dump()));
+        return;
+    }
+    context_->references.push_back(
+        {&File(), pointer_, node_->get<std::string>(), type, std::move(resolved)});
 }
 
 void AssetReader::AddSelfReference(std::type_index type,

@@ -41,6 +41,8 @@ class AssetReader {
     std::optional<goodies::Vector2Int> GridPosition(std::string_view key);
     // A non-empty array; one reader per element.
     std::vector<AssetReader> Array(std::string_view key);
+    // A number, integer or not, from min to max.
+    float Float(std::string_view key, float min, float max);
     template <typename E>
     E Enum(std::string_view key, std::initializer_list<std::pair<std::string_view, E>> names);
 
@@ -49,6 +51,9 @@ class AssetReader {
     std::optional<std::string> OptionalString(std::string_view key);
     bool Bool(std::string_view key, bool fallback);
     int Int(std::string_view key, int fallback, int min, int max);
+    float Float(std::string_view key, float fallback, float min, float max);
+    // A list that may be absent, null or empty (no elements then); anything else is a fault.
+    std::vector<AssetReader> OptionalArray(std::string_view key);
 
     // This node itself, for array elements that are plain values.
     std::string AsString();
@@ -58,6 +63,9 @@ class AssetReader {
     // of another kind, is a fault. An optional reference may be absent or null.
     template <typename T>
     void Reference(std::string_view key, std::function<void(const T&)> resolved, bool required);
+    // This node itself names another asset (an element of a list of ids).
+    template <typename T>
+    void AsReference(std::function<void(const T&)> resolved);
     template <typename T>
     void Reference(std::string_view key, const T*& slot, bool required) {
         Reference<T>(key, std::function<void(const T&)>([&slot](const T& asset) { slot = &asset; }),
@@ -84,6 +92,7 @@ class AssetReader {
                                          const std::vector<std::string_view>& names);
     void AddReference(std::string_view key, bool required, std::type_index type,
                       std::function<void(const void*)> resolved);
+    void AddSelfReference(std::type_index type, std::function<void(const void*)> resolved);
     void AddSelfReference(std::type_index type, std::function<void(const void*)> resolved);
 
     AssetLoadContext* context_;
@@ -131,6 +140,14 @@ void AssetReader::ReferenceList(std::string_view key, std::vector<const T*>& lis
         elements[i].AsReference<T>(std::function<void(const T&)>(
             [&list, index = first + i](const T& asset) { list[index] = &asset; }));
     }
+}
+
+template <typename T>
+void AssetReader::AsReference(std::function<void(const T&)> resolved) {
+    AddSelfReference(std::type_index(typeid(T)),
+                     [resolved = std::move(resolved)](const void* asset) {
+                         resolved(*static_cast<const T*>(asset));
+                     });
 }
 
 }  // namespace marchbrute
