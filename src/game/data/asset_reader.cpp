@@ -306,15 +306,4 @@ void AssetReader::AddSelfReference(std::type_index type,
         {&File(), pointer_, node_->get<std::string>(), type, std::move(resolved)});
 }
 
-void AssetReader::AddSelfReference(std::type_index type,
-                                   std::function<void(const void*)> resolved) {
-    if (!node_->is_string() || node_->get_ref<const std::string&>().empty()) {
-        Fault(fmt::format("expected an asset id such as \"Piece/ChessKnight\", found {}",
-                          node_->dump()));
-        return;
-    }
-    context_->references.push_back(
-        {&File(), pointer_, node_->get<std::string>(), type, std::move(resolved)});
-}
-
 }  // namespace marchbrute

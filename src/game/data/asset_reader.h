@@ -63,9 +63,6 @@ class AssetReader {
     // of another kind, is a fault. An optional reference may be absent or null.
     template <typename T>
     void Reference(std::string_view key, std::function<void(const T&)> resolved, bool required);
-    // This node itself names another asset (an element of a list of ids).
-    template <typename T>
-    void AsReference(std::function<void(const T&)> resolved);
     template <typename T>
     void Reference(std::string_view key, const T*& slot, bool required) {
         Reference<T>(key, std::function<void(const T&)>([&slot](const T& asset) { slot = &asset; }),
@@ -92,7 +89,6 @@ class AssetReader {
                                          const std::vector<std::string_view>& names);
     void AddReference(std::string_view key, bool required, std::type_index type,
                       std::function<void(const void*)> resolved);
-    void AddSelfReference(std::type_index type, std::function<void(const void*)> resolved);
     void AddSelfReference(std::type_index type, std::function<void(const void*)> resolved);
 
     AssetLoadContext* context_;
@@ -140,14 +136,6 @@ void AssetReader::ReferenceList(std::string_view key, std::vector<const T*>& lis
         elements[i].AsReference<T>(std::function<void(const T&)>(
             [&list, index = first + i](const T& asset) { list[index] = &asset; }));
     }
-}
-
-template <typename T>
-void AssetReader::AsReference(std::function<void(const T&)> resolved) {
-    AddSelfReference(std::type_index(typeid(T)),
-                     [resolved = std::move(resolved)](const void* asset) {
-                         resolved(*static_cast<const T*>(asset));
-                     });
 }
 
 }  // namespace marchbrute
