@@ -1,6 +1,7 @@
 #include "core/dungeon.h"
 
-#include <utility>
+#include <cmath>
+#include <optional>
 
 #include "core/enemy_type.h"
 #include "core/game_context.h"
@@ -8,20 +9,9 @@
 
 namespace marchbrute::core {
 
+namespace RandomExtensions = goodies::RandomExtensions;
+
 namespace {
-
-// Chain thresholds and the extra budget multiplier each adds, in order.
-constexpr std::array<std::pair<int, float>, 5> extraManaMultiplierByChain{
-    {{1, 0.2f}, {3, 0.2f}, {5, 0.1f}, {7, 0.1f}, {9, 0.1f}}};
-
-float ManaMultiplier(int chainLevel) {
-    float multiplier = 1.0f;
-    for (const auto& [threshold, extra] : extraManaMultiplierByChain) {
-        if (threshold <= chainLevel)
-            multiplier += extra;
-    }
-    return multiplier;
-}
 
 float TotalCost(const std::vector<const EnemyType*>& enemies) {
     float total = 0.0f;
@@ -32,13 +22,13 @@ float TotalCost(const std::vector<const EnemyType*>& enemies) {
 
 }  // namespace
 
-std::vector<const EnemyType*> DungeonFloor::Enemies() const {
-    std::vector<const EnemyType*> enemies;
-    for (const EnemyType* type : enemyTypes_) {
-        if (type != nullptr)
-            enemies.push_back(type);
+float Dungeon::ManaMultiplier(int chainLevel) {
+    float multiplier = 1.0f;
+    for (const auto& [threshold, extra] : extraManaMultiplierByChain) {
+        if (threshold <= chainLevel)
+            multiplier += extra;
     }
-    return enemies;
+    return multiplier;
 }
 
 DungeonFloor Dungeon::GetFloor(int index, GameContext& game) const {
@@ -62,17 +52,33 @@ DungeonFloor Dungeon::GenerateFloor(int index, GameContext& game) const {
     DungeonFloor floor;
     floor.gauntletLevel = index - FloorCount() + 1;
     floor.isGauntlet = floor.gauntletLevel > 0;
-    const FloorSeed seed = floor.isGauntlet ? GenerateGauntletFloorSeed(floor.gauntletLevel, random)
-                                            : dungeonFloorSeeds[static_cast<std::size_t>(index)];
+
+    std::optional<FloorSeed> gauntletSeed;
+    if (floor.isGauntlet)
+        gauntletSeed = GenerateGauntletFloorSeed(floor.gauntletLevel, random);
+    const FloorSeed& seed =
+        gauntletSeed ? *gauntletSeed : dungeonFloorSeeds[static_cast<std::size_t>(index)];
     const float budget = static_cast<float>(seed.mana) * ManaMultiplier(game.ChainLevel);
 
-    // The seed's enemies are always placed. Spending the rest of the budget on drawn enemies
-    // is not done yet: the chosen set is the seed list itself.
-    const std::vector<const EnemyType*> chosen = seed.seedEnemies;
+    // Every candidate is drawn, even when an early one is already exact, so the draws that
+    // follow (the shuffle) never depend on the costs.
+    std::vector<const EnemyType*> chosen;
+    float chosenDistance = 0.0f;
+    for (int iteration = 0; iteration < floorIterations; ++iteration) {
+        auto candidate = DrawCandidateSet(seed, budget, random);
+        // Measured against the seed's own mana, not the budget: on higher chains, where
+        // every set reaches past the mana, this keeps the cheapest of the five.
+        const float distance = std::abs(TotalCost(candidate) - static_cast<float>(seed.mana));
+        if (iteration == 0 || distance < chosenDistance) {
+            chosen = std::move(candidate);
+            chosenDistance = distance;
+        }
+    }
     floor.extraMana = TotalCost(chosen) - budget;
 
     auto positions = Positions(static_cast<int>(chosen.size()));
-    goodies::RandomExtensions::Shuffle(positions, random);
+    RandomExtensions::Shuffle(positions, random);
+    // Only an over-long authored seed list could have more enemies than squares.
     for (std::size_t i = 0; i < chosen.size() && i < positions.size(); ++i) {
         const auto square = positions[i];
         floor.Set(square.x, square.y, chosen[i]);
@@ -82,28 +88,63 @@ DungeonFloor Dungeon::GenerateFloor(int index, GameContext& game) const {
     return floor;
 }
 
+std::vector<const EnemyType*> Dungeon::DrawCandidateSet(const FloorSeed& seed, float budget,
+                                                        goodies::Random& random) const {
+    std::vector<const EnemyType*> set = seed.seedEnemies;
+    float remaining = budget - TotalCost(set);
+    // Each herd addition halves the chance of the next, whichever enemy is picked then.
+    double herdChance = 1.0;
+    std::vector<const EnemyType*> pool;
+    // The loader refuses seeds and pools that would leave nothing to draw from; the checks on
+    // emptiness keep faulty data from reading out of bounds.
+    while (remaining > 0.0f && static_cast<int>(set.size()) < MaxEnemies && !set.empty()) {
+        const EnemyType* picked = RandomExtensions::RandomElement(set, random);
+        const EnemyType* added = nullptr;
+        if (picked->herdMember != nullptr && random.NextDouble() < herdChance) {
+            added = picked->herdMember;
+            herdChance *= 0.5;
+        } else {
+            pool.clear();
+            for (const EnemyType* type : possibleEnemies) {
+                if (SharesAffinity(type->affinity, picked->affinity))
+                    pool.push_back(type);
+            }
+            const auto& from = pool.empty() ? possibleEnemies : pool;
+            if (from.empty())
+                break;
+            added = RandomExtensions::RandomElement(from, random);
+        }
+        set.push_back(added);
+        remaining -= added->manaCost;
+    }
+    return set;
+}
+
 FloorSeed Dungeon::GenerateGauntletFloorSeed(int gauntletLevel, goodies::Random& random) const {
-    const FloorSeed& last = dungeonFloorSeeds.back();
     FloorSeed seed;
-    seed.mana = last.mana + gauntletLevel * gauntletLevelMana;
     seed.isFirstEnemyChampion = true;
+    seed.mana = gauntletLevel * gauntletLevelMana;
+    if (dungeonFloorSeeds.empty())
+        return seed;
+    const FloorSeed& last = dungeonFloorSeeds.back();
+    seed.mana += last.mana;
     if (gauntletLevel % 3 == 0) {
         seed.seedEnemies = last.seedEnemies;
         return seed;
     }
-    for (int i = 0; i < 3; ++i)
-        seed.seedEnemies.push_back(
-            goodies::RandomExtensions::RandomElement(possibleEnemies, random));
-    if (Id() == "Dungeon/Fortress") {
+    if (!possibleEnemies.empty()) {
         for (int i = 0; i < 3; ++i)
-            seed.seedEnemies.push_back(sparkImp);
+            seed.seedEnemies.push_back(RandomExtensions::RandomElement(possibleEnemies, random));
     }
+    if (Id() == FortressId && sparkImp != nullptr)
+        seed.seedEnemies.insert(seed.seedEnemies.end(), 3, sparkImp);
     return seed;
 }
 
 std::vector<goodies::Vector2Int> Dungeon::Positions(int enemiesCount) {
     const int rows = enemiesCount < 16 ? 3 : 4;
     std::vector<goodies::Vector2Int> positions;
+    positions.reserve(static_cast<std::size_t>(DungeonFloor::Width * rows));
     for (int x = 0; x < DungeonFloor::Width; ++x) {
         for (int y = DungeonFloor::Height - rows; y < DungeonFloor::Height; ++y)
             positions.push_back({x, y});
