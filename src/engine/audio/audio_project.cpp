@@ -445,9 +445,10 @@ std::optional<AudioProject> AudioProject::Parse(std::string_view text, std::stri
         event.name = e.is_object() ? e.value("name", std::string()) : std::string();
         const std::string where = fmt::format("events[{}] ({})", i, event.name);
         try {
-            reader.OnlyKeys(
-                e, {"id", "name", "bus", "volume", "fadeOut", "maxInstances", "sound", "music"},
-                where);
+            reader.OnlyKeys(e,
+                            {"id", "name", "description", "bus", "volume", "fadeOut",
+                             "maxInstances", "sound", "music"},
+                            where);
             std::vector<std::string> idErrors;
             const auto id = ReadId(e, where, idErrors);
             if (!idErrors.empty())
