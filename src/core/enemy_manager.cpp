@@ -116,6 +116,12 @@ goodies::Sequence EnemyManager::ProcessTurn() {
     co_await CachedWaits::WaitForSeconds(0.5f);
 }
 
+goodies::Sequence EnemyManager::TriggerOnCantripTraits() {
+    // Enemies carry no on-cantrip traits yet, so no enemy answers a cantrip and the reaction
+    // ends at once.
+    co_return;
+}
+
 void EnemyManager::ClearObstacles() {
     for (Enemy* enemy : Enemies())
         enemy->GetDamaged({0, 0});

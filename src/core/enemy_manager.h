@@ -45,6 +45,9 @@ class EnemyManager {
 
     // The enemy turn.
     goodies::Sequence ProcessTurn();
+    // The spark reaction to a cantrip: every enemy with on-cantrip traits fires them, top row
+    // first. Queued as a mid-turn trigger.
+    goodies::Sequence TriggerOnCantripTraits();
     // Destroys what is left once the floor is won: only obstacles remain by then.
     void ClearObstacles();
     void AttackAllEnemies();
