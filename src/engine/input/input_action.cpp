@@ -148,6 +148,10 @@ void InputAction::Evaluate(const InputBinding* triggerBinding, DeviceLayout layo
     reading.kind = kind;
     reading.magnitude = reading.value.Magnitude(kind);
     reading.controlPath = ControlPath::Format(layout, control);
+    // A change that stays at rest after processing (stick noise inside a deadzone) is no
+    // activity worth passing on.
+    if (reading.magnitude == 0.0f && actuation_ == 0.0f)
+        return;
     Transition(std::move(reading));
 }
 

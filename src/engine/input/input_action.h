@@ -24,8 +24,9 @@ class InputSystem;
 //   only after it is released and pressed again (unless the action checks its initial state).
 // - Value: started and performed when the strongest bound control leaves zero, performed again
 //   on every change of value, cancelled when it returns to zero.
-// - PassThrough: performed on every change of any bound control, with that control's value; it
-//   never starts and is cancelled only when disabled.
+// - PassThrough: performed on every change of any bound control, with that control's value
+//   (except changes that stay at zero after processing); it never starts and is cancelled only
+//   when disabled.
 enum class InputActionType { Value, Button, PassThrough };
 
 enum class InputActionPhase { Disabled, Waiting, Started, Performed, Cancelled };

@@ -207,6 +207,33 @@ TEST_F(InputTest, HandlersMayTearDownWhatRaisedThem) {
     Frame({Key(SDL_SCANCODE_ESCAPE, false)});  // and the system carries on
 }
 
+TEST(InputSystemAssetTest, PassThroughReportsActivityButNotRestingNoise) {
+    // The kind of action that tells the game a gamepad is in use.
+    auto asset = InputActionAsset::FromJson(R"({"maps": [{"name": "Devices", "id": "m",
+        "actions": [{"name": "Gamepad", "id": "a", "type": "PassThrough"}],
+        "bindings": [{"id": "b", "path": "<Gamepad>/*", "action": "Gamepad",
+                      "processors": "AxisDeadzone"}]}]})");
+    InputSystem system;
+    system.AddAsset(*asset);
+    auto& gamepad = *asset->FindAction("Gamepad");
+    gamepad.Enable();
+    std::vector<std::string> controls;
+    auto subscription = gamepad.Performed.Subscribe(
+        [&](const InputActionContext& context) { controls.push_back(context.controlPath); });
+    const auto frame = [&](std::initializer_list<SDL_Event> events) {
+        for (const auto& event : events)
+            system.HandleEvent(event);
+        system.Update();
+    };
+    frame({PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 0.05f),
+           PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 0.1f)});
+    EXPECT_TRUE(controls.empty()) << "a resting stick drifts inside its deadzone";
+    frame({PadButton(1, SDL_CONTROLLER_BUTTON_Y, true),
+           PadButton(1, SDL_CONTROLLER_BUTTON_Y, false)});
+    EXPECT_EQ(controls,
+              (std::vector<std::string>{"<Gamepad>/buttonNorth", "<Gamepad>/buttonNorth"}));
+}
+
 TEST(InputSystemAssetTest, AnAssetOutlivingItsSystemIsLeftQuiet) {
     auto asset = InputActionAsset::LoadFile(MARCHBRUTE_SOURCE_ASSETS "/input/actions.json");
     {
