@@ -20,6 +20,8 @@ using goodies::Vector2Int;
 
 Player::Player(GameContext& game, const PlayerType& type, const RunSaveData* runData)
     : Unit(game), type_(&type) {
+    if (runData != nullptr)
+        runData_ = std::make_unique<const RunSaveData>(*runData);
     Decklist.reserve(type.Decklist.size());
     for (const Card& card : type.Decklist)
         Decklist.push_back(std::make_unique<Card>(card));
@@ -86,6 +88,7 @@ void Player::GetDamaged(Vector2Int direction) {
     ++TotalDamageTaken;
     LoseLife();
     Unit::GetDamaged(direction);
+    GainBerserkerCharge();
 }
 
 void Player::GetDamaged(Vector2Int direction, goodies::SequenceHandle eventDelay) {
@@ -103,6 +106,7 @@ goodies::Sequence Player::RaiseDamagedAfter(Vector2Int direction,
         AvoidedDeath.Raise();
     } else {
         LostLife.Raise();
+        GainBerserkerCharge();
     }
 }
 
@@ -184,6 +188,7 @@ goodies::Sequence Player::StartFightingTurn() {
         DrawFromDeck();
         co_await CachedWaits::WaitForSeconds(0.1f);
     }
+    ApplyTurnStartRules();
     CheckForPossibleMoves();
     playedKnightsCount_ = 0;
 }
@@ -191,10 +196,7 @@ goodies::Sequence Player::StartFightingTurn() {
 goodies::Sequence Player::EndFightingTurn() {
     ClearMoves();
     // Cantrips that character rules gave for one turn go with it.
-    if (!type_->UpgradePoolContains(Upgrade::Cantrip)) {
-        for (Card* card : Hand)
-            card->LoseUpgrade(Upgrade::Cantrip);
-    }
+    ClearCantripsIfApplicable();
     TriggeredCantripThisTurn = false;
     playedMoveThisTurn_ = false;
     co_await ClearHand(true);
@@ -415,45 +417,6 @@ void Player::GainGold(int amount) {
 void Player::LoseGold(int amount) {
     Gold -= amount;
     LostGold.Raise();
-}
-
-void Player::KilledEnemy() {
-    if (game.State != GameState::Fighting)
-        return;
-    ++TotalKills;
-    if (type_->HasRule(PlayerRule::ShogunCharges) && !IsSpendingCharges) {
-        ++Charges;
-        ChangedCharges.Raise();
-    }
-}
-
-void Player::GetTrapped() {
-    if (IsTrapped)
-        return;
-    IsTrapped = true;
-    GotTrapped.Raise();
-}
-
-void Player::GetUntrapped() {
-    if (!IsTrapped)
-        return;
-    IsTrapped = false;
-    GotUntrapped.Raise();
-}
-
-void Player::ResetCharges() {
-    Charges = 0;
-    ChangedCharges.Raise();
-    movesMadeThisFloor_ = 0;
-    ChangedMoveCount.Raise();
-}
-
-void Player::PurifyTile() {
-    if (Tile* tile = GetTile()) {
-        for (int i = 0; i < 3; ++i)
-            tile->RemoveBlight();
-    }
-    PurifiedTile.Raise();
 }
 
 }  // namespace marchbrute::core

@@ -14,16 +14,20 @@ namespace marchbrute::core {
 
 class Card;
 class PlayerType;
+class Tile;
 struct RunSaveData;
 
 // The hero: the unit the person controls. It holds the run's resources (lives, shields, moves,
 // gold, charges), the run's statistics and the four card lists, runs the hero's side of every
-// fighting turn and shopping phase, and takes hits.
+// fighting turn and shopping phase, plays the cards, and takes hits. The character's special
+// rules are not objects of their own: the hero asks `PlayerType::HasRule` at fixed points.
 //
 // `Decklist` owns the hero's cards for the whole run (copies of the character's starting
 // cards); `Deck`, `Hand` and `Discarded` refer to them, and during a fight every card of the
 // deck list is in exactly one of the three. In a shopping phase the hand holds the hero's own
-// copies of the character's shopping hand instead, which are never spent.
+// copies of the character's shopping hand instead, which are never spent. Values change at
+// once when the hero is hit; only the events may wait for an attack effect, so the rules (a
+// second hit, the loss check) always see the true state.
 class Player final : public Unit {
   public:
     static constexpr std::string_view knightId = "Piece/ChessKnight";
@@ -47,6 +51,8 @@ class Player final : public Unit {
     void GetHitInShield(goodies::Vector2Int direction, goodies::SequenceHandle eventDelay);
 
     const PlayerType& Type() const { return *type_; }
+    // The run record the hero was built from; null for a new run.
+    const RunSaveData* RunData() const { return runData_.get(); }
 
     // Builds the life display: empty lives, then the filled ones.
     goodies::Sequence PrepareGame(float delay);
@@ -72,6 +78,26 @@ class Player final : public Unit {
     bool PossibleMovesExist() const;
     void CheckForPossibleMoves();
 
+    // Playing a card on a square its piece offers (the hand view has checked that; neither is
+    // tested here). In a fight the hero attacks or moves; in a shopping phase it walks.
+    void PlayCard(Card& card, Tile& targetTile);
+    void PlayFightingMove(Card& card, Tile& targetTile);
+    void PlayShopMove(Card& card, Tile& targetTile);
+    void TriggerCantrip();
+    // For characters whose shop never sells cantrips, a cantrip lasts one play (or one turn).
+    void ClearCantripIfApplicable(Card& card);
+    void ClearCantripsIfApplicable();
+    // Promotes the first promotable card of the hand, if any.
+    void TryPromote();
+    // The pull of a grasping enemy, resolved by the grasp sequence after the current play.
+    void TriggerGraspMove(goodies::Vector2Int direction);
+    goodies::Sequence ProcessGraspMove();
+    // The hero action of characters with charges: spends them all at once.
+    void ConsumeCharges();
+    // This play shoots from where the hero stands instead of moving (every other play of a
+    // floor, for characters with that rule).
+    bool IsRanged() const;
+
     // Resources; each raises its event after changing the value.
     void GainLife();
     void LoseLife();
@@ -94,6 +120,11 @@ class Player final : public Unit {
     void ResetCharges();
     void PurifyTile();
     void InvokeBoughtUpgrade() { BoughtUpgrade.Raise(); }
+
+    bool PlayedMoveThisTurn() const { return playedMoveThisTurn_; }
+    bool IsFirstTurn() const { return isFirstTurn_; }
+    int MovesMadeThisFloor() const { return movesMadeThisFloor_; }
+    int PlayedKnightsCount() const { return playedKnightsCount_; }
 
     int Lives = 0;
     int MaxLives = 0;
@@ -138,11 +169,23 @@ class Player final : public Unit {
     goodies::Event<> GotUnstuck;
     goodies::Event<> StartingFightingTurn;
     goodies::Event<> EndedFightingTurn;
+    // The centre square and the directions splashed from it, in their fixed order (all of
+    // them, also those that fall off the board).
+    goodies::Event<Tile&, const std::vector<goodies::Vector2Int>&> SplashAttacked;
+    goodies::Event<> TriggeredCantrip;
+    // From the hero's square to the target square.
+    goodies::Event<Tile&, Tile&> ShotArrow;
+    // The grasped hero and the direction of the pull.
+    goodies::Event<Unit&, goodies::Vector2Int> Grasped;
+    goodies::Event<> GraspedMoved;
+    goodies::Event<> GraspedDamaged;
+    goodies::Event<> PromotedCard;
+    goodies::Event<> BoughtUpgrade;
     goodies::Event<> ChangedCharges;
+    goodies::Event<> ActivatedAction;
     goodies::Event<> GotTrapped;
     goodies::Event<> GotUntrapped;
     goodies::Event<> PurifiedTile;
-    goodies::Event<> BoughtUpgrade;
 
   private:
     goodies::Sequence RaiseDamagedAfter(goodies::Vector2Int direction,
@@ -150,9 +193,21 @@ class Player final : public Unit {
     goodies::Sequence RaiseHitInShieldAfter(goodies::Vector2Int direction,
                                             goodies::SequenceHandle eventDelay);
     goodies::Sequence RaiseHealedLives(float delay, int missing);
+    goodies::Sequence ChargeAction();
     void ShuffleDeck();
 
+    // Character rules at their fixed points.
+    void ApplyTurnStartRules();
+    void GainBerserkerCharge();
+    void SpendBerserkerCharge();
+    void AdjustBerserkerCantrips();
+    void ApplyKnightRule(const Card& played);
+    int PromotableCardsInHand() const;
+    bool StandsInTopRow() const;
+    void SpawnWardOn(Tile& tile);
+
     const PlayerType* type_;
+    std::unique_ptr<const RunSaveData> runData_;
     bool isAcceptingInput_ = false;
     bool isFirstTurn_ = true;
     bool playedMoveThisTurn_ = false;

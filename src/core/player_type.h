@@ -6,36 +6,16 @@
 #include <vector>
 
 #include "core/card.h"
+#include "core/player_rule.h"
 #include "core/upgrade.h"
 
 namespace marchbrute::core {
 
-// A character's special rules, as bit flags; a character may combine several. The values are
-// authored data and must not change (1 and 2048 are unused).
-enum class PlayerRule : std::uint32_t {
-    None = 0,
-    PromoteOnThreePromotablesInHand = 2,
-    PromoteOnStartingInTopRow = 4,
-    PromoteOnMovingIntoTopRow = 8,
-    PromoteOnPlayingFirstMove = 16,
-    TurnGoldIntoCrystals = 32,
-    EveryOtherAttackRanged = 64,
-    CantripAfterTwoKnights = 128,
-    PromoteOnStartingTurn = 256,
-    ShogunCharges = 512,
-    BerserkerCharges = 1024,
-    SpawnsWards = 4096,
-    DirectAttacksAreRanged = 8192,
-};
-
-constexpr PlayerRule operator|(PlayerRule a, PlayerRule b) {
-    return static_cast<PlayerRule>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-
 // A character: the authored data behind the hero (starting deck, hand size, moves per turn,
-// lives, the upgrades its shop offers, the cards it walks with in the shop, its sounds) and the
-// rule flags the hero's code tests at fixed points. Loaded once, shared by const pointer and
-// never changed by the rules; the hero plays with copies of its cards.
+// lives, the upgrades its shop offers, the cards it walks with in the shop, its look and
+// sounds) and the rule flags the hero's code tests at fixed points. Loaded once, shared by
+// const pointer and never changed by the rules; the hero plays with copies of its cards.
+// The loader guarantees a deck list at least one hand long, so drawing never runs dry.
 class PlayerType {
   public:
     static constexpr std::string_view IdPrefix = "PlayerType/";
@@ -60,11 +40,13 @@ class PlayerType {
     int Lives = 3;
     int HandSize = 3;
     int Moves = 1;
+    // The sound events of the character's introduction on the selection screen and of the
+    // hero being hurt, as audio ids in braced text form.
     std::string SfxIntro;
-    // The sound event of the hero being hurt, a GUID in text form.
     std::string SfxDamage;
 
     const std::string& Id() const { return id_; }
+    std::string_view AssetName() const { return std::string_view(id_).substr(IdPrefix.size()); }
     // True when every bit of `rule` is set.
     bool HasRule(PlayerRule rule) const {
         const auto bits = static_cast<std::uint32_t>(rule);
@@ -75,13 +57,5 @@ class PlayerType {
   private:
     std::string id_;
 };
-
-inline bool PlayerType::UpgradePoolContains(Upgrade upgrade) const {
-    for (const auto entry : UpgradePool) {
-        if (entry == upgrade)
-            return true;
-    }
-    return false;
-}
 
 }  // namespace marchbrute::core
