@@ -8,7 +8,9 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/input/input_system.h"
 #include "engine/resources.h"
+#include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/version.h"
 #include "goodies/log.h"
@@ -76,6 +78,7 @@ Application::Application(ApplicationOptions options) {
     if (renderer_ == nullptr)
         return;
     resources_ = std::make_unique<Resources>(renderer_, assets_);
+    input_ = std::make_unique<InputSystem>();
     pacer_.Configure(1, 0, RefreshRate());
     ApplySync();
     if (options.screenMode != ScreenMode::Windowed)
@@ -90,6 +93,7 @@ Application::~Application() {
     RaiseQuitting();
     if (current == this)
         current = nullptr;
+    input_.reset();
     resources_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -313,6 +317,8 @@ void Application::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
+    if (input_)
+        input_->HandleEvent(event);
     if (canvas_)
         canvas_->HandleEvent(event, PixelRatio());
     EventReceived.Raise(event);
@@ -340,11 +346,16 @@ void Application::RunFrame() {
     while (SDL_PollEvent(&event))
         HandleEvent(event);
 
+    input_->Update();
     const double now = Seconds();
     clock_.Tick(now - lastTick_);
     lastTick_ = now;
     if (scheduler_)
         scheduler_->Update();
+    Tweens& tweens = Tweens::Global();
+    tweens.Update(clock_.DeltaTime());
+    if (tweens.ActiveCount() > 0)
+        KeepAwake();
     Updating.Raise(clock_.DeltaTime());
     if (canvas_)
         canvas_->Update(clock_.UnscaledDeltaTime());

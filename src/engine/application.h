@@ -22,6 +22,7 @@ class Scheduler;
 namespace marchbrute::engine {
 
 class Resources;
+class InputSystem;
 namespace ui {
 class Canvas;
 }
@@ -54,9 +55,11 @@ struct ApplicationOptions {
 // the canvas it draws and routes pointer and navigation input to, the scheduler of its timed
 // sequences, and hooks for whatever else runs per frame (tweens, particles, input actions).
 //
-// A frame: poll events (Alt+Enter toggles full screen here and is not passed on) -> advance
-// the game clock -> Scheduler::Update -> Updating -> draw and present, only when something
-// changed -> Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
+// A frame: poll events (Alt+Enter toggles full screen here and is not passed on; the rest go to
+// the input system, the canvas and EventReceived) -> update the input actions -> advance the
+// game clock -> Scheduler::Update -> the global tweens -> Updating -> the canvas (layout,
+// ticks) -> draw and present, only when something changed or animates ->
+// Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
 // sleeps in the event queue until the next frame is due, so an idle game costs next to nothing.
 class Application {
   public:
@@ -75,6 +78,8 @@ class Application {
     bool IsAccelerated() const { return accelerated_; }
     const std::string& RendererName() const { return rendererName_; }
     Resources& GetResources() { return *resources_; }
+    // The input actions' system: it sees every SDL event and updates before the scene.
+    InputSystem& Input() { return *input_; }
     const std::filesystem::path& AssetsPath() const { return assets_; }
 
     // Window and display.
@@ -151,6 +156,7 @@ class Application {
     bool accelerated_ = false;
     std::string rendererName_;
     std::unique_ptr<Resources> resources_;
+    std::unique_ptr<InputSystem> input_;
     GameClock clock_;
     FramePacer pacer_;
     goodies::Scheduler* scheduler_ = nullptr;

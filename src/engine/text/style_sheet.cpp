@@ -50,7 +50,10 @@ StyleSheet::StyleSheet(const nlohmann::json& json) : json_(json) {
     defaultFontSize_ = label.value("size", defaultFontSize_);
     if (auto color = ReadColor(label, "color"))
         defaultColor_ = *color;
-    for (const auto& [name, entry] : json.value("styles", nlohmann::json::object()).items()) {
+    const auto stylesIt = json.find("styles");
+    if (stylesIt == json.end() || !stylesIt->is_object())
+        return;
+    for (const auto& [name, entry] : stylesIt->items()) {
         TextStyle style;
         if (entry.contains("size"))
             style.sizePercent = entry["size"].get<float>();

@@ -576,10 +576,6 @@ class Builder {
     const std::vector<Format>& formats_;
 };
 
-bool IsAllSpaces(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 }  // namespace
 
 std::string TextLayout::LineText(int line) const {
@@ -745,7 +741,7 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
                                               {x + f.size * kSpritePadding,
                                                box.baseline + f.size * kSpriteDrop - h, w, h},
                                               lineIndex});
-                } else if (!IsAllSpaces(piece.text)) {
+                } else {
                     GlyphRun run;
                     run.text = piece.text;
                     run.font = piece.key;
@@ -758,6 +754,19 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
                     run.outlinePixels = f.outlinePixels;
                     run.line = lineIndex;
                     layout.inkPadding = std::max(layout.inkPadding, f.outlinePixels);
+                    // Neighbours in the same font and colour are drawn as one string.
+                    if (!layout.runs.empty()) {
+                        GlyphRun& last = layout.runs.back();
+                        if (last.line == run.line && last.font == run.font &&
+                            last.color == run.color && last.outlinePixels == run.outlinePixels &&
+                            last.outlineColor == run.outlineColor &&
+                            std::abs(last.x + last.width - run.x) < 0.01f) {
+                            last.text += run.text;
+                            last.width += run.width;
+                            x += piece.width;
+                            return;
+                        }
+                    }
                     layout.runs.push_back(std::move(run));
                 }
                 x += piece.width;

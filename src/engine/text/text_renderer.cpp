@@ -74,7 +74,7 @@ SDL_Surface* RenderTextLayout(const TextLayout& layout, FontLibrary& fonts, int*
     // Outlines of the whole text go under every glyph, so neighbouring outlines never cover
     // a letter.
     for (const auto& run : layout.runs) {
-        if (run.outlinePixels <= 0)
+        if (run.outlinePixels <= 0 || run.text.find_first_not_of(' ') == std::string::npos)
             continue;
         FontKey key = run.font;
         key.outline = static_cast<std::uint8_t>(std::min(run.outlinePixels, 255));
@@ -92,7 +92,7 @@ SDL_Surface* RenderTextLayout(const TextLayout& layout, FontLibrary& fonts, int*
     }
     for (const auto& run : layout.runs) {
         TTF_Font* font = fonts.Get(run.font);
-        if (!font)
+        if (!font || run.text.find_first_not_of(' ') == std::string::npos)
             continue;
         if (SDL_Surface* glyphs =
                 TTF_RenderUTF8_Blended(font, run.text.c_str(), toSdl(run.color))) {

@@ -145,7 +145,13 @@ void LayoutGroup::ArrangeChildren() {
     std::vector<float> mains;
     float total = spacing_ * static_cast<float>(children.size() - 1);
     for (Node* child : children) {
-        mains.push_back(ChildMain(*child, innerCross));
+        // In a column, heights depend on the width each child will get (wrapped text).
+        float cross = innerCross;
+        if (!horizontal && controlWidth_ && !expandWidth_)
+            cross = std::min(child->PreferredWidth(), innerCross);
+        else if (!horizontal && !controlWidth_)
+            cross = child->Rect().w;
+        mains.push_back(ChildMain(*child, cross));
         total += mains.back();
     }
     const bool expand = horizontal ? expandWidth_ : expandHeight_;
@@ -189,9 +195,15 @@ void LayoutGroup::ArrangeChildren() {
             sizeMain = horizontal ? child.Rect().w : child.Rect().h;
         const bool expandCross = horizontal ? expandHeight_ : expandWidth_;
         const bool controlCross = horizontal ? controlHeight_ : controlWidth_;
-        float occupiedCross = ChildCross(child, sizeMain);
-        if (controlCross && expandCross)
+        float occupiedCross;
+        if (controlCross && expandCross) {
             occupiedCross = innerCross;
+        } else if (controlCross && !horizontal) {
+            // A controlled width never exceeds the column: text wraps at the column's width.
+            occupiedCross = std::min(ChildCross(child, sizeMain), innerCross);
+        } else {
+            occupiedCross = ChildCross(child, sizeMain);
+        }
         float sizeCross = controlCross ? (crossScale > 0 ? occupiedCross / crossScale : 0)
                                        : (horizontal ? child.Rect().h : child.Rect().w);
         const float slotOffset = (slots[i] - occupiedMain) * mainFactor;

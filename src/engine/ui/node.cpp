@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_context.h"
 
@@ -12,6 +13,8 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
     // Children go first, so none of them outlives its parent pointer.
     children_.clear();
+    // A tween must never write into a deleted node.
+    Tweens::Global().KillTweensOf(this);
 }
 
 Canvas* Node::GetCanvas() const {

@@ -205,6 +205,9 @@ class Node {
     void MarkDirty() const;
     void MarkLayoutDirty() const;
 
+    // Keeps a subscription for as long as the node lives (handlers that belong to the node).
+    void Keep(goodies::Subscription subscription) { kept_.Add(std::move(subscription)); }
+
   protected:
     // The effective alpha this node's group gives its subtree, and whether hits pass.
     virtual float EffectiveAlpha(float parentAlpha) const { return parentAlpha; }
@@ -239,6 +242,7 @@ class Node {
     bool raycastTarget_ = false;
     bool handlesPointer_ = false;
     LayoutElement layout_;
+    goodies::Subscriptions kept_;
 };
 
 }  // namespace marchbrute::engine::ui

@@ -1,6 +1,7 @@
 #include "engine/ui/selectable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/ui/canvas.h"
@@ -96,6 +97,7 @@ Selectable* Selectable::FindSelectable(MoveDirection direction) {
     float bestScore = 0;
     Selectable* farthest = nullptr;
     float farthestDot = 0;
+    float farthestAcross = 0;
     for (Selectable* candidate : canvas->Events().Candidates()) {
         if (candidate == this || candidate->navigation_.mode == Navigation::Mode::None)
             continue;
@@ -108,9 +110,16 @@ Selectable* Selectable::FindSelectable(MoveDirection direction) {
                 bestScore = score;
                 best = candidate;
             }
-        } else if (navigation_.wrapAround && -dot > farthestDot) {
-            farthestDot = -dot;
-            farthest = candidate;
+        } else if (navigation_.wrapAround) {
+            // Wrapping goes to the far side, to the control most in line with this one.
+            const float back = -dot;
+            const float across = std::abs(dir.x != 0 ? delta.y : delta.x);
+            if (!farthest || back > farthestDot + 0.5f ||
+                (back > farthestDot - 0.5f && across < farthestAcross)) {
+                farthestDot = back;
+                farthestAcross = across;
+                farthest = candidate;
+            }
         }
     }
     return best ? best : farthest;

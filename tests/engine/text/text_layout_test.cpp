@@ -1,0 +1,232 @@
+// Rich-text layout measured with the real fonts of the build's assets.
+#include "engine/text/text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/resources.h"
+#include "engine/sprite.h"
+#include "engine/text/font_library.h"
+#include "goodies/log.h"
+
+namespace marchbrute::engine::text {
+namespace {
+
+class TextLayoutTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { resources = new Resources(nullptr, MARCHBRUTE_BUILD_ASSETS); }
+    static void TearDownTestSuite() {
+        delete resources;
+        resources = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(resources->Fonts().HasAnyFont()) << "fonts missing from the build";
+    }
+
+    TextLayout Layout(const std::string& text, float maxWidth = 0, float size = 40,
+                      TextAlign align = TextAlign::Left) {
+        LayoutSettings settings;
+        settings.fontSize = size;
+        settings.maxWidth = maxWidth;
+        settings.align = align;
+        return resources->Layouter().Layout(text, settings);
+    }
+    float Width(const std::string& text, float size = 40) { return Layout(text, 0, size).width; }
+
+    static Resources* resources;
+};
+Resources* TextLayoutTest::resources = nullptr;
+
+TEST_F(TextLayoutTest, WrapsAtSpacesWithoutLeavingThemAtLineEnds) {
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    const float limit = Width("The quick brown") + 2;
+    const auto layout = Layout(text, limit);
+    EXPECT_EQ(layout.LineTexts(),
+              (std::vector<std::string>{"The quick brown", "fox jumps over", "the lazy dog"}));
+    for (const auto& line : layout.lines)
+        EXPECT_LE(line.width, limit);
+    // No wrapping width: one line, as wide as its words.
+    EXPECT_EQ(Layout(text).lines.size(), 1u);
+}
+
+TEST_F(TextLayoutTest, LineBreaksAndEmptyLinesCount) {
+    const auto layout = Layout("One\nTwo<br>Three\n\nFive");
+    EXPECT_EQ(layout.LineTexts(), (std::vector<std::string>{"One", "Two", "Three", "", "Five"}));
+    // Lines stack without overlapping, the empty one as tall as a text line.
+    for (std::size_t i = 1; i < layout.lines.size(); ++i)
+        EXPECT_FLOAT_EQ(layout.lines[i].top, layout.lines[i - 1].top + layout.lines[i - 1].height);
+    EXPECT_FLOAT_EQ(layout.lines[3].height, layout.lines[0].height);
+}
+
+TEST_F(TextLayoutTest, NoBreakKeepsItsWordsTogether) {
+    // The list format of the credits: names that must never be split.
+    const std::string text = "<nobr>Anna Maria</nobr>, <nobr>Bo Berg</nobr>, <nobr>Cy Dahl</nobr>";
+    const float limit = Width("Anna Maria, Bo") + 1;
+    const auto layout = Layout(text, limit);
+    EXPECT_EQ(layout.LineTexts(), (std::vector<std::string>{"Anna Maria,", "Bo Berg,", "Cy Dahl"}));
+    // Narrower than one name: the name overflows rather than breaking.
+    const auto narrow = Layout("<nobr>Anna Maria</nobr>", Width("Anna") - 5);
+    EXPECT_EQ(narrow.LineTexts(), (std::vector<std::string>{"Anna Maria"}));
+}
+
+TEST_F(TextLayoutTest, ZeroWidthSpaceIsABreakThatTakesNoRoom) {
+    // (Kerning between the two halves may differ by a pixel.)
+    EXPECT_NEAR(Width("Pawn<zwsp>Knight"), Width("PawnKnight"), 1.5);
+    const auto wrapped = Layout("Pawn<zwsp>Knight", Width("Knight") + 4);
+    EXPECT_EQ(wrapped.LineTexts(), (std::vector<std::string>{"Pawn", "Knight"}));
+}
+
+TEST_F(TextLayoutTest, WordLongerThanALineBreaksBetweenLetters) {
+    const auto layout = Layout("Incomprehensibilities", Width("Incompre") + 1);
+    ASSERT_GE(layout.lines.size(), 2u);
+    std::string joined;
+    for (const auto& line : layout.LineTexts())
+        joined += line;
+    EXPECT_EQ(joined, "Incomprehensibilities");
+    for (const auto& line : layout.lines)
+        EXPECT_LE(line.width, Width("Incompre") + 1);
+}
+
+TEST_F(TextLayoutTest, InlineSpritesSitOnTheLineAndWrapAtTheirZeroWidthSpace) {
+    const std::string icons =
+        "Pawn<zwsp><sprite=\"upgrades\" name=\"shield\"><zwsp><sprite=\"upgrades\" "
+        "name=\"purify\">";
+    const auto layout = Layout(icons, 0, 40);
+    ASSERT_EQ(layout.sprites.size(), 2u);
+    EXPECT_EQ(layout.LineText(0), "Pawn{shield}{purify}");
+    for (const auto& sprite : layout.sprites) {
+        ASSERT_NE(sprite.sprite, nullptr) << sprite.name;
+        EXPECT_FLOAT_EQ(sprite.rect.h, 40 * TextLayouter::kSpriteHeight);
+        // The icon stands on the baseline, dipping a little below it like a letter's descender.
+        EXPECT_NEAR(sprite.rect.y + sprite.rect.h,
+                    layout.lines[0].baseline + 40 * TextLayouter::kSpriteDrop, 0.01);
+    }
+    EXPECT_GT(layout.sprites[1].rect.x, layout.sprites[0].rect.x + layout.sprites[0].rect.w);
+    // Too narrow for the word and both icons: the icons move down together with the break.
+    const auto wrapped = Layout(icons, Width("Pawn") + 50, 40);
+    EXPECT_EQ(wrapped.LineTexts(), (std::vector<std::string>{"Pawn{shield}", "{purify}"}));
+}
+
+TEST_F(TextLayoutTest, UnknownSpriteIsLeftOutWithAWarning) {
+    std::vector<std::string> warnings;
+    goodies::Log::SetQuiet(true);
+    auto previous = goodies::Log::SetListener([&](goodies::LogLevel level, std::string_view line) {
+        if (level == goodies::LogLevel::Warning)
+            warnings.emplace_back(line);
+    });
+    const auto layout = Layout("A<sprite=\"upgrades\" name=\"nothing\">B");
+    goodies::Log::SetListener(std::move(previous));
+    goodies::Log::SetQuiet(false);
+    ASSERT_EQ(layout.sprites.size(), 1u);
+    EXPECT_EQ(layout.sprites[0].sprite, nullptr);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("nothing"), std::string::npos);
+}
+
+TEST_F(TextLayoutTest, SpacersEndTheLineAndLeaveAGap) {
+    // A blank line of a phrase becomes a spacer: the next text starts below a gap.
+    const auto layout = Layout("Title<style=\"Spacer\">Body<style=\"SmallSpacer\">End", 0, 40);
+    ASSERT_EQ(layout.LineTexts(), (std::vector<std::string>{"Title", "Body", "End"}));
+    const auto& l = layout.lines;
+    EXPECT_NEAR(l[1].top - (l[0].top + l[0].height), 0.55f * 40, 0.01);
+    EXPECT_NEAR(l[2].top - (l[1].top + l[1].height), 0.25f * 40, 0.01);
+}
+
+TEST_F(TextLayoutTest, CjkTextWrapsBetweenCharactersButNotBeforeClosingPunctuation) {
+    const std::string text = "王手飛車取り。角が成って馬になった。";
+    const float em = Width("王");
+    const auto layout = Layout(text, em * 6.5f);
+    ASSERT_GE(layout.lines.size(), 3u);
+    std::string joined;
+    for (const auto& line : layout.LineTexts()) {
+        EXPECT_NE(line.rfind("。", 0), 0u) << "a line starts with a full stop: " << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, text);
+    // Korean keeps its words whole, as it is written with spaces.
+    const auto korean = Layout("한국어 문장은 띄어쓰기", Width("한국어 문장은") + 1);
+    EXPECT_EQ(korean.LineTexts(), (std::vector<std::string>{"한국어 문장은", "띄어쓰기"}));
+}
+
+TEST_F(TextLayoutTest, EachGlyphUsesTheFirstFontOfTheChainThatHasIt) {
+    auto& fonts = resources->Fonts();
+    const auto sans = fonts.FamilyId("sans");
+    EXPECT_EQ(fonts.LinkFor(sans, kRegular, U'A'), 0);
+    EXPECT_EQ(fonts.LinkFor(sans, kRegular, U'Ж'), 0);   // Cyrillic
+    EXPECT_EQ(fonts.LinkFor(sans, kRegular, U'Ω'), 0);   // Greek
+    EXPECT_EQ(fonts.LinkFor(sans, kRegular, U'歩'), 1);  // a shogi glyph, from the CJK face
+    EXPECT_EQ(fonts.LinkFor(sans, kRegular, U'ひ'), 1);
+    EXPECT_EQ(fonts.LinkFor(sans, kRegular, U'♞'), 2);  // chess symbols
+
+    const auto layout = Layout("Pawn 歩兵 ♟");
+    std::vector<std::pair<std::string, int>> runs;
+    for (const auto& run : layout.runs) {
+        std::string text = run.text;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        if (!text.empty())
+            runs.emplace_back(text, run.font.link);
+    }
+    EXPECT_EQ(runs, (std::vector<std::pair<std::string, int>>{{"Pawn", 0}, {"歩兵", 1}, {"♟", 2}}));
+    // The runs follow each other without gaps or overlaps.
+    for (std::size_t i = 1; i < layout.runs.size(); ++i)
+        EXPECT_GT(layout.runs[i].x, layout.runs[i - 1].x + layout.runs[i - 1].width - 0.01f);
+}
+
+TEST_F(TextLayoutTest, StylesNestAndChangeOnlyWhatTheyName) {
+    const auto layout =
+        Layout("<style=\"H1\"><style=\"Gold\">Won</style> again</style> plain", 0, 40);
+    ASSERT_EQ(layout.runs.size(), 3u);
+    const auto& won = layout.runs[0];
+    const auto& again = layout.runs[1];
+    const auto& plain = layout.runs[2];
+    EXPECT_EQ(won.font.pixelSize, 60);
+    EXPECT_EQ(won.font.style, kBold);
+    EXPECT_EQ(won.color, Color::FromRgba8(255, 181, 63));
+    EXPECT_EQ(again.font.pixelSize, 60);
+    EXPECT_EQ(again.color, Color::White());
+    EXPECT_EQ(plain.font.pixelSize, 40);
+    EXPECT_EQ(plain.font.style, kRegular);
+    EXPECT_NE(plain.font.family, won.font.family);  // headings are set in the serif family
+}
+
+TEST_F(TextLayoutTest, OutlinedHeadingsReserveRoomForTheirOutline) {
+    const auto layout = Layout("<style=\"H1-outline\">Marchbrute</style>", 0, 40);
+    ASSERT_EQ(layout.runs.size(), 1u);
+    EXPECT_GT(layout.runs[0].outlinePixels, 0);
+    EXPECT_EQ(layout.inkPadding, layout.runs[0].outlinePixels);
+}
+
+TEST_F(TextLayoutTest, SizesAreRelativeOrAbsoluteAndCloseInOrder) {
+    LayoutSettings settings;
+    settings.fontSize = 40;
+    settings.scale = 2;  // absolute sizes are in reference units
+    const auto layout =
+        resources->Layouter().Layout("a<size=50%>b<size=30>c</size>d</size>e", settings);
+    std::vector<int> sizes;
+    for (const auto& run : layout.runs)
+        sizes.push_back(run.font.pixelSize);
+    EXPECT_EQ(sizes, (std::vector<int>{40, 20, 60, 20, 40}));
+}
+
+TEST_F(TextLayoutTest, AlignmentPlacesEachLine) {
+    const float limit = 600;
+    const auto centered = Layout("<align=\"center\">Middle</align>\nLeft", limit);
+    ASSERT_EQ(centered.lines.size(), 2u);
+    EXPECT_NEAR(centered.lines[0].left, (limit - centered.lines[0].width) / 2, 0.01);
+    EXPECT_FLOAT_EQ(centered.lines[1].left, 0);
+    const auto right = Layout("Right", limit, 40, TextAlign::Right);
+    EXPECT_NEAR(right.lines[0].left + right.lines[0].width, limit, 0.01);
+}
+
+TEST_F(TextLayoutTest, TagsWeDoNotKnowAreShownAsText) {
+    EXPECT_EQ(Layout("a <wave>b").LineText(0), "a <wave>b");
+    EXPECT_EQ(Layout("1 < 2 and 3 > 2").LineText(0), "1 < 2 and 3 > 2");
+    EXPECT_EQ(Layout("<b>bold</b> <i>it</i>").LineText(0), "bold it");
+}
+
+}  // namespace
+}  // namespace marchbrute::engine::text

@@ -1,0 +1,155 @@
+// Node geometry, the canvas's scaling, and layout groups.
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/node.h"
+
+namespace marchbrute::engine::ui {
+namespace {
+
+void ExpectNear(Vec2 actual, Vec2 expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 0.01) << what;
+    EXPECT_NEAR(actual.y, expected.y, 0.01) << what;
+}
+
+TEST(CanvasTest, FitsTheReferenceResolutionIntoTheWindowWithLetterBoxes) {
+    Canvas canvas(nullptr);
+    canvas.SetPixelSize(1280, 720);
+    EXPECT_FLOAT_EQ(canvas.Scale(), 1280.0f / 1920);
+    ExpectNear(canvas.Offset(), {0, 0}, "an exact fit has no bars");
+    canvas.SetPixelSize(1920, 1200);  // 16:10: bars above and below
+    EXPECT_FLOAT_EQ(canvas.Scale(), 1.0f);
+    ExpectNear(canvas.Offset(), {0, 60}, "bars above and below");
+    // Canvas space has y up: the top left pixel of the picture is the canvas's top left corner.
+    ExpectNear(canvas.PixelToCanvas({0, 60}), {0, 1080}, "top left");
+    ExpectNear(canvas.CanvasToPixel({1920, 0}), {1920, 1140}, "bottom right");
+    // Taller than wide: the canvas turns to portrait.
+    int resized = 0;
+    auto subscription = canvas.Resized.Subscribe([&] { ++resized; });
+    canvas.SetPixelSize(1080, 1920);
+    EXPECT_TRUE(canvas.IsPortrait());
+    ExpectNear(canvas.Size(), {1080, 1920}, "portrait reference");
+    EXPECT_FLOAT_EQ(canvas.Scale(), 1.0f);
+    EXPECT_EQ(resized, 1);
+    canvas.SetPixelSize(1080, 1920);
+    EXPECT_EQ(resized, 1) << "the same size again changes nothing";
+}
+
+TEST(NodeTest, AnchorsPivotAndPositionPlaceTheRectangle) {
+    Canvas canvas(nullptr);
+    canvas.SetPixelSize(1920, 1080);
+    auto* panel = canvas.Root().AddChild<Node>("panel");
+    panel->Place({1, 1}, {-20, -20}, {400, 300});  // top right corner, 20 in
+    ExpectNear(panel->Position(), {1900, 1060}, "the pivot sits at the anchored point");
+    ExpectNear(panel->WorldCenter(), {1700, 910}, "centre of a rectangle hanging from its corner");
+    auto* child = panel->AddChild<Node>("child");
+    child->Stretch(10, 10, 10, 10);
+    EXPECT_FLOAT_EQ(child->Size().x, 380);
+    EXPECT_FLOAT_EQ(child->Size().y, 280);
+    ExpectNear(child->WorldCenter(), {1700, 910}, "a stretched child shares the centre");
+    // Moving a node to another parent keeps it where it is on screen.
+    auto* other = canvas.Root().AddChild<Node>("other");
+    other->Place({0, 0}, {100, 100}, {50, 50});
+    other->SetScale(2);
+    const Vec2 before = child->Position();
+    child->SetParent(other);
+    EXPECT_EQ(child->Parent(), other);
+    ExpectNear(child->Position(), before, "kept its world position");
+    // Position and LocalPosition round-trip through scaled and rotated parents.
+    other->SetRotation(30);
+    child->SetPosition({640, 480});
+    ExpectNear(child->Position(), {640, 480}, "world position after a rotation");
+}
+
+TEST(NodeTest, SiblingOrderDecidesDrawingAndCanBeChanged) {
+    Canvas canvas(nullptr);
+    Node& root = canvas.Root();
+    auto* a = root.AddChild<Node>("a");
+    auto* b = root.AddChild<Node>("b");
+    auto* c = root.AddChild<Node>("c");
+    c->SetAsFirstSibling();
+    EXPECT_EQ(root.Child(0), c);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root.Child(2), a);
+    EXPECT_EQ(b->SiblingIndex(), 1);
+    EXPECT_EQ(root.Find("a"), a);
+}
+
+class LayoutGroupTest : public ::testing::Test {
+  protected:
+    LayoutGroupTest() : canvas(nullptr) { canvas.SetPixelSize(1920, 1080); }
+    Node* Item(Node& parent, Vec2 size) {
+        auto* n = parent.AddChild<Node>("item");
+        n->SetSizeDelta(size);
+        return n;
+    }
+    float Left(Node* n) { return n->TransformPoint({n->Rect().x, 0}).x; }
+    float Top(Node* n) { return n->TransformPoint({0, n->Rect().y + n->Rect().h}).y; }
+    Canvas canvas;
+};
+
+TEST_F(LayoutGroupTest, ARowPlacesChildrenInOrderWithSpacingAndAlignment) {
+    auto* row = canvas.Root().AddChild<HorizontalLayoutGroup>();
+    row->Place({0, 0}, {100, 100}, {1000, 200});
+    row->SetPivot({0, 0});
+    row->SetPadding({10, 10, 20, 20});
+    row->SetSpacing(5);
+    auto* a = Item(*row, {100, 50});
+    auto* b = Item(*row, {200, 80});
+    canvas.EnsureLayout();
+    EXPECT_FLOAT_EQ(Left(a), 110);
+    EXPECT_FLOAT_EQ(Left(b), 215);
+    EXPECT_FLOAT_EQ(Top(a), 280) << "upper alignment: below the top padding";
+    row->SetChildAlignment(ChildAlignment::MiddleCenter);
+    canvas.EnsureLayout();
+    // 305 wide in 980: 337.5 spare on each side.
+    EXPECT_FLOAT_EQ(Left(a), 100 + 10 + 337.5f);
+    EXPECT_FLOAT_EQ(a->WorldCenter().y, 200);
+    // Inactive and ignored children take no room.
+    a->SetActive(false);
+    canvas.EnsureLayout();
+    EXPECT_FLOAT_EQ(Left(b), 100 + 10 + 390);
+}
+
+TEST_F(LayoutGroupTest, ChildScaleMakesRoomAsACardShrinks) {
+    auto* hand = canvas.Root().AddChild<HorizontalLayoutGroup>();
+    hand->Place({0, 0}, {0, 0}, {1000, 200});
+    hand->SetPivot({0, 0});
+    hand->SetUseChildScale(true, false);
+    auto* a = Item(*hand, {100, 100});
+    auto* b = Item(*hand, {100, 100});
+    auto* c = Item(*hand, {100, 100});
+    canvas.EnsureLayout();
+    EXPECT_FLOAT_EQ(Left(c), 200);
+    b->SetScale({0.5f, 1});
+    canvas.EnsureLayout();
+    EXPECT_FLOAT_EQ(Left(c), 150);
+    b->SetScale({0, 1});
+    canvas.EnsureLayout();
+    EXPECT_FLOAT_EQ(Left(c), 100);
+    EXPECT_FLOAT_EQ(Left(a), 0);
+}
+
+TEST_F(LayoutGroupTest, AColumnSizesChildrenAndCanFitItsContent) {
+    auto* column = canvas.Root().AddChild<VerticalLayoutGroup>();
+    column->Place({0, 1}, {0, 0}, {300, 100});
+    column->SetPivot({0, 1});
+    column->SetSpacing(10);
+    column->SetControlChildSize(true, true);
+    column->SetChildForceExpand(true, false);
+    column->SetFitToContent(false, true);
+    auto* a = Item(*column, {50, 50});
+    a->SetPreferredSize(std::nullopt, 40.0f);
+    auto* b = Item(*column, {50, 50});
+    b->SetPreferredSize(std::nullopt, 60.0f);
+    canvas.EnsureLayout();
+    EXPECT_FLOAT_EQ(a->Size().x, 300) << "expanded to the column's width";
+    EXPECT_FLOAT_EQ(a->Size().y, 40);
+    EXPECT_FLOAT_EQ(Top(b), 1080 - 50);
+    EXPECT_FLOAT_EQ(column->Size().y, 110) << "the column grew to its content";
+    EXPECT_FLOAT_EQ(column->PreferredHeight(300), 110);
+}
+
+}  // namespace
+}  // namespace marchbrute::engine::ui
