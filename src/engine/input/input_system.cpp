@@ -142,12 +142,15 @@ void InputSystem::Update() {
         if (std::find(assets_.begin(), assets_.end(), asset) == assets_.end())
             continue;
         const std::weak_ptr<int> alive = asset->lifetime_;
-        for (auto* action : asset->Actions()) {
-            if (alive.expired())
-                break;
-            if (action->pendingInitialCheck_)
-                action->EvaluateInitialState();
+        for (const auto& map : asset->maps_) {
+            for (const auto& action : map->actions_) {
+                if (action->pendingInitialCheck_)
+                    action->EvaluateInitialState();
+                if (alive.expired())
+                    goto nextAsset;
+            }
         }
+    nextAsset:;
     }
 }
 
