@@ -1,5 +1,6 @@
 // marchbrute-sim: the headless companion of the game, linking only the rules library.
 //   marchbrute-sim rng --seed S --count N    the gameplay generator's raw samples, one per line
+//   marchbrute-sim floor --dungeon ID --floor N --chain C --seed S    a generated floor as JSON
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -9,12 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "floor_command.h"
 #include "goodies/random.h"
 
 namespace {
 
 int Usage() {
-    std::cerr << "usage: marchbrute-sim rng --seed S --count N\n";
+    std::cerr << "usage: marchbrute-sim rng --seed S --count N\n"
+                 "       marchbrute-sim floor --dungeon ID --floor N --chain C --seed S\n";
     return 2;
 }
 
@@ -65,5 +68,7 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 2, argv + argc);
     if (command == "rng")
         return Rng(args);
+    if (command == "floor")
+        return marchbrute::sim::Floor(args);
     return Usage();
 }
