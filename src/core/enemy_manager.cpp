@@ -1,6 +1,7 @@
 #include "core/enemy_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/board.h"
 #include "core/dungeon.h"
@@ -45,9 +46,14 @@ Enemy& EnemyManager::SpawnEnemy(const EnemyType& type, Tile& tile, const Trait* 
     // The views make the enemy's figure before it first appears on its square.
     SpawnedEnemy.Raise(enemy);
     SpawnedAnyEnemy.Raise();
+    if (tile.GetUnit() != nullptr) {
+        goodies::Log::Error("[EnemyManager.SpawnEnemy] {} spawned on an occupied square ({}, {})",
+                            type.Id(), tile.Position().x, tile.Position().y);
+    }
     enemy.Place(tile);
     if (source != nullptr)
         SpawnedEnemyFromSource.Raise(enemy, *source);
+    enemy.EvaluateTraits();
     return enemy;
 }
 
@@ -117,9 +123,27 @@ goodies::Sequence EnemyManager::ProcessTurn() {
 }
 
 goodies::Sequence EnemyManager::TriggerOnCantripTraits() {
-    // Enemies carry no on-cantrip traits yet, so no enemy answers a cantrip and the reaction
-    // ends at once.
-    co_return;
+    const goodies::Vector2Int direction{0, 0};
+    // Fixed now: enemies spawned during the reaction wait for the next one. An enemy destroyed
+    // meanwhile still fires (its death waits for the next ProcessDeaths), but a pooled object
+    // that has begun another life is not the enemy that was listed.
+    std::vector<std::pair<Enemy*, std::uint32_t>> triggered;
+    for (Enemy* enemy : EnemiesByProcessOrder()) {
+        if (enemy->HasAnyOnCantripTraits())
+            triggered.emplace_back(enemy, enemy->Life());
+    }
+    if (triggered.empty())
+        co_return;
+    co_await CachedWaits::WaitForSeconds(0.3f);
+    for (const auto& [enemy, life] : triggered) {
+        if (enemy->Life() == life)
+            co_await enemy->TriggerOnCantripTraits(direction);
+    }
+    const Player* player = game_.GetPlayer();
+    if (player == nullptr || player->Lives > 0)
+        co_return;
+    co_await CachedWaits::WaitForSeconds(1.5f);
+    game_.TriggerLoss();
 }
 
 void EnemyManager::ClearObstacles() {
@@ -162,6 +186,29 @@ std::vector<Enemy*> EnemyManager::EnemiesByProcessOrder() const {
         return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
     });
     return ordered;
+}
+
+std::vector<Enemy*> EnemyManager::EnemiesWithTrait(const Trait& trait) const {
+    std::vector<Enemy*> carrying;
+    for (const auto& enemy : enemies_) {
+        if (enemy->HasTrait(trait))
+            carrying.push_back(enemy.get());
+    }
+    return carrying;
+}
+
+std::vector<Enemy*> EnemyManager::EnemiesWithoutTrait(const Trait& trait) const {
+    std::vector<Enemy*> others;
+    for (const auto& enemy : enemies_) {
+        if (!enemy->HasTrait(trait))
+            others.push_back(enemy.get());
+    }
+    return others;
+}
+
+bool EnemyManager::SparkHintNeeded() const {
+    return std::any_of(enemies_.begin(), enemies_.end(),
+                       [](const auto& enemy) { return enemy->HasSparkTrait(); });
 }
 
 bool EnemyManager::Contains(const Enemy& enemy) const {

@@ -1,0 +1,32 @@
+#include "core/traits/call_blightsack.h"
+
+#include "core/enemy.h"
+#include "core/enemy_manager.h"
+#include "core/enemy_type.h"
+#include "core/game_context.h"
+#include "core/traits/trait_queries.h"
+
+namespace marchbrute::core {
+
+void CallBlightsack::RegisterExtraTriggers(GameContext& game, Enemy& enemy) const {
+    goodies::Subscriptions handler;
+    handler += game.GetEnemyManager().RemovedEnemy.Subscribe([this, &game, &enemy](Enemy& removed) {
+        if (removed.Type().isObstacle || IsSpawnType(removed.Type()))
+            return;
+        Trigger(game, enemy, {0, 0});
+    });
+    enemy.ExtraTriggerRegistrar.Register(*this, std::move(handler));
+}
+
+void CallBlightsack::UnregisterExtraTriggers(GameContext& /*game*/, Enemy& enemy) const {
+    enemy.ExtraTriggerRegistrar.Unregister(*this);
+}
+
+std::vector<Tile*> CallBlightsack::Targets(GameContext& game, Enemy& enemy,
+                                           goodies::Vector2Int /*direction*/) const {
+    if (Tile* tile = TraitQueries::FarthestFreeNeighbor(game, enemy))
+        return {tile};
+    return {};
+}
+
+}  // namespace marchbrute::core
