@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/headless_attack_handler.h"
 #include "goodies/event.h"
 #include "goodies/sequence.h"
 
@@ -41,7 +42,7 @@ class PresentationHooks {
 
   private:
     goodies::Subscriptions headless_;
-    goodies::Subscriptions enemyAttacks_;
+    core::HeadlessAttackHandler attackHandler_;
 };
 
 }  // namespace marchbrute
