@@ -24,7 +24,9 @@ add_dependencies(marchbrute marchbrute_assets)
 find_program(MARCHBRUTE_NODE node)
 set(MARCHBRUTE_ICON_SET ${CMAKE_SOURCE_DIR}/node_modules/@iconify-json/game-icons/icons.json)
 set(MARCHBRUTE_ICON_STAMP ${CMAKE_BINARY_DIR}/assets/sprites/icons/.extracted)
+set(MARCHBRUTE_ICON_OUTPUTS)
 if(MARCHBRUTE_NODE AND EXISTS ${MARCHBRUTE_ICON_SET})
+  set(MARCHBRUTE_ICON_OUTPUTS ${MARCHBRUTE_ICON_STAMP})
   add_custom_command(OUTPUT ${MARCHBRUTE_ICON_STAMP}
     COMMAND ${MARCHBRUTE_NODE} ${CMAKE_SOURCE_DIR}/tools/icons/extract-icons.mjs
       ${CMAKE_SOURCE_DIR}/tools/icons/icons.json ${MARCHBRUTE_ICON_SET}
@@ -35,7 +37,7 @@ if(MARCHBRUTE_NODE AND EXISTS ${MARCHBRUTE_ICON_SET})
 else()
   message(WARNING "Node.js or the npm icon set is missing (run npm ci): the game will have no icons")
 endif()
-add_custom_target(marchbrute_icons DEPENDS $<$<BOOL:${MARCHBRUTE_NODE}>:${MARCHBRUTE_ICON_STAMP}>)
+add_custom_target(marchbrute_icons DEPENDS ${MARCHBRUTE_ICON_OUTPUTS})
 
 # Fonts: copied from the Debian font packages into the build's assets, never committed.
 set(MARCHBRUTE_FONTS

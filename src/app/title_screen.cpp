@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/application.h"
 #include "engine/resources.h"
@@ -30,36 +32,47 @@ TitleScreen::TitleScreen(engine::Application& app)
     auto* vignette = root.AddChild<Image>("Vignette", sprites.Find("ui/vignette"));
     vignette->Stretch();
 
-    auto* glow = root.AddChild<Image>("Glow", sprites.Find("ui/glow"));
+    // The picture is composed for 1920 by 1080 and shrinks to fit a portrait window.
+    auto* content = root.AddChild<Node>("Content");
+    content->Place({0.5f, 0.5f}, {0, 0}, {1920, 1080});
+    auto fit = [this, content] {
+        const engine::Vec2 size = canvas_->Size();
+        content->SetScale(std::min(size.x / 1920.0f, size.y / 1080.0f));
+    };
+    fit();
+    subscriptions_ += canvas_->Resized.Subscribe(fit);
+
+    auto* glow = content->AddChild<Image>("Glow", sprites.Find("ui/glow"));
     glow->Place({0.5f, 0.5f}, {0, 170}, {1500, 520});
     glow->SetColor(T::Gold.WithAlpha(0.28f));
 
     // The hero between two pieces, standing on the board of the background.
-    auto* hero = root.AddChild<Image>("Hero", sprites.Find("icons/hero"));
-    hero->Place({0.5f, 0.5f}, {0, -150}, {230, 230});
+    auto* hero = content->AddChild<Image>("Hero", sprites.Find("icons/hero"));
+    hero->Place({0.5f, 0.5f}, {0, -175}, {230, 230});
     hero->SetPreserveAspect(true);
     const std::array<std::pair<const char*, float>, 4> pieces{{{"icons/chess-knight", -330},
                                                                {"icons/chess-rook", -560},
                                                                {"icons/chess-bishop", 330},
                                                                {"icons/chess-queen", 560}}};
     for (const auto& [sprite, x] : pieces) {
-        auto* piece = root.AddChild<Image>("Piece", sprites.Find(sprite));
+        auto* piece = content->AddChild<Image>("Piece", sprites.Find(sprite));
         const float size = std::abs(x) > 400 ? 120.0f : 150.0f;
-        piece->Place({0.5f, 0.5f}, {x, -170 - (std::abs(x) > 400 ? 20.0f : 0.0f)}, {size, size});
+        piece->Place({0.5f, 0.5f}, {x, -190 - (std::abs(x) > 400 ? 20.0f : 0.0f)}, {size, size});
         piece->SetPreserveAspect(true);
         piece->SetColor(engine::Color(1, 1, 1, std::abs(x) > 400 ? 0.55f : 0.8f));
     }
 
-    auto* title = T::Text(root, "<style=\"H1-outline\"><style=\"Gold\">Marchbrute</style></style>",
-                          110, T::White, engine::text::TextAlign::Center, "Title");
+    auto* title =
+        T::Text(*content, "<style=\"H1-outline\"><style=\"Gold\">Marchbrute</style></style>", 110,
+                T::White, engine::text::TextAlign::Center, "Title");
     title->Place({0.5f, 0.5f}, {0, 200}, {1600, 220});
     title->SetWordWrap(false);
     title->SetVerticalAlignment(Label::VerticalAlign::Middle);
-    auto* divider = root.AddChild<Image>("Divider", sprites.Find("ui/divider"));
+    auto* divider = content->AddChild<Image>("Divider", sprites.Find("ui/divider"));
     divider->Place({0.5f, 0.5f}, {0, 70}, {760, 28});
-    auto* tagline =
-        T::Text(root, "<style=\"Credits\">A tactics roguelike of chess and shogi pieces</style>",
-                40, T::White, engine::text::TextAlign::Center, "Tagline");
+    auto* tagline = T::Text(
+        *content, "<style=\"Credits\">A tactics roguelike of chess and shogi pieces</style>", 40,
+        T::White, engine::text::TextAlign::Center, "Tagline");
     tagline->Place({0.5f, 0.5f}, {0, 20}, {1400, 60});
     tagline->SetWordWrap(false);
 

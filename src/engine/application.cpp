@@ -265,11 +265,19 @@ void Application::ApplySync() {
 
 void Application::SetCanvas(ui::Canvas* canvas) {
     canvas_ = canvas;
-    if (canvas_) {
-        const auto px = PixelSize();
-        canvas_->SetPixelSize(px.x, px.y);
-    }
+    FitCanvas();
     RequestRedraw();
+}
+
+void Application::FitCanvas() {
+    if (!canvas_)
+        return;
+    const auto px = PixelSize();
+    canvas_->SetPixelSize(px.x, px.y);
+    const auto min = SafeAreaMin();
+    const auto max = SafeAreaMax();
+    canvas_->SetSafeAreaPixels({static_cast<float>(min.x), static_cast<float>(min.y)},
+                               {static_cast<float>(max.x), static_cast<float>(max.y)});
 }
 
 void Application::HandleEvent(const SDL_Event& event) {
@@ -286,10 +294,7 @@ void Application::HandleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESIZED:
                 case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 case SDL_WINDOWEVENT_MOVED:
-                    if (canvas_) {
-                        const auto px = PixelSize();
-                        canvas_->SetPixelSize(px.x, px.y);
-                    }
+                    FitCanvas();
                     if (event.window.event != SDL_WINDOWEVENT_MOVED ||
                         pacer_.RefreshRate() != RefreshRate()) {
                         pacer_.Configure(pacer_.VSyncCount(), pacer_.TargetFps(), RefreshRate());
@@ -326,8 +331,7 @@ void Application::HandleEvent(const SDL_Event& event) {
 
 void Application::Draw() {
     if (canvas_) {
-        const auto px = PixelSize();
-        canvas_->SetPixelSize(px.x, px.y);
+        FitCanvas();
         canvas_->Draw(renderer_);
     } else {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -358,7 +362,7 @@ void Application::RunFrame() {
         KeepAwake();
     Updating.Raise(clock_.DeltaTime());
     if (canvas_)
-        canvas_->Update(clock_.UnscaledDeltaTime());
+        canvas_->Update(clock_.DeltaTime());
 
     const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
     const bool draw = redrawRequested_ || (canvas_ && canvas_->IsDirty());

@@ -144,6 +144,7 @@ class Application {
 
   private:
     void CreateRenderer(bool forceSoftware);
+    void FitCanvas();
     void ApplySync();
     void HandleEvent(const SDL_Event& event);
     void Draw();

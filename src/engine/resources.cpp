@@ -1,7 +1,9 @@
 #include "engine/resources.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/particles/particle_system.h"
 #include "engine/sprite_library.h"
 #include "engine/text/font_library.h"
 #include "engine/text/style_sheet.h"
@@ -22,6 +24,15 @@ Resources::Resources(SDL_Renderer* renderer, const std::filesystem::path& assets
     layouter_ = std::make_unique<text::TextLayouter>(*fonts_, *styles_, sprites_.get());
 }
 
-Resources::~Resources() = default;
+Resources::~Resources() {
+    if (softDot_)
+        SDL_DestroyTexture(softDot_);
+}
+
+SDL_Texture* Resources::SoftDot() {
+    if (!softDot_ && renderer_)
+        softDot_ = ParticleSystem::CreateSoftDotTexture(renderer_);
+    return softDot_;
+}
 
 }  // namespace marchbrute::engine

@@ -4,6 +4,7 @@
 #include <memory>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace marchbrute::engine {
 
@@ -34,6 +35,9 @@ class Resources {
     const text::StyleSheet& Styles() const { return *styles_; }
     text::FontLibrary& Fonts() { return *fonts_; }
     const text::TextLayouter& Layouter() const { return *layouter_; }
+    // A soft round dot for particles without a sprite, made on first use (null without a
+    // renderer).
+    SDL_Texture* SoftDot();
 
   private:
     SDL_Renderer* renderer_;
@@ -43,6 +47,7 @@ class Resources {
     std::unique_ptr<text::StyleSheet> styles_;
     std::unique_ptr<text::FontLibrary> fonts_;
     std::unique_ptr<text::TextLayouter> layouter_;
+    SDL_Texture* softDot_ = nullptr;
 };
 
 }  // namespace marchbrute::engine

@@ -1,5 +1,6 @@
 #include "engine/gallery/gallery_scene.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/application.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
+#include "engine/ui/particle_node.h"
 #include "engine/ui/theme.h"
 #include "goodies/cached_waits.h"
 
@@ -63,6 +65,15 @@ GalleryScene::GalleryScene(Application& app, Options options)
       scheduler_(std::make_unique<goodies::Scheduler>(app.Clock())) {
     canvas_->SetBackgroundColor(T::Night);
     BuildBackground();
+    // Everything else is laid out for 1920 by 1080 and scaled to fit a portrait window.
+    content_ = canvas_->Root().AddChild<Node>("Content");
+    content_->Place({0.5f, 0.5f}, {0, 0}, {1920, 1080});
+    auto fit = [this] {
+        const Vec2 size = canvas_->Size();
+        content_->SetScale(std::min(size.x / 1920.0f, size.y / 1080.0f));
+    };
+    fit();
+    subscriptions_ += canvas_->Resized.Subscribe(fit);
     BuildTitle();
     BuildControls();
     BuildBoard();
@@ -92,7 +103,7 @@ void GalleryScene::BuildBackground() {
 }
 
 void GalleryScene::BuildTitle() {
-    Node& root = canvas_->Root();
+    Node& root = *content_;
     auto* glow = root.AddChild<Image>("TitleGlow", sprites_.Find("ui/glow"));
     glow->Place({0.5f, 1}, {0, -10}, {1000, 190});
     glow->SetColor(T::Gold.WithAlpha(0.35f));
@@ -151,7 +162,27 @@ void GalleryScene::BuildControls() {
         ++clicks_;
         ShowStatus(what + "<style=\"Gold\"> \u2022 " + std::to_string(clicks_) + "</style>");
     };
-    subscriptions_ += start->Clicked.Subscribe([count] { count("Started a run"); });
+    ParticleSettings sparks;
+    sparks.looping = false;
+    sparks.rateOverTime = 0;
+    sparks.lifetime = {0.5f, 0.9f};
+    sparks.speed = {220, 520};
+    sparks.size = {6, 13};
+    sparks.drag = 1.6f;
+    sparks.gravity = {0, -700};
+    sparks.shape.kind = ParticleShapeKind::Circle;
+    sparks.shape.radius = 30;
+    sparks.startColor = T::Gold;
+    sparks.startColorAlt = Color::FromRgba8(255, 236, 180);
+    sparks.colorOverLifetime = ParticleGradient::FadeOut();
+    sparks.sizeOverLifetime = ParticleCurve::Linear(1, 0.3f);
+    sparks.additive = true;
+    auto* burst = start->AddChild<ParticleNode>("Sparks", sparks);
+    burst->Place({0.5f, 0.5f}, {0, 0}, {0, 0});
+    subscriptions_ += start->Clicked.Subscribe([count, burst] {
+        burst->Emit(40);
+        count("Started a run");
+    });
     subscriptions_ += cont->Clicked.Subscribe([count] { count("Continued"); });
     subscriptions_ += toggle->Clicked.Subscribe([this, toggle, count] {
         notation_ = !notation_;
@@ -283,6 +314,21 @@ void GalleryScene::BuildBoard() {
     mark(2, 1, Color::White());
     auto* blight = unitAt(0, 1, "blight", 0.55f);
     blight->SetColor(Color::White().WithAlpha(0.85f));
+    ParticleSettings mist;
+    mist.lifetime = {1.2f, 2.2f};
+    mist.speed = {14, 34};
+    mist.size = {7, 15};
+    mist.rateOverTime = 12;
+    mist.shape.kind = ParticleShapeKind::Box;
+    mist.shape.size = {70, 20};
+    mist.shape.spread = 20;
+    mist.startColor = Color::FromRgba8(199, 139, 255, 200);
+    mist.colorOverLifetime = {{0.0f, Color::White().WithAlpha(0)},
+                              {0.2f, Color::White()},
+                              {1.0f, Color::White().WithAlpha(0)}};
+    auto* blightSquare = board->Child(1 * 5 + 0);
+    blightMist_ = blightSquare->AddChild<ParticleNode>("BlightMist", mist);
+    blightMist_->Place({0.5f, 0}, {0, 12}, {0, 0});
     // Moves of the selected card, as the board shows them.
     for (auto [x, y] : std::array<std::pair<int, int>, 3>{{{1, 1}, {3, 1}, {2, 1}}}) {
         auto* square = board->Child(static_cast<std::size_t>(y * 5 + x));
@@ -429,6 +475,8 @@ void GalleryScene::StartAnimations() {
                         .SetEase(Ease::OutBack))
             .SetLoops(-1);
     }
+    if (blightMist_)
+        blightMist_->Play();
     scheduler_->Start(CycleTurns());
 }
 

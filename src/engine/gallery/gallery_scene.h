@@ -14,6 +14,7 @@ class Canvas;
 class Label;
 class Node;
 class Button;
+class ParticleNode;
 }  // namespace ui
 }  // namespace marchbrute::engine
 
@@ -22,8 +23,8 @@ namespace marchbrute::engine::gallery {
 // A hidden screen (`marchbrute --gallery`) that shows what the platform layer offers: every
 // widget of the toolkit, each text style (Japanese, Chinese and other scripts and inline
 // sprites among them), the icons, a board of selectable squares to navigate with the keyboard
-// or a gamepad, and tweens driven by the frame loop. It owns its canvas and the scheduler of
-// its timed sequences and plugs both into the application while it lives.
+// or a gamepad, and tweens and particles driven by the frame loop. It owns its canvas and the
+// scheduler of its timed sequences and plugs both into the application while it lives.
 class GalleryScene {
   public:
     struct Options {
@@ -52,6 +53,8 @@ class GalleryScene {
     std::unique_ptr<ui::Canvas> canvas_;
     std::unique_ptr<goodies::Scheduler> scheduler_;
     goodies::Subscriptions subscriptions_;
+    ui::Node* content_ = nullptr;
+    ui::ParticleNode* blightMist_ = nullptr;
     ui::Label* status_ = nullptr;
     ui::Label* turn_ = nullptr;
     ui::Node* hero_ = nullptr;

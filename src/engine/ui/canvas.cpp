@@ -118,11 +118,11 @@ void Canvas::OnSubtreeRemoved(Node* node) {
     MarkDirty();
 }
 
-void Canvas::Update(double unscaledDelta) {
+void Canvas::Update(double delta) {
     EnsureLayout();
     for (std::size_t i = 0; i < tickers_.size();) {
         Node* node = tickers_[i];
-        if (node->Tick(unscaledDelta)) {
+        if (node->Tick(delta)) {
             ++i;
         } else {
             // A tick may have added or removed tickers; find this one again.

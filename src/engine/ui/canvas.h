@@ -62,8 +62,9 @@ class Canvas {
         MarkDirty();
     }
 
-    // Per frame: layout, ticks, hover under a still pointer, deferred deletions.
-    void Update(double unscaledDelta);
+    // Per frame, with the frame's game time: layout, ticks, hover under a still pointer,
+    // deferred deletions.
+    void Update(double delta);
     void Draw(SDL_Renderer* renderer);
     void HandleEvent(const SDL_Event& event, float pixelRatio);
 

@@ -77,20 +77,25 @@ void DrawContext::DrawSliced(SDL_Texture* texture, const Affine2& toPixels, cons
     }
 }
 
+float DrawContext::RasterScale(const Affine2& toPixels) const {
+    const float pixelsPerUnit = std::sqrt(std::abs(toPixels.Determinant()));
+    float factor = scale > 0 ? pixelsPerUnit / scale : 1.0f;
+    if (factor > 0.9f && factor < 1.12f)
+        factor = 1;
+    else if (factor > 0)
+        factor = std::exp2(std::ceil(std::log2(factor) * 4.0f) / 4.0f);
+    else
+        return 0;
+    return scale * factor;
+}
+
 SDL_Texture* DrawContext::SpriteTexture(const Sprite& sprite, Vec2 localSize,
                                         const Affine2& toPixels) const {
     if (!resources || !resources->Textures())
         return nullptr;
-    const float pixelsPerUnit = std::sqrt(std::abs(toPixels.Determinant()));
-    float factor = scale > 0 ? pixelsPerUnit / scale : 1.0f;
-    if (factor > 0.9f && factor < 1.12f) {
-        factor = 1;
-    } else if (factor > 0) {
-        factor = std::exp2(std::ceil(std::log2(factor) * 2.0f) / 2.0f);
-    } else {
+    const float px = RasterScale(toPixels);
+    if (px <= 0)
         return nullptr;
-    }
-    const float px = scale * factor;
     const int w = std::max(1, static_cast<int>(std::lround(localSize.x * px)));
     const int h = std::max(1, static_cast<int>(std::lround(localSize.y * px)));
     return resources->Textures()->Get(sprite, w, h);

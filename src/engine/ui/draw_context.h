@@ -35,9 +35,12 @@ struct DrawContext {
     // as fractions of the texture.
     void DrawSliced(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,
                     float left, float right, float bottom, float top, RectF uvBorder) const;
-    // The texture of a sprite for a local size drawn with this transform. Scales of the nodes
-    // above are rounded to half octaves, so a scale tween rasterises a handful of sizes once
-    // instead of a new one every frame.
+    // Pixels per local unit of a transform, with the scales of the nodes above rounded up to
+    // quarter octaves (anything near 1 counts as 1): pictures and text are rasterised at this
+    // scale, so they are sharp in scaled containers while a scale tween only makes a handful
+    // of sizes.
+    float RasterScale(const Affine2& toPixels) const;
+    // The texture of a sprite for a local size drawn with this transform, at RasterScale.
     SDL_Texture* SpriteTexture(const Sprite& sprite, Vec2 localSize, const Affine2& toPixels) const;
 
     // Scissor rectangles of clipping nodes, in pixels.

@@ -146,11 +146,12 @@ float Label::PreferredHeight(float width) {
     return layout ? std::ceil(layout->height) / scale : 0;
 }
 
-const text::TextLayout* Label::CurrentLayout() {
+const text::TextLayout* Label::CurrentLayout(float scale) {
     Canvas* canvas = GetCanvas();
     if (!canvas)
         return nullptr;
-    const float scale = canvas->Scale();
+    if (scale <= 0)
+        scale = canvas->Scale();
     const Key key = MakeKey(wrap_ ? Rect().w : 0, scale);
     if (!drawn_) {
         // A layout group may already have measured exactly this.
@@ -166,7 +167,11 @@ const text::TextLayout* Label::CurrentLayout() {
 void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
     if (text_.empty())
         return;
-    const text::TextLayout* layout = CurrentLayout();
+    // Glyphs are made at the scale they are drawn at, so text in a scaled container is sharp.
+    const float scale = context.RasterScale(toPixels);
+    if (scale <= 0)
+        return;
+    const text::TextLayout* layout = CurrentLayout(scale);
     if (!layout || !context.resources)
         return;
     if (!texture_ || !(textureKey_ == drawn_->key)) {
@@ -184,7 +189,6 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
         texturePadding_ = padding;
         textureKey_ = drawn_->key;
     }
-    const float scale = context.scale;
     const RectF rect = Rect();
     // The block's top left corner in local units: wrapped text fills the width; unwrapped
     // text is placed by the alignment.

@@ -46,8 +46,9 @@ class Label : public Node {
     float PreferredHeight(float width) override;
     void DrawSelf(DrawContext& context, const Affine2& toPixels) override;
 
-    // The layout at the current width and scale (in pixels), made if needed.
-    const text::TextLayout* CurrentLayout();
+    // The layout at the current width and the given pixel scale (the canvas's by default),
+    // made if needed.
+    const text::TextLayout* CurrentLayout(float scale = 0);
     // The number of layouts made so far (tests check the cache with it).
     std::uint64_t LayoutCount() const { return layoutCount_; }
 

@@ -190,9 +190,9 @@ class Node {
     virtual void OnPointerUp(const PointerEvent& e) { PointerReleased.Raise(e); }
     virtual void OnPointerClick(const PointerEvent& e) { PointerClicked.Raise(e); }
 
-    // Per-frame work of interactive and animated elements (see Canvas::AddTicker). Returns
-    // false when the node needs no more ticks.
-    virtual bool Tick(double /*unscaledDelta*/) { return false; }
+    // Per-frame work of interactive and animated elements (see Canvas::AddTicker), with the
+    // frame's game time. Returns false when the node needs no more ticks.
+    virtual bool Tick(double /*delta*/) { return false; }
 
     // Drawing: the node's own picture, with `toPixels` mapping its local space to pixels.
     virtual void DrawSelf(DrawContext& /*context*/, const Affine2& /*toPixels*/) {}

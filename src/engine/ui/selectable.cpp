@@ -205,8 +205,8 @@ void Selectable::RefreshState(bool instant) {
     GetCanvas()->AddTicker(this);
 }
 
-bool Selectable::Tick(double unscaledDelta) {
-    tintTime_ += static_cast<float>(unscaledDelta);
+bool Selectable::Tick(double delta) {
+    tintTime_ += static_cast<float>(delta);
     const float t =
         tints_.fadeDuration > 0 ? std::min(1.0f, tintTime_ / tints_.fadeDuration) : 1.0f;
     TargetGraphic()->SetStateTint(Color::Lerp(tintFrom_, tintTo_, t));

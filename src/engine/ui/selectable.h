@@ -79,7 +79,7 @@ class Selectable : public Node {
     void OnPointerExit(const PointerEvent& e) override;
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
-    bool Tick(double unscaledDelta) override;
+    bool Tick(double delta) override;
     void OnDisable() override;
 
   protected:

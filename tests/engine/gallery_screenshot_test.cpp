@@ -1,0 +1,177 @@
+// The gallery drawn by the real frame loop (under Xvfb, or SDL's offscreen driver without a
+// display), checked by sampling the picture, and the loop's redraw-only-when-needed rule.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/application.h"
+#include "engine/gallery/gallery_scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/theme.h"
+
+namespace marchbrute::engine {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    int Luminance() const { return (r * 3 + g * 6 + b) / 10; }
+};
+
+class DisplayTest : public ::testing::Test {
+  protected:
+    static ApplicationOptions Options() {
+        ApplicationOptions options;
+        options.width = 1920;
+        options.height = 1080;
+        options.assets = MARCHBRUTE_BUILD_ASSETS;
+        if (std::getenv("DISPLAY") == nullptr) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            options.forceSoftware = true;
+        }
+        return options;
+    }
+};
+
+class GalleryScreenshotTest : public DisplayTest {
+  protected:
+    void SetUp() override {
+        app = std::make_unique<Application>(Options());
+        ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
+        gallery =
+            std::make_unique<gallery::GalleryScene>(*app, gallery::GalleryScene::Options{false});
+        for (int i = 0; i < 3; ++i)
+            app->RunFrame();
+        shot = app->CaptureScreen();
+        ASSERT_NE(shot, nullptr);
+        // Kept next to the build's assets, to look at when a check fails.
+        IMG_SavePNG(shot, (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
+                           "gallery_screenshot.png")
+                              .string()
+                              .c_str());
+    }
+    void TearDown() override {
+        if (shot)
+            SDL_FreeSurface(shot);
+        gallery.reset();
+        app.reset();
+    }
+
+    ui::Canvas& Canvas() { return gallery->Canvas(); }
+    ui::Node* Find(const char* path) {
+        ui::Node* node = Canvas().Root().Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return node;
+    }
+    Rgb At(Vec2 canvasPoint) {
+        const Vec2 p = Canvas().CanvasToPixel(canvasPoint);
+        const int x = std::clamp(static_cast<int>(p.x), 0, shot->w - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, shot->h - 1);
+        const auto* px = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+        return {px[0], px[1], px[2]};  // the capture is RGBA byte order
+    }
+    // The share of the node's rectangle whose pixels pass the test.
+    template <typename Test>
+    double Share(ui::Node* node, Test test, float inset = 0) {
+        const RectF r = node->Rect();
+        int hits = 0, total = 0;
+        for (float y = r.y + inset; y < r.y + r.h - inset; y += 2)
+            for (float x = r.x + inset; x < r.x + r.w - inset; x += 2) {
+                ++total;
+                hits += test(At(node->TransformPoint({x, y})));
+            }
+        return total ? static_cast<double>(hits) / total : 0;
+    }
+    static bool IsGold(Rgb c) { return c.r > 200 && c.g > 120 && c.g < 225 && c.b < 140; }
+
+    std::unique_ptr<Application> app;
+    std::unique_ptr<gallery::GalleryScene> gallery;
+    SDL_Surface* shot = nullptr;
+};
+
+TEST_F(GalleryScreenshotTest, ThePictureIsTheGallery) {
+    // A warm, dark background where no panel stands.
+    const Rgb corner = At({20, 20});
+    EXPECT_LT(corner.Luminance(), 50);
+    EXPECT_GE(corner.r, corner.b);
+
+    // The title is gold letters with dark outlines.
+    ui::Node* title = Find("Title");
+    EXPECT_GT(Share(title, IsGold), 0.08) << "gold letters";
+    EXPECT_GT(Share(title, [](Rgb c) { return c.Luminance() < 30; }), 0.05) << "dark outlines";
+
+    // The primary button is gold, the locked one dimmer than an enabled one.
+    EXPECT_GT(Share(Find("StartButton"), IsGold, 8), 0.6);
+    auto brightness = [&](const char* name) {
+        ui::Node* face = Find(name)->Find("Face");
+        const Rgb c = At(face->TransformPoint({face->Rect().x + 24, face->Rect().Center().y - 12}));
+        return c.Luminance();
+    };
+    EXPECT_LT(brightness("LockedButton"), brightness("ContinueButton"));
+
+    // An empty square shows the board's colour; the hero's square shows the gold helm.
+    ui::Node* empty = Find("Tile d4");
+    const Rgb square = At(empty->WorldCenter());
+    const Color dark = ui::Theme::TileDark;
+    EXPECT_NEAR(square.r, dark.r * 255, 6);
+    EXPECT_NEAR(square.g, dark.g * 255, 6);
+    EXPECT_NEAR(square.b, dark.b * 255, 6);
+    EXPECT_GT(Share(Find("Tile c1"), IsGold), 0.25);
+
+    // Hearts are red.
+    ui::Node* heart = Find("Stats")->Child(0);
+    EXPECT_GT(Share(heart, [](Rgb c) { return c.r > 170 && c.g < 110 && c.b < 140; }), 0.3);
+
+    // The text sample is drawn, Japanese line included: light glyph pixels where the layout
+    // put the run.
+    auto* sample = static_cast<ui::Label*>(Find("Sample"));
+    const auto* layout = sample->CurrentLayout();
+    ASSERT_NE(layout, nullptr);
+    const text::GlyphRun* japanese = nullptr;
+    for (const auto& run : layout->runs)
+        if (run.text.rfind("王手", 0) == 0)
+            japanese = &run;
+    ASSERT_NE(japanese, nullptr);
+    EXPECT_EQ(japanese->font.link, 1) << "set in the CJK face";
+    const float scale = Canvas().Scale();
+    const RectF rect = sample->Rect();
+    int light = 0, total = 0;
+    for (float y = japanese->baseline - japanese->ascent * 0.8f; y < japanese->baseline; y += 1)
+        for (float x = japanese->x; x < japanese->x + japanese->width; x += 2) {
+            const Vec2 local{rect.x + x / scale, rect.y + rect.h - y / scale};
+            ++total;
+            light += At(sample->TransformPoint(local)).Luminance() > 140;
+        }
+    EXPECT_GT(static_cast<double>(light) / total, 0.08);
+}
+
+TEST_F(DisplayTest, AnUnchangedScreenIsNotDrawnAgain) {
+    Application app(Options());
+    ASSERT_TRUE(app.IsOpen());
+    ui::Canvas canvas(&app.GetResources());
+    auto* box = canvas.Root().AddChild<ui::Image>("box");
+    box->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
+    app.SetCanvas(&canvas);
+    app.RunFrame();
+    const auto drawn = app.FramesDrawn();
+    EXPECT_GE(drawn, 1u);
+    for (int i = 0; i < 5; ++i)
+        app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), drawn) << "nothing changed, nothing drawn";
+    box->SetColor(ui::Theme::Red);
+    app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), drawn + 1);
+    app.RequestRedraw();
+    app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), drawn + 2);
+    app.SetCanvas(nullptr);
+}
+
+}  // namespace
+}  // namespace marchbrute::engine
