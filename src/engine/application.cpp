@@ -412,6 +412,13 @@ void Application::RaiseQuitting() {
     Quitting.Raise();
 }
 
+bool Application::OpenUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0)
+        return true;
+    goodies::Log::Warning("[Application.OpenUrl] Can't open {}: {}", url, SDL_GetError());
+    return false;
+}
+
 SDL_Surface* Application::CaptureScreen() {
     if (!renderer_)
         return nullptr;

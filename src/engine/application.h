@@ -137,6 +137,9 @@ class Application {
     bool IsRunning() const { return running_; }
     std::uint64_t FramesDrawn() const { return framesDrawn_; }
 
+    // Opens a web address in the system's browser; false (and a log line) when it cannot.
+    static bool OpenUrl(const std::string& url);
+
     // Draws the current frame and returns it as an RGBA surface (freed with SDL_FreeSurface).
     SDL_Surface* CaptureScreen();
     // Draws the current frame and saves it as a PNG file; false (and a log line) on failure.

@@ -99,6 +99,15 @@ class Node {
         });
         return found;
     }
+    // The direct children of a type, in child order; inactive ones only when asked.
+    template <typename T>
+    std::vector<T*> ChildrenOfType(bool includeInactive) const {
+        std::vector<T*> found;
+        for (const auto& child : children_)
+            if (auto* t = dynamic_cast<T*>(child.get()); t && (includeInactive || child->active_))
+                found.push_back(t);
+        return found;
+    }
     // Removes the node from its parent and deletes it at the end of the frame.
     void Destroy();
 
