@@ -69,6 +69,13 @@ void ShopItem::Remove() {
     GotRemoved.Raise();
 }
 
+void ShopItem::LeaveShop() {
+    purseSubscriptions_.Clear();
+    if (Tile* tile = GetTile())
+        tile->GetExited(*this);
+    ForgetTile();
+}
+
 void ShopItem::AppendCostString(TextBuilder& text) const {
     auto& localization = goodies::Localization::Instance();
     localization.SetToken("COST", Cost);

@@ -36,6 +36,9 @@ class ShopItem : public Unit {
     bool IsAffordable() const { return IsVulnerable; }
     // Takes the item off the board unbought.
     void Remove();
+    // The item goes back to its pool: it stops following the purse of the hero and lets go of
+    // its square, so nothing of this shop reaches its next use.
+    void LeaveShop();
     void AppendCostString(TextBuilder& text) const;
 
     // Left empty: an item is not an authored thing.

@@ -62,6 +62,9 @@ goodies::Sequence ShopManager::SpawnItems() {
             if (!card->HasUpgrade(upgrade))
                 missing.push_back(upgrade);
         }
+        // Only a pool that lists an upgrade twice leaves an eligible card with nothing new.
+        if (missing.empty())
+            continue;
         const Upgrade upgrade = RandomExtensions::RandomElement(missing, random);
         co_await CachedWaits::WaitForSeconds(0.1f);
         SpawnUpgrade(*card, upgrade, tile);
@@ -80,6 +83,7 @@ template <typename Item>
 void ShopManager::Release(Item& item, std::vector<std::unique_ptr<Item>>& owned,
                           goodies::Pool<Item>& pool) {
     std::erase(items_, static_cast<ShopItem*>(&item));
+    item.LeaveShop();
     auto it = std::find_if(owned.begin(), owned.end(),
                            [&](const auto& entry) { return entry.get() == &item; });
     if (it == owned.end())

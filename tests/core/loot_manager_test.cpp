@@ -11,6 +11,7 @@
 #include "core/game_context.h"
 #include "core/player.h"
 #include "core/player_type.h"
+#include "core/tile.h"
 
 namespace marchbrute::core {
 namespace {
@@ -112,6 +113,88 @@ TEST(LootManagerTest, PiecesGoNewestFirstAndCrystalsNeverOverheal) {
 
     loot.PopLast();
     EXPECT_EQ(popped, 1) << "an empty purse raises nothing";
+}
+
+TEST(LootManagerTest, TheTutorialPaysTenGoldAndGauntletFloorsNothing) {
+    goodies::ManualClock clock;
+    FloorContext game(clock);
+    PlayerType character{"Marchbrute"};
+    game.CreatePlayer(character, nullptr);
+    EnemyType goblin{"Goblin"};
+    DungeonFloor tutorial;
+    tutorial.isTutorial = true;
+    tutorial.Set(0, 0, &goblin);
+    game.GetLootManager().SpawnFloorLoot(tutorial, 0);
+    EXPECT_EQ(game.GetLootManager().Gold, 10);
+    EXPECT_EQ(Purse(game.GetLootManager()), "cgggggggggg");
+
+    // Gauntlet floors, like the boss floor, put no purse on the table.
+    LootManager gauntlet(game);
+    game.FloorIndex = 4;
+    DungeonFloor floor;
+    floor.isGauntlet = true;
+    gauntlet.SpawnFloorLoot(floor, 4);
+    EXPECT_TRUE(gauntlet.FloorLoot().empty());
+}
+
+TEST(LootManagerTest, ASlowFloorLosesEveryPieceTheCrystalLast) {
+    goodies::ManualClock clock;
+    FloorContext game(clock);
+    PlayerType character{"Marchbrute"};
+    game.CreatePlayer(character, nullptr);
+    LootManager& loot = game.GetLootManager();
+    EnemyType goblin{"Goblin"};
+    DungeonFloor floor;
+    for (int i = 0; i < 12; ++i)
+        floor.Set(i / 5, i % 5, &goblin);
+    floor.extraMana = -4.0f;
+    loot.SpawnFloorLoot(floor, 0);
+    ASSERT_EQ(loot.Gold, 3) << "never fewer than the minimum";
+
+    std::string popped;
+    goodies::Subscriptions subscriptions;
+    subscriptions += loot.PoppedPiece.Subscribe([&](const LootPiece& piece) {
+        popped += dynamic_cast<const Crystal*>(&piece) != nullptr ? 'c' : 'g';
+    });
+    for (int turn = 0; turn < 6; ++turn)
+        loot.PopLast();
+    EXPECT_EQ(popped, "gggc");
+    EXPECT_TRUE(loot.FloorLoot().empty());
+}
+
+TEST(LootManagerTest, BoardGoldIsShownOnTheSquareAndGatheredAtOnceOutsideThePurse) {
+    goodies::ManualClock clock;
+    FloorContext game(clock);
+    PlayerType character{"Marchbrute"};
+    character.Lives = 3;
+    Player& hero = game.CreatePlayer(character, nullptr);
+    hero.Lives = 2;
+    LootManager& loot = game.GetLootManager();
+    std::vector<std::string> log;
+    goodies::Subscriptions subscriptions;
+    subscriptions += loot.SpawnedBoardGold.Subscribe([&](const Gold&, Tile& tile) {
+        log.push_back("shown at " + std::to_string(tile.Position().x) + "," +
+                      std::to_string(tile.Position().y));
+    });
+    subscriptions += loot.GatheredPiece.Subscribe([&](const LootPiece& piece) {
+        log.push_back("gathered");
+        loot.Gain(&piece);
+    });
+    subscriptions += hero.GainedGold.Subscribe([&] { log.push_back("gold"); });
+    subscriptions += hero.GainedLife.Subscribe([&] { log.push_back("life"); });
+
+    loot.SpawnAndGatherBoardGold(game.GetBoard().At(3, 4));
+    EXPECT_EQ(log, (std::vector<std::string>{"shown at 3,4", "gathered", "gold"}));
+    EXPECT_TRUE(loot.FloorLoot().empty());
+    EXPECT_EQ(hero.Gold, 1);
+
+    // A crystal below the maximum gives a life; nothing at all gives nothing.
+    log.clear();
+    loot.SpawnLootCrystal();
+    loot.Gain(loot.FloorLoot().back());
+    loot.Gain(nullptr);
+    EXPECT_EQ(log, std::vector<std::string>{"life"});
+    EXPECT_EQ(hero.Lives, 3);
 }
 
 }  // namespace
