@@ -11,6 +11,7 @@ namespace marchbrute::engine {
 namespace {
 
 constexpr int kBlockFrames = 256;
+constexpr float kFullScale = 32767.0f;
 constexpr float kTailSeconds = 0.006f;
 
 std::uint32_t SlotOf(AudioMixer::InstanceId id) {
@@ -66,7 +67,12 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
                                       sampleRate, ++noteSeed);
                     if (static_cast<std::int64_t>(samples.size()) > rendered.loopSamples)
                         samples.resize(static_cast<std::size_t>(rendered.loopSamples));
-                    out.buffers.push_back(std::move(samples));
+                    std::vector<std::int16_t> quantised(samples.size());
+                    std::transform(samples.begin(), samples.end(), quantised.begin(), [](float v) {
+                        return static_cast<std::int16_t>(
+                            std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
+                    });
+                    out.buffers.push_back(std::move(quantised));
                     found = buffers.emplace(key, static_cast<int>(out.buffers.size() - 1)).first;
                 }
                 const int step = note.step + repeat * track.patternSteps;
@@ -353,8 +359,8 @@ bool AudioMixer::Mix(const RenderedEvent& rendered, std::int64_t position, float
             const auto& buffer = track.buffers[static_cast<std::size_t>(note.buffer)];
             for (int k = 0; k < count; ++k) {
                 const int i = at + k;
-                const float amp =
-                    (from + (to - from) * static_cast<float>(i + 1) / n) * note.velocity;
+                const float amp = (from + (to - from) * static_cast<float>(i + 1) / n) *
+                                  note.velocity / kFullScale;
                 const float v = buffer[static_cast<std::size_t>(offset + k)] * amp;
                 out[2 * i] += v * track.left;
                 out[2 * i + 1] += v * track.right;

@@ -9,7 +9,7 @@ namespace marchbrute::engine {
 
 // An event rendered by the synthesiser, ready to mix: a mono sound, or a piece of music kept as
 // note buffers per track that the mixer sequences as it plays (so a long loop costs the
-// memory of its distinct notes, not of its length).
+// memory of its distinct notes, not of its length; 16 bits a sample are plenty for them).
 struct RenderedEvent {
     struct Note {
         std::int64_t start = 0;  // sample within the loop
@@ -17,7 +17,7 @@ struct RenderedEvent {
         float velocity = 1;
     };
     struct Track {
-        std::vector<std::vector<float>> buffers;
+        std::vector<std::vector<std::int16_t>> buffers;
         std::vector<Note> notes;
         float gain = 1;
         float left = 1;

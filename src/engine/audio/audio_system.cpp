@@ -31,17 +31,18 @@ AudioSystem& AudioSystem::Global() {
     return system;
 }
 
-bool AudioSystem::Initialize(const std::string& projectPath, bool openDevice) {
+bool AudioSystem::Initialize(const std::string& projectPath, bool openDevice,
+                             bool preloadInBackground) {
     auto project = AudioProject::Load(projectPath);
     if (!project) {
         goodies::Log::Error("[AudioSystem.Initialize] No usable audio project; the game is silent");
         Shutdown();
         return false;
     }
-    return Initialize(std::move(*project), openDevice);
+    return Initialize(std::move(*project), openDevice, preloadInBackground);
 }
 
-bool AudioSystem::Initialize(AudioProject project, bool openDevice) {
+bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preloadInBackground) {
     Shutdown();
     {
         std::lock_guard lock(mutex_);
@@ -49,6 +50,7 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice) {
         mixer_ = std::make_unique<AudioMixer>(*project_, kSampleRate);
         rendered_.clear();
         rendered_.resize(project_->events.size());
+        renderOnce_ = std::make_unique<std::once_flag[]>(project_->events.size());
         eventIndex_.clear();
         for (std::size_t i = 0; i < project_->events.size(); ++i)
             eventIndex_.emplace(project_->events[i].id, static_cast<int>(i));
@@ -59,6 +61,16 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice) {
     }
     if (openDevice)
         OpenDevice();
+    if (preloadInBackground) {
+        stopPreloading_ = false;
+        preloader_ = std::thread([this] {
+            // The short cues first: a button is hovered sooner than a dungeon is entered.
+            for (const bool music : {false, true})
+                for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i)
+                    if (project_->events[i].music.has_value() == music)
+                        Rendered(static_cast<int>(i));
+        });
+    }
     return true;
 }
 
@@ -123,10 +135,14 @@ void AudioSystem::CloseDevice() {
 }
 
 void AudioSystem::Shutdown() {
+    stopPreloading_ = true;
+    if (preloader_.joinable())
+        preloader_.join();
     CloseDevice();
     std::lock_guard lock(mutex_);
     mixer_.reset();
     rendered_.clear();
+    renderOnce_.reset();
     eventIndex_.clear();
     project_.reset();
     session_ = 0;
@@ -188,17 +204,16 @@ int AudioSystem::FindEvent(AudioId id, std::string_view operation) {
 }
 
 const RenderedEvent* AudioSystem::Rendered(int event) {
-    auto& slot = rendered_[static_cast<std::size_t>(event)];
-    if (!slot) {
-        // Rendered outside the lock: the audio thread only ever sees finished buffers.
-        const auto& description = project_->events[static_cast<std::size_t>(event)];
-        auto rendered = std::make_unique<RenderedEvent>(RenderedEvent::Render(
+    // The audio thread never looks at these slots, only at the finished events that
+    // instances point to, so they need no lock.
+    const auto index = static_cast<std::size_t>(event);
+    std::call_once(renderOnce_[index], [this, index] {
+        const auto& description = project_->events[index];
+        rendered_[index] = std::make_unique<RenderedEvent>(RenderedEvent::Render(
             description, kSampleRate,
             static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32))));
-        std::lock_guard lock(mutex_);
-        slot = std::move(rendered);
-    }
-    return slot.get();
+    });
+    return rendered_[index].get();
 }
 
 void AudioSystem::PlayOneShot(AudioId id) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -103,10 +105,13 @@ class AudioSystem {
 
     static AudioSystem& Global();
 
-    // Loads the project and, when asked, opens the output. False when the project can't be
-    // used (the system then stays silent, and every call is harmless).
-    bool Initialize(const std::string& projectPath, bool openDevice = true);
-    bool Initialize(AudioProject project, bool openDevice = true);
+    // Loads the project and, when asked, opens the output. Events are synthesised on first
+    // use, and meanwhile a background thread renders them all (a piece of music takes a good
+    // tenth of a second), so that starting one later costs nothing. False when the project
+    // can't be used (the system then stays silent, and every call is harmless).
+    bool Initialize(const std::string& projectPath, bool openDevice = true,
+                    bool preloadInBackground = true);
+    bool Initialize(AudioProject project, bool openDevice = true, bool preloadInBackground = true);
     // Closes the output and forgets the project; handles go dead.
     void Shutdown();
 
@@ -174,6 +179,10 @@ class AudioSystem {
     std::unique_ptr<AudioProject> project_;
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<std::unique_ptr<RenderedEvent>> rendered_;
+    // One render per event, whichever thread asks first; the other waits for it.
+    std::unique_ptr<std::once_flag[]> renderOnce_;
+    std::thread preloader_;
+    std::atomic<bool> stopPreloading_{false};
     std::unordered_map<AudioId, int> eventIndex_;
     std::set<AudioId> reported_;
     std::vector<float> scratch_;

@@ -35,26 +35,28 @@ float NoiseSample(std::uint32_t& state) {
     return static_cast<float>(NextNoise(state) >> 8) / static_cast<float>(1 << 23) - 1.0f;
 }
 
-// The topology-preserving state-variable filter: stable while its cutoff moves every sample.
+// The topology-preserving state-variable filter: stable while its cutoff moves.
 class StateVariableFilter {
   public:
-    float Process(float input, FilterKind kind, double cutoff, double q, int sampleRate) {
+    void Tune(double cutoff, double q, int sampleRate) {
         const double fc = std::clamp(cutoff, 10.0, 0.45 * sampleRate);
         const double g = std::tan(std::numbers::pi * fc / sampleRate);
-        const double k = 1.0 / std::max(q, 0.05);
-        const double a1 = 1.0 / (1.0 + g * (g + k));
-        const double a2 = g * a1;
-        const double a3 = g * a2;
+        k_ = 1.0 / std::max(q, 0.05);
+        a1_ = 1.0 / (1.0 + g * (g + k_));
+        a2_ = g * a1_;
+        a3_ = g * a2_;
+    }
+    float Process(float input, FilterKind kind) {
         const double v3 = input - ic2_;
-        const double v1 = a1 * ic1_ + a2 * v3;
-        const double v2 = ic2_ + a2 * ic1_ + a3 * v3;
+        const double v1 = a1_ * ic1_ + a2_ * v3;
+        const double v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
         ic1_ = 2 * v1 - ic1_;
         ic2_ = 2 * v2 - ic2_;
         switch (kind) {
             case FilterKind::LowPass:
                 return static_cast<float>(v2);
             case FilterKind::HighPass:
-                return static_cast<float>(input - k * v1 - v2);
+                return static_cast<float>(input - k_ * v1 - v2);
             case FilterKind::BandPass:
                 return static_cast<float>(v1);
             case FilterKind::None:
@@ -64,9 +66,14 @@ class StateVariableFilter {
     }
 
   private:
+    double k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0;
     double ic1_ = 0;
     double ic2_ = 0;
 };
+
+// Sweeps, vibrato, tremolo, modulation depth and the filter's tuning move at this many
+// samples per step (1.5 kHz): smooth to the ear, and far cheaper than every sample.
+constexpr std::size_t kControlSamples = 32;
 
 // An exponential glide from a to b as x goes from 0 to 1 (linear when either is not positive).
 double Glide(double a, double b, double x) {
@@ -155,18 +162,33 @@ void RenderLayer(const Layer& layer, std::vector<float>& into, int sampleRate,
     double holdPhase = 1;
     float held = 0;
 
+    const bool sweepsCutoff = layer.filter.cutoffEnd > 0;
+    if (layer.filter.kind != FilterKind::None)
+        filter.Tune(layer.filter.cutoff, layer.filter.resonance, sampleRate);
+    double dt = 0;
+    double index = layer.fmIndex;
+    double tremolo = 1;
+
     for (std::size_t n = 0; n < count; ++n) {
         const double t = static_cast<double>(n) / sampleRate;
-        double freq = freqEnd > 0 ? Glide(layer.freq, freqEnd, t / sweepTime)
-                                  : static_cast<double>(layer.freq);
-        if (layer.vibratoDepth != 0 && layer.vibratoRate > 0)
-            freq *=
-                std::pow(2.0, layer.vibratoDepth * std::sin(kTwoPi * layer.vibratoRate * t) / 12.0);
-        const double dt = std::clamp(freq / sampleRate, 0.0, 0.5);
+        if (n % kControlSamples == 0) {
+            double freq = freqEnd > 0 ? Glide(layer.freq, freqEnd, t / sweepTime)
+                                      : static_cast<double>(layer.freq);
+            if (layer.vibratoDepth != 0 && layer.vibratoRate > 0)
+                freq *= std::pow(
+                    2.0, layer.vibratoDepth * std::sin(kTwoPi * layer.vibratoRate * t) / 12.0);
+            dt = std::clamp(freq / sampleRate, 0.0, 0.5);
+            index = fmIndexEnd + (layer.fmIndex - fmIndexEnd) * (1.0 - t / total);
+            if (sweepsCutoff && layer.filter.kind != FilterKind::None)
+                filter.Tune(Glide(layer.filter.cutoff, layer.filter.cutoffEnd, t / total),
+                            layer.filter.resonance, sampleRate);
+            if (layer.tremoloDepth > 0 && layer.tremoloRate > 0)
+                tremolo = 1.0 - layer.tremoloDepth * 0.5 *
+                                    (1.0 - std::cos(kTwoPi * layer.tremoloRate * t));
+        }
 
         double p = phase;
         if (layer.fmRatio > 0) {
-            const double index = fmIndexEnd + (layer.fmIndex - fmIndexEnd) * (1.0 - t / total);
             p += index * std::sin(kTwoPi * modPhase) / kTwoPi;
             p -= std::floor(p);
             modPhase += dt * layer.fmRatio;
@@ -207,20 +229,11 @@ void RenderLayer(const Layer& layer, std::vector<float>& into, int sampleRate,
         phase += dt;
         phase -= std::floor(phase);
 
-        if (layer.filter.kind != FilterKind::None) {
-            const double cutoff =
-                layer.filter.cutoffEnd > 0
-                    ? Glide(layer.filter.cutoff, layer.filter.cutoffEnd, t / total)
-                    : static_cast<double>(layer.filter.cutoff);
-            sample = filter.Process(static_cast<float>(sample), layer.filter.kind, cutoff,
-                                    layer.filter.resonance, sampleRate);
-        }
+        if (layer.filter.kind != FilterKind::None)
+            sample = filter.Process(static_cast<float>(sample), layer.filter.kind);
         if (layer.drive > 0)
             sample = std::tanh(driveGain * sample) / driveNorm;
-        double level = layer.envelope.Level(static_cast<float>(t), layer.length);
-        if (layer.tremoloDepth > 0 && layer.tremoloRate > 0)
-            level *=
-                1.0 - layer.tremoloDepth * 0.5 * (1.0 - std::cos(kTwoPi * layer.tremoloRate * t));
+        const double level = layer.envelope.Level(static_cast<float>(t), layer.length) * tremolo;
         into[first + n] += static_cast<float>(sample * level * layer.gain);
     }
 }
