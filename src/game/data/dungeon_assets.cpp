@@ -6,6 +6,7 @@
 
 #include "core/dungeon.h"
 #include "core/enemy_type.h"
+#include "core/traits/continuous_trait.h"
 #include "core/traits/trait.h"
 
 namespace marchbrute {
@@ -82,6 +83,15 @@ void ValidateDungeon(const Dungeon& dungeon, AssetReader& reader) {
     for (const auto& seed : dungeon.dungeonFloorSeeds) {
         for (const EnemyType* type : seed.seedEnemies)
             addWithHerd(type->herdMember);
+    }
+    // The champion gets the trait as an immunity: one that never switches itself off would
+    // make it immune for good.
+    if (dungeon.championTrait != nullptr &&
+        dynamic_cast<const core::IContinuousTrait*>(dungeon.championTrait) == nullptr) {
+        reader.Fault("championTrait",
+                     fmt::format("{} does not switch itself on and off, so the champion would "
+                                 "never become vulnerable: use a trait of class \"Champion\"",
+                                 dungeon.championTrait->Id()));
     }
     for (const EnemyType* type : drawn) {
         if (type->manaCost <= 0.0f) {
