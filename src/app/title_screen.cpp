@@ -29,8 +29,6 @@ TitleScreen::TitleScreen(engine::Application& app)
 
     auto* background = root.AddChild<Image>("Background", sprites.Find("ui/background"));
     background->Stretch();
-    auto* vignette = root.AddChild<Image>("Vignette", sprites.Find("ui/vignette"));
-    vignette->Stretch();
 
     // The picture is composed for 1920 by 1080 and shrinks to fit a portrait window.
     auto* content = root.AddChild<Node>("Content");

@@ -367,8 +367,10 @@ void Application::RunFrame() {
     const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
     const bool draw = redrawRequested_ || (canvas_ && canvas_->IsDirty());
     redrawRequested_ = false;
+    double presentStart = 0;
     if (draw && !minimized) {
         Draw();
+        presentStart = Seconds();
         SDL_RenderPresent(renderer_);
         ++framesDrawn_;
     }
@@ -379,7 +381,7 @@ void Application::RunFrame() {
     if (!running_)
         return;
     if (draw && !minimized) {
-        const double until = pacer_.EndFrame(frameStart, presentEnd);
+        const double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
         const double wait = until - Seconds();
         if (wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -399,8 +401,13 @@ int Application::Run() {
         return 1;
     running_ = true;
     lastTick_ = Seconds();
+    const double start = lastTick_;
+    const auto framesBefore = framesDrawn_;
     while (running_)
         RunFrame();
+    const double seconds = Seconds() - start;
+    goodies::Log::Info("[Application.Run] Drew {} frames in {:.1f} s", framesDrawn_ - framesBefore,
+                       seconds);
     RaiseQuitting();
     return 0;
 }

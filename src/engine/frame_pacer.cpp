@@ -20,16 +20,22 @@ double FramePacer::Period() const {
 void FramePacer::Reset() {
     blockingScore_ = 0;
     started_ = false;
+    lastFrameStart_ = -1;
 }
 
-double FramePacer::EndFrame(double frameStart, double presentEnd) {
+double FramePacer::EndFrame(double frameStart, double presentStart, double presentEnd) {
     const double period = Period();
-    if (driverSync_ && vsyncCount_ > 0) {
-        // A blocking present takes most of a sync interval even when the frame itself was cheap.
+    if (driverSync_ && vsyncCount_ > 0 && lastFrameStart_ >= 0) {
+        // Vertical sync shows as frames that start one sync interval apart and spend a good
+        // part of it waiting in the present. A frame that is merely slow to draw has neither
+        // the regular spacing nor (usually) the long wait, so it does not switch the limiter off.
         const double interval = vsyncCount_ / refreshRate_;
-        const bool blocked = presentEnd - frameStart >= 0.6 * interval;
-        blockingScore_ += ((blocked ? 1.0 : 0.0) - blockingScore_) * 0.1;
+        const double spacing = frameStart - lastFrameStart_;
+        const bool regular = spacing > interval * 0.88 && spacing < interval * 1.12;
+        const bool waited = presentEnd - presentStart >= 0.4 * interval;
+        blockingScore_ += ((regular && waited ? 1.0 : 0.0) - blockingScore_) * 0.1;
     }
+    lastFrameStart_ = frameStart;
     if (!started_ || presentEnd - deadline_ > period) {
         // First frame, or far behind (a stall): start counting periods from now.
         started_ = true;

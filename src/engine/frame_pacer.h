@@ -27,10 +27,10 @@ class FramePacer {
     // Whether presenting has been seen to block for about one sync interval.
     bool VSyncBlocks() const { return driverSync_ && vsyncCount_ > 0 && blockingScore_ >= 0.5; }
 
-    // Called once per frame after presenting: frameStart is when the frame began, presentEnd
-    // when presenting returned. Returns the time until which the loop should sleep (at most
-    // one period ahead; a value <= presentEnd means "go on at once").
-    double EndFrame(double frameStart, double presentEnd);
+    // Called once per frame after presenting: frameStart is when the frame began, presentStart
+    // and presentEnd bracket the present call. Returns the time until which the loop should
+    // sleep (at most one period ahead; a value <= presentEnd means "go on at once").
+    double EndFrame(double frameStart, double presentStart, double presentEnd);
     // The deadline of the next frame without recording a frame (for an idle loop that only
     // waits for events until then).
     double NextDeadline() const { return deadline_; }
@@ -44,6 +44,7 @@ class FramePacer {
     bool driverSync_ = false;
     double blockingScore_ = 0;  // moving average of "presenting took about a sync interval"
     double deadline_ = 0;
+    double lastFrameStart_ = -1;
     bool started_ = false;
 };
 

@@ -21,6 +21,33 @@ void TextureCache::Clear() {
     entries_.clear();
 }
 
+const char TextureCache::kOpaque[] = "opaque";
+
+bool TextureCache::IsOpaque(SDL_Surface* surface) {
+    if (!surface || !surface->format->Amask)
+        return surface != nullptr;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    bool opaque = surface->format->BytesPerPixel == 4;
+    for (int y = 0; opaque && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & surface->format->Amask) != surface->format->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+bool TextureCache::IsOpaque(SDL_Texture* texture) {
+    return texture && SDL_GetTextureUserData(texture) == kOpaque;
+}
+
 int TextureCache::Bucket(int pixels) {
     pixels = std::clamp(pixels, 1, 4096);
     // Exact up to a size where a pixel of blur shows; coarser above, where it does not.
@@ -66,11 +93,16 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
         entries_.erase(key);
         return nullptr;
     }
+    const bool opaque = IsOpaque(surface);
     entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
-    if (entry.texture)
+    if (entry.texture) {
         SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-    else
+        // Opaque pictures (backgrounds) may be drawn without blending, which is much cheaper
+        // for a software rasteriser; the mark lets the drawing code know.
+        if (opaque)
+            SDL_SetTextureUserData(entry.texture, const_cast<char*>(kOpaque));
+    } else
         entries_.erase(key);
     return entries_.contains(key) ? entries_[key].texture : nullptr;
 }

@@ -27,6 +27,8 @@ class TextureCache {
     SDL_Texture* Get(const Sprite& sprite, int pixelWidth, int pixelHeight);
     // The size an SVG is rasterised at for a wanted size (exposed for tests).
     static int Bucket(int pixels);
+    // Whether a texture of this cache has no transparent pixel at all.
+    static bool IsOpaque(SDL_Texture* texture);
 
     // Ends a drawn frame: frees textures unused for `kKeepFrames` frames.
     void EndFrame();
@@ -38,6 +40,8 @@ class TextureCache {
     static constexpr std::uint64_t kKeepFrames = 600;
 
   private:
+    static bool IsOpaque(SDL_Surface* surface);
+    static const char kOpaque[];
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;

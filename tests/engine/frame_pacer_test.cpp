@@ -5,6 +5,8 @@
 
 #include "engine/game_clock.h"
 
+#include <algorithm>
+
 namespace marchbrute::engine {
 namespace {
 
@@ -14,14 +16,14 @@ TEST(FramePacerTest, ALimiterKeepsExactPeriodsWhenVSyncDoesNotBlock) {
     pacer.SetDriverSync(true);   // accepted, but presenting never blocks (a virtual display)
     EXPECT_DOUBLE_EQ(pacer.Period(), 0.05);
     double now = 0;
-    double first = pacer.EndFrame(now, now + 0.002);
+    double first = pacer.EndFrame(now, now + 0.001, now + 0.002);
     EXPECT_NEAR(first, 0.052, 1e-9);
     // Frames of varying cost still end on whole periods from the first deadline.
     now = first;
-    const double second = pacer.EndFrame(now, now + 0.010);
+    const double second = pacer.EndFrame(now, now + 0.009, now + 0.010);
     EXPECT_NEAR(second, 0.102, 1e-9);
     now = second;
-    EXPECT_NEAR(pacer.EndFrame(now, now + 0.030), 0.152, 1e-9);
+    EXPECT_NEAR(pacer.EndFrame(now, now + 0.029, now + 0.030), 0.152, 1e-9);
     EXPECT_FALSE(pacer.VSyncBlocks());
 }
 
@@ -32,21 +34,35 @@ TEST(FramePacerTest, NoExtraWaitOnceVSyncIsSeenToBlock) {
     double now = 0;
     double until = 0;
     for (int i = 0; i < 30; ++i) {
-        // Presenting takes the rest of the refresh interval.
-        until = pacer.EndFrame(now, now + 1.0 / 60);
+        // Drawing takes 3 ms; presenting waits for the rest of the refresh interval.
+        until = pacer.EndFrame(now, now + 0.003, now + 1.0 / 60);
         now += 1.0 / 60;
     }
     EXPECT_TRUE(pacer.VSyncBlocks());
     EXPECT_DOUBLE_EQ(until, now) << "the driver paces; the loop goes on at once";
 }
 
+TEST(FramePacerTest, FramesThatAreSlowToDrawAreNotMistakenForVSync) {
+    FramePacer pacer;
+    pacer.Configure(1, 60, 60);
+    pacer.SetDriverSync(true);
+    double now = 0;
+    for (int i = 0; i < 60; ++i) {
+        // A software rasteriser: 14 to 24 ms a frame, most of it inside the present.
+        const double cost = 0.014 + 0.010 * (i % 3) / 2.0;
+        const double until = pacer.EndFrame(now, now + 0.002, now + cost);
+        now = std::max(until, now + cost);
+    }
+    EXPECT_FALSE(pacer.VSyncBlocks());
+}
+
 TEST(FramePacerTest, AStallRestartsTheDeadlinesInsteadOfRacingToCatchUp) {
     FramePacer pacer;
     pacer.Configure(0, 50, 60);
-    double deadline = pacer.EndFrame(0, 0.001);
+    double deadline = pacer.EndFrame(0, 0.0005, 0.001);
     EXPECT_NEAR(deadline, 0.021, 1e-9);
     // A frame that took half a second: the next deadline is one period after it.
-    deadline = pacer.EndFrame(0.021, 0.521);
+    deadline = pacer.EndFrame(0.021, 0.52, 0.521);
     EXPECT_NEAR(deadline, 0.541, 1e-9);
 }
 

@@ -97,9 +97,6 @@ void GalleryScene::BuildBackground() {
     auto* background = root.AddChild<Image>("Background", sprites_.Find("ui/background"));
     background->Stretch();
     background->SetRaycastTarget(false);
-    auto* vignette = root.AddChild<Image>("Vignette", sprites_.Find("ui/vignette"));
-    vignette->Stretch();
-    vignette->SetRaycastTarget(false);
 }
 
 void GalleryScene::BuildTitle() {

@@ -46,6 +46,8 @@ void DrawContext::DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const 
         {{bl.x, bl.y}, c, {uv.x, uv.y + uv.h}},
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (texture && TextureCache::IsOpaque(texture))
+        SDL_SetTextureBlendMode(texture, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }
 

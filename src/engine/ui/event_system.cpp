@@ -151,7 +151,7 @@ std::vector<Selectable*> EventSystem::Candidates() const {
 
 bool EventSystem::Navigate(MoveDirection direction) {
     canvas_.EnsureLayout();
-    if (!selected_ || !selected_->IsActiveInHierarchy() || !selected_->IsInteractable()) {
+    if (!selected_ || !selected_->IsActiveInHierarchy()) {
         Selectable* first = firstSelected_;
         if (!first || !first->IsActiveInHierarchy() || !first->IsInteractable()) {
             const auto candidates = Candidates();

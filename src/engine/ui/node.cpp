@@ -159,6 +159,8 @@ void Node::Visit(const std::function<void(Node&)>& visitor) {
 }
 
 void Node::Destroy() {
+    // Tweens stop now, while the nodes are whole, not when the deferred deletion comes.
+    Visit([](Node& n) { Tweens::Global().KillTweensOf(&n); });
     Canvas* canvas = GetCanvas();
     std::unique_ptr<Node> self = Release();
     if (!self)

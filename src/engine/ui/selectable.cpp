@@ -19,13 +19,10 @@ void Selectable::SetInteractable(bool interactable) {
     if (interactable_ == interactable)
         return;
     interactable_ = interactable;
-    if (!interactable) {
+    // A selected control keeps the selection while it cannot be used (a button disabled for
+    // the enemies' turn is still where the gamepad left it).
+    if (!interactable)
         pressed_ = false;
-        // A control that cannot be used gives the selection up, as it cannot be navigated from.
-        if (IsSelected())
-            if (Canvas* canvas = GetCanvas())
-                canvas->Events().ClearSelection(SelectionCause::Code);
-    }
     RefreshState();
 }
 
