@@ -4,12 +4,14 @@
 #include "core/enemy_type.h"
 #include "core/movement_rule.h"
 #include "core/piece.h"
+#include "core/player_type.h"
 #include "core/target_pattern.h"
 #include "core/traits/trait.h"
 #include "game/data/dungeon_assets.h"
 #include "game/data/enemy_type_assets.h"
 #include "game/data/movement_rule_assets.h"
 #include "game/data/piece_assets.h"
+#include "game/data/player_type_assets.h"
 #include "game/data/target_pattern_assets.h"
 #include "game/data/trait_assets.h"
 
@@ -17,6 +19,7 @@ namespace marchbrute {
 
 void RegisterAssetKinds(AssetDatabase& database) {
     database.RegisterKind(PieceAssetKind());
+    database.RegisterKind(PlayerTypeAssetKind());
     database.RegisterKind(DungeonAssetKind());
     database.RegisterKind(EnemyTypeAssetKind());
     database.RegisterKind(TraitAssetKind());

@@ -284,10 +284,16 @@ TEST(AssetDatabaseFolderTest, ReadsJsonFilesFromNestedFoldersAndIgnoresOthers) {
     std::filesystem::create_directories(folder / "pieces" / "chess");
     std::ofstream(folder / "pieces" / "chess" / "knight.json") << Knight;
     std::ofstream(folder / "pieces" / "README.md") << "not data";
+    // The game's data always holds the default character.
+    std::filesystem::create_directories(folder / "characters");
+    std::ofstream(folder / "characters" / "marchbrute.json") << R"({"Marchbrute": {
+        "viewTemplate": "heroes/marchbrute", "deadSprite": "a", "deadEyesSprite": "b",
+        "decklist": ["Piece/ChessKnight"], "shoppingHand": ["Piece/ChessKnight"],
+        "lives": 3, "handSize": 1, "moves": 1}})";
 
     const auto database = LoadGameData(folder);
     EXPECT_NE(database.Find<Piece>("Piece/ChessKnight"), nullptr);
-    EXPECT_EQ(database.Count(), 1u);
+    EXPECT_EQ(database.Count(), 2u);
 
     try {
         LoadGameData(folder / "missing");
