@@ -11,6 +11,7 @@
 #include "core/card.h"
 #include "core/piece.h"
 #include "core/player_type.h"
+#include "game/game.h"
 
 namespace marchbrute {
 
@@ -166,6 +167,20 @@ void ValidatePlayerType(const PlayerType& type, AssetReader& reader) {
 }
 
 }  // namespace
+
+std::vector<const PlayerType*> PlayerTypesInGameOrder(const AssetDatabase& database) {
+    std::vector<const PlayerType*> ordered;
+    const auto add = [&](const PlayerType* type) {
+        if (type != nullptr && std::find(ordered.begin(), ordered.end(), type) == ordered.end())
+            ordered.push_back(type);
+    };
+    add(database.Find<PlayerType>(Game::DefaultPlayerTypeId));
+    for (const auto id : Game::UnlockableCharacterIds)
+        add(database.Find<PlayerType>(id));
+    for (const PlayerType* type : database.All<PlayerType>())
+        add(type);
+    return ordered;
+}
 
 AssetKind<PlayerType> PlayerTypeAssetKind() {
     AssetKind<PlayerType> kind;

@@ -148,6 +148,18 @@ TEST_F(PlayerTypeAssetsTest, TheDefaultCharacterMustExistAndEveryCharacterNeedsI
     }
 }
 
+TEST_F(PlayerTypeAssetsTest, TheGameListsTheDefaultCharacterFirstThenTheUnlockableOnesInOrder) {
+    Load({{"characters/a.json", Character("Zealot", Marchbrute)},
+          {"characters/b.json", Character("Nomad", Marchbrute)},
+          {"characters/c.json", Character("Shogun", Marchbrute)},
+          {"characters/d.json", Character("Marchbrute", Marchbrute)}});
+    std::vector<std::string> ids;
+    for (const PlayerType* type : PlayerTypesInGameOrder(database))
+        ids.push_back(type->Id());
+    EXPECT_EQ(ids, (std::vector<std::string>{"PlayerType/Marchbrute", "PlayerType/Shogun",
+                                             "PlayerType/Nomad", "PlayerType/Zealot"}));
+}
+
 TEST(AuthoredCharactersTest, TheDefaultCharacterShipsWithADeckAtLeastOneHandLong) {
     const auto database = LoadGameData(std::string(MARCHBRUTE_SOURCE_ASSETS) + "/data");
     const auto& marchbrute = database.Get<PlayerType>("PlayerType/Marchbrute");
