@@ -342,7 +342,7 @@ void Application::Draw() {
 
 void Application::RunFrame() {
     if (!renderer_) {
-        running_ = false;
+        quitRequested_ = true;
         return;
     }
     const double frameStart = Seconds();
@@ -378,7 +378,7 @@ void Application::RunFrame() {
         scheduler_->EndOfFrame();
 
     const double presentEnd = Seconds();
-    if (!running_)
+    if (quitRequested_)
         return;
     if (draw && !minimized) {
         const double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
@@ -399,11 +399,10 @@ void Application::RunFrame() {
 int Application::Run() {
     if (!renderer_)
         return 1;
-    running_ = true;
     lastTick_ = Seconds();
     const double start = lastTick_;
     const auto framesBefore = framesDrawn_;
-    while (running_)
+    while (!quitRequested_)
         RunFrame();
     const double seconds = Seconds() - start;
     goodies::Log::Info("[Application.Run] Drew {} frames in {:.1f} s", framesDrawn_ - framesBefore,

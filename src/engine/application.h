@@ -133,8 +133,9 @@ class Application {
     int Run();
     // Runs one frame (tools and tests).
     void RunFrame();
-    void Quit() { running_ = false; }
-    bool IsRunning() const { return running_; }
+    // Ends Run after the current frame (or at once, if it has not started).
+    void Quit() { quitRequested_ = true; }
+    bool IsQuitting() const { return quitRequested_; }
     std::uint64_t FramesDrawn() const { return framesDrawn_; }
 
     // Opens a web address in the system's browser; false (and a log line) when it cannot.
@@ -165,7 +166,7 @@ class Application {
     FramePacer pacer_;
     goodies::Scheduler* scheduler_ = nullptr;
     ui::Canvas* canvas_ = nullptr;
-    bool running_ = false;
+    bool quitRequested_ = false;
     bool quittingRaised_ = false;
     bool redrawRequested_ = true;
     bool lastFrameDrawn_ = true;

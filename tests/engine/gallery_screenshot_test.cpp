@@ -173,5 +173,29 @@ TEST_F(DisplayTest, AnUnchangedScreenIsNotDrawnAgain) {
     app.SetCanvas(nullptr);
 }
 
+TEST_F(DisplayTest, ScreenModesAndPacingReachTheWindow) {
+    Application app(Options());
+    ASSERT_TRUE(app.IsOpen());
+    const auto modes = app.Resolutions();
+    ASSERT_FALSE(modes.empty());
+    for (std::size_t i = 1; i < modes.size(); ++i)
+        EXPECT_LE(modes[i - 1].width * modes[i - 1].height, modes[i].width * modes[i].height)
+            << "smallest first";
+    EXPECT_GT(app.RefreshRate(), 0);
+    EXPECT_EQ(app.GetScreenMode(), ScreenMode::Windowed);
+    app.SetResolution(1280, 720, ScreenMode::Windowed);
+    EXPECT_EQ(app.WindowSize().x, 1280);
+    EXPECT_EQ(app.WindowSize().y, 720);
+    app.SetVSyncCount(3);
+    app.SetTargetFrameRate(20);
+    EXPECT_EQ(app.VSyncCount(), 3);
+    EXPECT_DOUBLE_EQ(app.Pacer().Period(), 1.0 / 20);
+    int quitting = 0;
+    auto subscription = app.Quitting.Subscribe([&] { ++quitting; });
+    app.Quit();
+    EXPECT_EQ(app.Run(), 0) << "a quit before running ends the loop at once";
+    EXPECT_EQ(quitting, 1);
+}
+
 }  // namespace
 }  // namespace marchbrute::engine
