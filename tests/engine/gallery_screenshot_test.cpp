@@ -183,9 +183,9 @@ TEST_F(DisplayTest, ScreenModesAndPacingReachTheWindow) {
             << "smallest first";
     EXPECT_GT(app.RefreshRate(), 0);
     EXPECT_EQ(app.GetScreenMode(), ScreenMode::Windowed);
-    app.SetResolution(1280, 720, ScreenMode::Windowed);
-    EXPECT_EQ(app.WindowSize().x, 1280);
-    EXPECT_EQ(app.WindowSize().y, 720);
+    app.SetResolution(800, 600, ScreenMode::Windowed);
+    EXPECT_EQ(app.WindowSize().x, 800);
+    EXPECT_EQ(app.WindowSize().y, 600);
     app.SetVSyncCount(3);
     app.SetTargetFrameRate(20);
     EXPECT_EQ(app.VSyncCount(), 3);
