@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card.h"
@@ -35,7 +36,27 @@ struct RunSaveData {
     std::int32_t totalDamageShielded = 0;
     std::int32_t lifeCost = 5;
 
+    // The main menu's continue line for this saved run.
+    std::string ToString() const;
+
     bool operator==(const RunSaveData&) const = default;
 };
+
+// The phrase keys of a one-line run summary: a fighting floor, the shop after a floor, a
+// gauntlet floor and the victory floor.
+struct RunSummaryKeys {
+    std::string_view floor;
+    std::string_view shop;
+    std::string_view gauntlet;
+    std::string_view victory;
+};
+
+// One line naming the character, the dungeon, where the run stands and its chain, in the
+// current language. A shopping phase at index i follows floor i (shops run with the index
+// already advanced); from index `floorCount` on the run is on the victory floor (shopping) or
+// on gauntlet level i - floorCount + 1. Built in the shared string builder.
+std::string BuildRunSummary(const RunSummaryKeys& keys, std::string_view characterId,
+                            std::string_view dungeonId, int floorIndex, int floorCount,
+                            bool isShopping, int chain);
 
 }  // namespace marchbrute::core

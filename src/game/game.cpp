@@ -14,6 +14,7 @@
 #include "game/game_restarter.h"
 #include "game/presentation_hooks.h"
 #include "game/scene_host.h"
+#include "game/tutorial.h"
 #include "goodies/cached_waits.h"
 #include "goodies/localization.h"
 #include "goodies/log.h"
@@ -29,7 +30,7 @@ Game::Game(GameData data, GameServices services)
     : core::GameContext(services.clock),
       data_(std::move(data)),
       services_(services),
-      settings_(services.preferences, services.display) {
+      settings_(services.preferences, services.display, rebindableInputActionByName) {
     ward = data_.ward;
     gauntletGate = data_.gauntletGate;
     gauntletPillar = data_.gauntletPillar;
@@ -103,6 +104,15 @@ void Game::Load() {
     ChainLevel = settings_.SelectedChain();
 
     BuildBoardAndManagers(5, 5);
+    if (services_.input != nullptr) {
+        inputActions_ = services_.input->CreateInputActions();
+        for (const auto name : RebindableActionNames) {
+            if (RebindableAction* action = inputActions_->FindRebindableAction(name))
+                rebindableInputActionByName[std::string(name)] = action;
+        }
+        settings_.LoadKeys();
+        inputActions_->Enable("ExitScreen");
+    }
     services_.presentation.TintPlayerMaterial(PlayerTint::White);
 }
 
@@ -140,9 +150,13 @@ void Game::StartGame(bool isSave) {
         saveManager_->DeleteRun();
     core::Player& player = CreatePlayer(*type, isSave ? &*RunData : nullptr);
     services_.presentation.BindSound(player);
+    if (IsTutorialDungeon())
+        tutorial_ = std::make_unique<Tutorial>(*this);
     services_.presentation.BindViews(*this);
     StartingGame.Raise();
     StartSequence(DelayedStart(isSave));
+    if (inputActions_ != nullptr)
+        inputActions_->EnableAll();
 }
 
 void Game::ContinueGame() {
@@ -383,7 +397,7 @@ goodies::Sequence Game::RestartSequence() {
 }
 
 void Game::ResetKeys() {
-    // The input actions and their bindings are not part of the game yet.
+    settings_.ResetKeys();
 }
 
 void Game::SetSupporterColor() {

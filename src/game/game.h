@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game_context.h"
+#include "game/platform/input_actions.h"
 #include "game/progress_save_data.h"
 #include "game/run_save_data.h"
 #include "game/save_manager.h"
@@ -18,9 +19,11 @@ namespace marchbrute {
 
 class FileSystem;
 class GameRestarter;
+class InputMethodSource;
 class PreferenceStore;
 class PresentationHooks;
 class SceneLoader;
+class Tutorial;
 
 // The authored data a game is given by its creator: the characters (the first is the default
 // one), the dungeons (the first is the tutorial) and the enemy types the run flow spawns
@@ -34,16 +37,19 @@ struct GameData {
 };
 
 // What a game reaches outside the rules. All of it outlives the game: the app (or a test)
-// owns it and keeps it across scene reloads. `display` and `scene` may be null (no pacing to
-// apply; no scene to reload).
+// owns it and keeps it across scene reloads. `display`, `scene`, `input` and `inputMethod` may
+// be null (no pacing to apply; no scene to reload; no input actions to bind; the pointer is the
+// input method).
 struct GameServices {
     const goodies::Clock& clock;
     FileSystem& files;
     PreferenceStore& preferences;
     GameRestarter& restarter;
     PresentationHooks& presentation;
-    DisplayPacing* display = nullptr;
+    Display* display = nullptr;
     SceneLoader* scene = nullptr;
+    InputActionsFactory* input = nullptr;
+    InputMethodSource* inputMethod = nullptr;
 };
 
 // The hub of the rules and the run flow. One game lives per scene load: it loads the save
@@ -92,6 +98,9 @@ class Game final : public core::GameContext {
     void ResetKeys();
     void SetSupporterColor();
 
+    // The in-run status line: character, dungeon, floor (or shop, gauntlet, victory), chain.
+    std::string ToRunString() const;
+
     // Saving and loading.
     RunSaveData ToRunSaveData(core::GameState gameState) const;
     void EnsureRunDataCompatible();
@@ -101,6 +110,20 @@ class Game final : public core::GameContext {
     bool IsCharacterUnlocked(std::string_view characterId) const;
     bool IsDungeonConquered(const core::PlayerType& character, int chain,
                             const core::Dungeon& dungeon) const;
+    bool IsChainConquered(const core::PlayerType& character, int chain) const;
+    // The smallest chain among a record's real dungeons; -1 for no record or one that lacks a
+    // real dungeon.
+    int MaxChainConquered(const CharacterProgress* characterData) const;
+    // As above for the character's record, but 0 when it has none.
+    int MaxChainConquered(const core::PlayerType& character) const;
+    // The highest chain any character has beaten the dungeon at; -1 when nobody has.
+    int MaxChainConquered(const core::Dungeon& dungeon) const;
+    // The highest chain the player may choose, 0 to MaxChainLevel.
+    int MaxChainAvailable() const;
+    bool IsChainAvailable(int chain) const { return MaxChainAvailable() >= chain; }
+    // The dungeons the dungeon selection offers: the tutorial only to the default character at
+    // chain 0.
+    std::vector<const core::Dungeon*> GetAvailableDungeons() const;
     void ProgressRunVictory();
     void BeatDungeon(const core::PlayerType& character, int chainLevel,
                      const core::Dungeon& dungeon);
@@ -118,6 +141,12 @@ class Game final : public core::GameContext {
     goodies::Sequence VictoryFloorSpawning();
 
     Settings& GetSettings() { return settings_; }
+    // The tutorial script of a tutorial run; null otherwise.
+    Tutorial* GetTutorial() { return tutorial_.get(); }
+    // The game's input actions; null without an input layer (tests, tools).
+    InputActions* GetInputActions() { return inputActions_.get(); }
+    // The input-method tracker; null without an input layer.
+    InputMethodSource* InputMethods() const { return services_.inputMethod; }
     SaveManager& GetSaveManager() { return *saveManager_; }
     GameRestarter& Restarter() { return services_.restarter; }
     const std::vector<const core::PlayerType*>& PlayerTypes() const { return data_.playerTypes; }
@@ -127,6 +156,9 @@ class Game final : public core::GameContext {
     std::optional<RunSaveData> RunData;
     bool RunDataExists() const { return RunData.has_value(); }
     ProgressSaveData ProgressData;
+    // The five rebindable actions, filled when the scene loads. Declared before the settings,
+    // which read it.
+    RebindableActionMap rebindableInputActionByName;
     bool isFirstLaunch = false;
     bool isRestarting = false;
     bool IsSupporter = false;
@@ -146,6 +178,9 @@ class Game final : public core::GameContext {
     std::unique_ptr<SaveManager> saveManager_;
     std::map<std::string, const core::PlayerType*, std::less<>> playerTypeById_;
     std::map<std::string, const core::Dungeon*, std::less<>> dungeonById_;
+    std::unique_ptr<InputActions> inputActions_;
+    // Last, so it lets go of the hero's and the game's events before they go.
+    std::unique_ptr<Tutorial> tutorial_;
 };
 
 }  // namespace marchbrute

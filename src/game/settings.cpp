@@ -1,9 +1,11 @@
 #include "game/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "game/platform/preference_store.h"
+#include "goodies/log.h"
 
 namespace marchbrute {
 
@@ -20,6 +22,26 @@ constexpr std::string_view SelectedDungeonKey = "SelectedDungeon";
 constexpr std::string_view SelectedCharacterKey = "SelectedCharacter";
 constexpr std::string_view ShowSquareNotationKey = "ShowSquareNotation";
 constexpr std::string_view ShowGamepadHintsKey = "ShowGamepadHints";
+
+// The nearest integer, an exact half going to the even neighbour (75 Hz halved gives 38).
+// Written out rather than left to the floating-point environment's rounding mode.
+int RoundHalfToEven(double value) {
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    double rounded = fraction < 0.5 ? floor : floor + 1.0;
+    if (fraction == 0.5 && std::fmod(floor, 2.0) == 0.0)
+        rounded = floor;
+    return static_cast<int>(rounded);
+}
+
+std::string KeyBindingKey(const RebindableAction& action) {
+    return std::string(Settings::KeyBindingPrefix) + action.Name();
+}
+
+const RebindableActionMap& NoRebindableActions() {
+    static const RebindableActionMap none;
+    return none;
+}
 }  // namespace
 
 std::string_view FPSLimitModeName(FPSLimitMode mode) {
@@ -35,8 +57,11 @@ std::optional<FPSLimitMode> FPSLimitModeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-Settings::Settings(PreferenceStore& store, DisplayPacing* display)
-    : store_(store), display_(display) {}
+Settings::Settings(PreferenceStore& store, Display* display, const RebindableActionMap& rebindable)
+    : store_(store), display_(display), rebindable_(rebindable) {}
+
+Settings::Settings(PreferenceStore& store, Display* display)
+    : Settings(store, display, NoRebindableActions()) {}
 
 FPSLimitMode Settings::FPSMode() const {
     return FPSLimitModeFromName(store_.GetString(FPSModeKey, "VSync1"))
@@ -54,16 +79,15 @@ void Settings::SetFPSMode() {
     switch (FPSMode()) {
         case FPSLimitMode::VSync1:
             display_->SetVSyncCount(1);
-            display_->SetTargetFrameRate(static_cast<int>(std::nearbyint(refreshRate)));
+            display_->SetTargetFrameRate(RoundHalfToEven(refreshRate));
             break;
         case FPSLimitMode::VSync2:
-            // Halves go to the even neighbour: 75 Hz gives 38, 165 Hz gives 82.
             display_->SetVSyncCount(2);
-            display_->SetTargetFrameRate(static_cast<int>(std::nearbyint(refreshRate * 0.5)));
+            display_->SetTargetFrameRate(RoundHalfToEven(refreshRate * 0.5));
             break;
         case FPSLimitMode::VSync3:
             display_->SetVSyncCount(3);
-            display_->SetTargetFrameRate(static_cast<int>(std::nearbyint(refreshRate / 3.0)));
+            display_->SetTargetFrameRate(RoundHalfToEven(refreshRate / 3.0));
             break;
     }
 }
@@ -130,6 +154,75 @@ bool Settings::ShowGamepadHints() const {
 }
 void Settings::SetShowGamepadHints(bool show) {
     store_.SetInt(ShowGamepadHintsKey, show ? 1 : 0);
+    ShowGamepadHintsChanged.Raise(show);
+}
+
+std::vector<Resolution> Settings::AvailableResolutions() const {
+    std::vector<Resolution> available;
+    if (display_ == nullptr)
+        return available;
+    for (const Resolution& resolution : display_->Resolutions()) {
+        if (resolution.width < resolution.height)
+            continue;
+        auto same = std::find_if(available.begin(), available.end(), [&](const Resolution& kept) {
+            return kept.width == resolution.width && kept.height == resolution.height;
+        });
+        // A size keeps its first place and its last mode.
+        if (same != available.end())
+            *same = resolution;
+        else
+            available.push_back(resolution);
+    }
+    return available;
+}
+
+void Settings::StoreKeyBinding(const RebindableAction& action, std::string_view bindingPath) {
+    store_.SetString(KeyBindingKey(action), bindingPath);
+}
+
+bool Settings::ChangeKeyBinding(RebindableAction& action, std::string_view overrideBindingPath) {
+    if (!action.ApplyBindingOverride(overrideBindingPath))
+        return false;
+    KeyBindingChanged.Raise(action, std::string(overrideBindingPath));
+    return true;
+}
+
+std::string Settings::StoredKeyBinding(const RebindableAction& action) const {
+    const std::string key = KeyBindingKey(action);
+    return store_.HasKey(key) ? store_.GetString(key) : action.DefaultBindingPath();
+}
+
+void Settings::LoadKeys() {
+    for (const auto name : RebindableActionNames) {
+        const auto it = rebindable_.find(name);
+        if (it == rebindable_.end() || it->second == nullptr)
+            continue;
+        RebindableAction& action = *it->second;
+        const std::string path = StoredKeyBinding(action);
+        StoreKeyBinding(action, path);
+        if (ChangeKeyBinding(action, path))
+            continue;
+        // A hand-edited or outdated preference must not leave the key on a path nothing reads.
+        goodies::Log::Warning(
+            "[Settings.LoadKeys] Can't apply the binding \"{}\" to {}; using its default", path,
+            action.Name());
+        const std::string fallback = action.DefaultBindingPath();
+        StoreKeyBinding(action, fallback);
+        ChangeKeyBinding(action, fallback);
+    }
+}
+
+void Settings::ResetKeys() {
+    for (const auto name : RebindableActionNames) {
+        const auto it = rebindable_.find(name);
+        if (it == rebindable_.end() || it->second == nullptr)
+            continue;
+        RebindableAction& action = *it->second;
+        action.RemoveAllBindingOverrides();
+        const std::string path = action.DefaultBindingPath();
+        StoreKeyBinding(action, path);
+        KeyBindingChanged.Raise(action, path);
+    }
 }
 
 }  // namespace marchbrute

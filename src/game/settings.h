@@ -1,9 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "game/platform/display.h"
+#include "game/platform/input_actions.h"
+#include "goodies/event.h"
 
 namespace marchbrute {
 
@@ -15,25 +21,24 @@ enum class FPSLimitMode : std::int32_t { VSync1 = 0, VSync2 = 1, VSync3 = 2 };
 std::string_view FPSLimitModeName(FPSLimitMode mode);
 std::optional<FPSLimitMode> FPSLimitModeFromName(std::string_view name);
 
-// The display's frame pacing, as far as the settings apply it. The platform layer implements
-// it; without one (tests, tools) pacing is not applied.
-class DisplayPacing {
-  public:
-    virtual ~DisplayPacing() = default;
-    // The current display mode's refresh rate in hertz.
-    virtual double RefreshRate() const = 0;
-    virtual void SetVSyncCount(int count) = 0;
-    virtual void SetTargetFrameRate(int framesPerSecond) = 0;
-};
-
 // The typed front of the preference store: every preference is one property backed by one
-// key. Nothing is cached: every read goes to the store and every write goes straight to it.
-// Holds no state of its own; lives as long as its game.
+// key. Nothing is cached: every read goes to the store and every write goes straight to it, so
+// values written in one scene load are what the next one reads. Besides the store it reaches
+// the display (pacing, resolutions) and the game's rebindable actions, neither of which it
+// owns; its only state is the two event lists. Lives as long as its game.
 class Settings {
   public:
     static constexpr float DefaultVolume = 0.75f;
+    // The screen modes the display settings cycle through, in this order.
+    static constexpr std::array<ScreenMode, 3> ScreenModes{
+        ScreenMode::ExclusiveFullScreen, ScreenMode::FullScreenWindow, ScreenMode::Windowed};
+    // The preference key of an action's stored binding is this prefix and the action's name.
+    static constexpr std::string_view KeyBindingPrefix = "N";
 
-    Settings(PreferenceStore& store, DisplayPacing* display);
+    // `display` may be null (nothing to pace, no resolutions). The rebindable actions are the
+    // game's; the map may be filled after construction and must outlive the settings.
+    Settings(PreferenceStore& store, Display* display, const RebindableActionMap& rebindable);
+    Settings(PreferenceStore& store, Display* display);
 
     FPSLimitMode FPSMode() const;
     void SetFPSMode(FPSLimitMode mode);
@@ -61,11 +66,36 @@ class Settings {
     bool ShowSquareNotation() const;
     void SetShowSquareNotation(bool show);
     bool ShowGamepadHints() const;
+    // Writes the key and raises `ShowGamepadHintsChanged`, also when the value is unchanged.
     void SetShowGamepadHints(bool show);
+
+    // The display's resolutions as the display settings offer them: landscape sizes only, one
+    // per size (the last the platform lists, which has the highest refresh rate), in the order
+    // each size first appears. Asked afresh on every read.
+    std::vector<Resolution> AvailableResolutions() const;
+
+    // Key bindings.
+    void StoreKeyBinding(const RebindableAction& action, std::string_view bindingPath);
+    // Lays the path over the action's binding and raises `KeyBindingChanged`. False, with
+    // nothing raised, when the input facility refuses the path.
+    bool ChangeKeyBinding(RebindableAction& action, std::string_view overrideBindingPath);
+    // Applies the stored binding of every rebindable action (its authored one when none is
+    // stored, or when the stored one cannot be read) and stores what was applied.
+    void LoadKeys();
+    // Removes every override and stores the authored bindings again.
+    void ResetKeys();
+    // The stored binding of the action, or its authored one when none is stored.
+    std::string StoredKeyBinding(const RebindableAction& action) const;
+
+    // A binding was applied or reset: the action and its binding path now.
+    goodies::Event<RebindableAction&, const std::string&> KeyBindingChanged;
+    // The new value, whenever `ShowGamepadHints` is written.
+    goodies::Event<bool> ShowGamepadHintsChanged;
 
   private:
     PreferenceStore& store_;
-    DisplayPacing* display_;
+    Display* display_;
+    const RebindableActionMap& rebindable_;
 };
 
 }  // namespace marchbrute
