@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/text/font_library.h"
 #include "engine/text/text_layout.h"
@@ -54,54 +56,65 @@ void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
 SDL_Surface* RenderTextLayout(const TextLayout& layout, FontLibrary& fonts, int* padding) {
     if (layout.runs.empty())
         return nullptr;
-    const int pad = layout.inkPadding + 1;
-    if (padding)
-        *padding = pad;
-    float right = layout.width, bottom = layout.height;
-    for (const auto& run : layout.runs)
-        right = std::max(right, run.x + run.width);
-    const int w = static_cast<int>(std::ceil(right)) + 2 * pad;
-    const int h = static_cast<int>(std::ceil(bottom)) + 2 * pad;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface)
-        return nullptr;
-    SDL_FillRect(surface, nullptr, 0);
     auto toSdl = [](const Color& c) {
         return SDL_Color{static_cast<Uint8>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255)),
                          static_cast<Uint8>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
                          static_cast<Uint8>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)), 255};
     };
-    // Outlines of the whole text go under every glyph, so neighbouring outlines never cover
-    // a letter.
+    // Render every run first: a shaped run can come out a pixel or two wider than the sum of
+    // its measured words, and the surface must hold all of it.
+    struct Piece {
+        SDL_Surface* glyphs;
+        int x, y;
+    };
+    std::vector<Piece> outlines, fills;
     for (const auto& run : layout.runs) {
-        if (run.outlinePixels <= 0 || run.text.find_first_not_of(' ') == std::string::npos)
+        if (run.text.find_first_not_of(' ') == std::string::npos)
             continue;
-        FontKey key = run.font;
-        key.outline = static_cast<std::uint8_t>(std::min(run.outlinePixels, 255));
-        TTF_Font* font = fonts.Get(key);
-        if (!font)
-            continue;
-        if (SDL_Surface* glyphs =
-                TTF_RenderUTF8_Blended(font, run.text.c_str(), toSdl(run.outlineColor))) {
-            const int x = pad + static_cast<int>(std::lround(run.x)) - run.outlinePixels;
-            const int y =
-                pad + static_cast<int>(std::lround(run.baseline)) - run.ascent - run.outlinePixels;
-            BlendOver(surface, glyphs, x, y);
-            SDL_FreeSurface(glyphs);
+        const int x = static_cast<int>(std::lround(run.x));
+        const int y = static_cast<int>(std::lround(run.baseline)) - run.ascent;
+        if (run.outlinePixels > 0) {
+            FontKey key = run.font;
+            key.outline = static_cast<std::uint8_t>(std::min(run.outlinePixels, 255));
+            if (TTF_Font* font = fonts.Get(key))
+                if (SDL_Surface* glyphs =
+                        TTF_RenderUTF8_Blended(font, run.text.c_str(), toSdl(run.outlineColor)))
+                    outlines.push_back({glyphs, x - run.outlinePixels, y - run.outlinePixels});
         }
+        if (TTF_Font* font = fonts.Get(run.font))
+            if (SDL_Surface* glyphs =
+                    TTF_RenderUTF8_Blended(font, run.text.c_str(), toSdl(run.color)))
+                fills.push_back({glyphs, x, y});
     }
-    for (const auto& run : layout.runs) {
-        TTF_Font* font = fonts.Get(run.font);
-        if (!font || run.text.find_first_not_of(' ') == std::string::npos)
-            continue;
-        if (SDL_Surface* glyphs =
-                TTF_RenderUTF8_Blended(font, run.text.c_str(), toSdl(run.color))) {
-            const int x = pad + static_cast<int>(std::lround(run.x));
-            const int y = pad + static_cast<int>(std::lround(run.baseline)) - run.ascent;
-            BlendOver(surface, glyphs, x, y);
-            SDL_FreeSurface(glyphs);
+    if (outlines.empty() && fills.empty())
+        return nullptr;
+    int minX = 0, minY = 0;
+    int maxX = static_cast<int>(std::ceil(layout.width)),
+        maxY = static_cast<int>(std::ceil(layout.height));
+    for (const auto* list : {&outlines, &fills})
+        for (const Piece& p : *list) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x + p.glyphs->w);
+            maxY = std::max(maxY, p.y + p.glyphs->h);
         }
+    const int pad = std::max(-minX, -minY) + 1;
+    if (padding)
+        *padding = pad;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, maxX + 2 * pad, maxY + 2 * pad, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        SDL_FillRect(surface, nullptr, 0);
+        // Outlines of the whole text go under every glyph, so neighbouring outlines never cover
+        // a letter.
+        for (const Piece& p : outlines)
+            BlendOver(surface, p.glyphs, pad + p.x, pad + p.y);
+        for (const Piece& p : fills)
+            BlendOver(surface, p.glyphs, pad + p.x, pad + p.y);
     }
+    for (const auto* list : {&outlines, &fills})
+        for (const Piece& p : *list)
+            SDL_FreeSurface(p.glyphs);
     return surface;
 }
 

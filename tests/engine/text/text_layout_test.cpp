@@ -10,6 +10,9 @@
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/text/font_library.h"
+#include "engine/text/text_renderer.h"
+
+#include <SDL.h>
 #include "goodies/log.h"
 
 namespace marchbrute::engine::text {
@@ -226,6 +229,30 @@ TEST_F(TextLayoutTest, TagsWeDoNotKnowAreShownAsText) {
     EXPECT_EQ(Layout("a <wave>b").LineText(0), "a <wave>b");
     EXPECT_EQ(Layout("1 < 2 and 3 > 2").LineText(0), "1 < 2 and 3 > 2");
     EXPECT_EQ(Layout("<b>bold</b> <i>it</i>").LineText(0), "bold it");
+}
+
+TEST_F(TextLayoutTest, TheRenderedTextKeepsAllItsInkInsideTheSurface) {
+    // A shaped run can be wider than the sum of its measured words; nothing may be cut off,
+    // outlines included.
+    for (const std::string text : {"Click, tap, or use the arrows and Enter.",
+                                   "<style=\"H1-outline\">Floor 3 of 7</style>"}) {
+        const auto layout = Layout(text, 0, 20);
+        int padding = 0;
+        SDL_Surface* surface = RenderTextLayout(layout, resources->Fonts(), &padding);
+        ASSERT_NE(surface, nullptr);
+        auto alphaAt = [&](int x, int y) {
+            return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] >> 24;
+        };
+        for (int y = 0; y < surface->h; ++y) {
+            EXPECT_EQ(alphaAt(0, y), 0u) << text;
+            EXPECT_EQ(alphaAt(surface->w - 1, y), 0u) << text << " is cut off at the right";
+        }
+        for (int x = 0; x < surface->w; ++x) {
+            EXPECT_EQ(alphaAt(x, 0), 0u) << text;
+            EXPECT_EQ(alphaAt(x, surface->h - 1), 0u) << text;
+        }
+        SDL_FreeSurface(surface);
+    }
 }
 
 }  // namespace
