@@ -153,12 +153,14 @@ std::unique_ptr<EnemyType> ParseEnemyType(std::string_view name, AssetReader& re
     reader.Reference<EnemyType>("herdMember", type->herdMember, false);
     type->manaCost = reader.Float("manaCost", 0.0f, 0.0f, MaxManaCost);
 
-    if (type->MovementPattern == nullptr && type->MovementSteps > 0) {
+    // References are resolved later: whether a pattern is named is all there is to see now.
+    const bool hasMovementPattern = reader.Has("movementPattern");
+    if (!hasMovementPattern && type->MovementSteps > 0) {
         reader.Fault("movementSteps", fmt::format("{} steps, but no \"movementPattern\" to take "
                                                   "them with",
                                                   type->MovementSteps));
     }
-    if (type->MovementPattern == nullptr && reader.Has("movementRules"))
+    if (!hasMovementPattern && reader.Has("movementRules"))
         reader.Fault("movementRules", "movement rules without a \"movementPattern\" never apply");
     return type;
 }
