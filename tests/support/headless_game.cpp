@@ -69,7 +69,9 @@ HeadlessGame::HeadlessGame(int floorCount, int enemiesPerFloor)
                                                                    .restarter = scene.Restarter(),
                                                                    .presentation = presentation,
                                                                    .display = nullptr,
-                                                                   .scene = &scene});
+                                                                   .scene = &scene,
+                                                                   .input = inputActions,
+                                                                   .inputMethod = inputMethod});
     });
 }
 

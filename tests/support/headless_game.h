@@ -82,6 +82,9 @@ class HeadlessGame {
     TinyContent content;
     std::unique_ptr<SceneHost> host;
     double frameStep = 1.0 / 60.0;
+    // The input layer, when a test fakes it; set before `Load`. Must outlive the host.
+    InputActionsFactory* inputActions = nullptr;
+    InputMethodSource* inputMethod = nullptr;
 
   private:
     // One frame; no jump of the clock goes past `until`.

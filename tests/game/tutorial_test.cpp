@@ -1,0 +1,217 @@
+#include "game/tutorial.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/board.h"
+#include "core/player.h"
+#include "core/tile.h"
+#include "core/traits/test_traits.h"
+#include "game/game.h"
+#include "game/game_restarter.h"
+#include "game/platform/input_method.h"
+#include "goodies/log.h"
+#include "support/headless_game.h"
+
+namespace marchbrute {
+namespace {
+
+using core::GameState;
+
+// The input-method tracker, switched by the test.
+class FakeInputMethod final : public InputMethodSource {
+  public:
+    InputMethod Method() const override { return method; }
+    void SwapTo(InputMethod next) {
+        method = next;
+        InputMethodSwapped.Raise(next);
+    }
+
+    InputMethod method = InputMethod::Pointer;
+};
+
+// Every tutorial key's phrase is the key itself, so the panel's texts name their steps.
+std::map<std::string, std::string> KeysAsPhrases() {
+    std::map<std::string, std::string> phrases;
+    for (const auto key :
+         {Tutorial::WelcomeKey, Tutorial::DamageKey, Tutorial::PromotionKey, Tutorial::LootKey,
+          Tutorial::ShopKey, Tutorial::UpgradesKey, Tutorial::FinalKey, Tutorial::FinalGamepadKey,
+          Tutorial::NotchesKey, Tutorial::AvoidedDeathKey})
+        phrases.emplace(key, key);
+    return phrases;
+}
+
+// The tutorial locks of the board, top row first: '#' locked, '.' free.
+std::vector<std::string> Locks(core::Board& board) {
+    std::vector<std::string> rows;
+    for (int y = board.Height() - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < board.Width(); ++x)
+            row += board.At(x, y).IsTutorialLocked ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+const std::vector<std::string> NoLocks{".....", ".....", ".....", ".....", "....."};
+const std::vector<std::string> TopRowOnly{".....", "#####", "#####", "#####", "#####"};
+
+// A tutorial run whose panel texts are recorded from the moment the script exists.
+class TutorialTest : public ::testing::Test {
+  protected:
+    TutorialTest() : phrases(KeysAsPhrases()) {
+        goodies::Log::SetQuiet(true);
+        world.inputMethod = &input;
+        world.Load();
+        // The tutorial is made inside StartGame, just before StartingGame; the panel binds to it
+        // there, and so does the test.
+        watch = game().StartingGame.Subscribe([this] {
+            if (Tutorial* tutorial = game().GetTutorial())
+                shown = tutorial->TutorialProgressed.Subscribe(
+                    [this](const std::string& text, bool button) {
+                        texts.push_back(button ? text + " [continue]" : text);
+                    });
+        });
+        shopping = game().StartingShopping.Subscribe([this] { ++shopsStarted; });
+        world.StartNewRun("Dungeon/Tutorial");
+    }
+    ~TutorialTest() override { goodies::Log::SetQuiet(false); }
+
+    Game& game() { return world.CurrentGame(); }
+    core::Player& hero() { return world.Hero(); }
+    std::vector<std::string> Take() { return std::exchange(texts, {}); }
+    std::vector<std::string> Texts(std::initializer_list<std::string_view> keys) {
+        return {keys.begin(), keys.end()};
+    }
+    void WinFirstFloorAndEnterTheShop() {
+        ASSERT_TRUE(world.RunUntilHeroCanFight());
+        world.WinFloorNow();
+        game().IsTutorialLocked = false;  // the panel's continue button
+        ASSERT_TRUE(world.RunUntilHeroCanShop());
+    }
+
+    fakes::ScopedPhrases phrases;
+    FakeInputMethod input;
+    fakes::HeadlessGame world;
+    goodies::Subscription watch;
+    goodies::Subscription shown;
+    goodies::Subscription shopping;
+    std::vector<std::string> texts;
+    int shopsStarted = 0;
+};
+
+TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
+    EXPECT_EQ(Take(), Texts({Tutorial::WelcomeKey})) << "the welcome text comes at the start";
+    input.SwapTo(InputMethod::Gamepad);
+    EXPECT_EQ(Take(), Texts({Tutorial::WelcomeKey})) << "a new input method shows it again";
+
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    hero().GetDamaged({0, 1});
+    hero().GetDamaged({0, 1});
+    EXPECT_EQ(Take(), Texts({Tutorial::DamageKey})) << "the damage text comes once";
+    EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly);
+    input.SwapTo(InputMethod::Pointer);
+    input.SwapTo(InputMethod::Gamepad);
+    EXPECT_TRUE(Take().empty()) << "the welcome text is over once the hero has been hit";
+
+    hero().PromotedCard.Raise();
+    EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
+    EXPECT_EQ(Locks(game().GetBoard()), NoLocks);
+
+    world.WinFloorNow();
+    EXPECT_EQ(Take(), (std::vector<std::string>{std::string(Tutorial::LootKey) + " [continue]"}))
+        << "enemies removed on the first floor teach nothing yet";
+    EXPECT_TRUE(game().IsTutorialLocked);
+    world.RunFor(10.0);
+    EXPECT_EQ(game().State, GameState::Shopping);
+    EXPECT_EQ(shopsStarted, 0) << "the shop waits for the continue button";
+    EXPECT_FALSE(hero().IsAcceptingInput());
+
+    game().IsTutorialLocked = false;
+    ASSERT_TRUE(world.RunUntilHeroCanShop());
+    EXPECT_EQ(Take(), Texts({Tutorial::ShopKey}));
+    EXPECT_TRUE(game().GetBoard().FloorExitTile().IsTutorialLocked) << "the stairs are shut";
+    hero().InvokeBoughtUpgrade();
+    EXPECT_EQ(Take(), Texts({Tutorial::UpgradesKey}));
+    EXPECT_EQ(Locks(game().GetBoard()), NoLocks);
+
+    world.LeaveShopByStairs();
+    ASSERT_TRUE(world.RunUntil([&] { return !texts.empty(); }));
+    EXPECT_EQ(game().FloorIndex, 1);
+    EXPECT_EQ(Take(), Texts({Tutorial::FinalGamepadKey})) << "the pad is in use";
+    input.SwapTo(InputMethod::Pointer);
+    EXPECT_EQ(Take(), Texts({Tutorial::FinalKey})) << "the variant follows the input method";
+
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.WinFloorNow();
+    EXPECT_EQ(Take(), (std::vector<std::string>{std::string(Tutorial::NotchesKey), ""}))
+        << "the notches text once, then the panel empties";
+    input.SwapTo(InputMethod::Gamepad);
+    EXPECT_TRUE(Take().empty()) << "after the notches text, switching changes nothing";
+
+    EXPECT_EQ(world.preferences.GetString("SelectedDungeon"), "Dungeon/Caves");
+    const double won = world.clock.Now();
+    const int loads = world.host->LoadCount();
+    ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() > loads; }));
+    EXPECT_NEAR(world.clock.Now() - won, 8.0, 0.05) << "7.5 seconds, then the 0.5 second fade";
+    EXPECT_EQ(world.host->Restarter().restartTarget, core::RestartTarget::DungeonSelect);
+    EXPECT_EQ(shopsStarted, 1) << "no shopping phase follows the last tutorial floor";
+    EXPECT_EQ(game().DungeonId, "Dungeon/Caves") << "the next scene has the real dungeon picked";
+    EXPECT_EQ(game().GetTutorial(), nullptr);
+}
+
+TEST_F(TutorialTest, APromotionBeforeAnyDamageLeavesTheLowerRowsLockedForGood) {
+    Take();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    hero().PromotedCard.Raise();
+    EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
+    hero().GetDamaged({0, 1});
+    hero().PromotedCard.Raise();
+    EXPECT_EQ(Take(), Texts({Tutorial::DamageKey})) << "the promotion step is not repeated";
+    EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly);
+
+    world.WinFloorNow();
+    game().IsTutorialLocked = false;
+    ASSERT_TRUE(world.RunUntilHeroCanShop());
+    EXPECT_EQ(Locks(game().GetBoard()),
+              (std::vector<std::string>{"..#..", "#####", "#####", "#####", "#####"}))
+        << "only the stairs are toggled in the shop";
+    hero().InvokeBoughtUpgrade();
+    world.LeaveShopByStairs();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    EXPECT_EQ(game().FloorIndex, 1);
+    EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly);
+}
+
+TEST_F(TutorialTest, TheBlowThatWouldKillShowsItsTextOnceAndLeavesALife) {
+    Take();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    for (int hit = 0; hit < 5; ++hit)
+        hero().GetDamaged({0, 1});
+    EXPECT_EQ(Take(), Texts({
+                          Tutorial::DamageKey,
+                          Tutorial::AvoidedDeathKey,
+                      }));
+    EXPECT_EQ(hero().Lives, 1);
+    EXPECT_EQ(game().State, GameState::Fighting);
+    input.SwapTo(InputMethod::Gamepad);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST(TutorialOutsideTest, OnlyTheTutorialDungeonHasAScript) {
+    goodies::Log::SetQuiet(true);
+    fakes::HeadlessGame world;
+    world.Load();
+    world.StartNewRun("Dungeon/Caves");
+    EXPECT_EQ(world.CurrentGame().GetTutorial(), nullptr);
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.WinFloorNow();
+    EXPECT_FALSE(world.CurrentGame().IsTutorialLocked);
+    goodies::Log::SetQuiet(false);
+}
+
+}  // namespace
+}  // namespace marchbrute
