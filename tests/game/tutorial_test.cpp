@@ -191,10 +191,7 @@ TEST_F(TutorialTest, TheBlowThatWouldKillShowsItsTextOnceAndLeavesALife) {
     ASSERT_TRUE(world.RunUntilHeroCanFight());
     for (int hit = 0; hit < 5; ++hit)
         hero().GetDamaged({0, 1});
-    EXPECT_EQ(Take(), Texts({
-                          Tutorial::DamageKey,
-                          Tutorial::AvoidedDeathKey,
-                      }));
+    EXPECT_EQ(Take(), Texts({Tutorial::DamageKey, Tutorial::AvoidedDeathKey}));
     EXPECT_EQ(hero().Lives, 1);
     EXPECT_EQ(game().State, GameState::Fighting);
     input.SwapTo(InputMethod::Gamepad);
