@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/resources.h"
@@ -81,6 +82,11 @@ void Label::SetLineSpacing(float spacing) {
     Changed();
 }
 
+void Label::SetAutoSizeMinimum(float minimumSize) {
+    autoSizeMinimum_ = minimumSize;
+    Changed();
+}
+
 Label::Key Label::MakeKey(float maxWidthUnits, float scale) const {
     Key key;
     key.text = text_;
@@ -112,8 +118,19 @@ const text::TextLayout* Label::LayoutFor(Cached& slot, const Key& key) {
     settings.italic = key.italic;
     settings.lineSpacing = key.lineSpacing;
     slot.layout = canvas->GetResources()->Layouter().Layout(key.text, settings);
-    slot.key = key;
     ++layoutCount_;
+    // Auto-size: smaller steps until the text fits its box or the minimum is reached.
+    float size = key.fontSize;
+    while (key.minimumSize > 0 && size > key.minimumSize &&
+           ((key.fitWidth > 0 && slot.layout.width > key.fitWidth) ||
+            (key.fitHeight > 0 && slot.layout.height > key.fitHeight))) {
+        size = std::max(key.minimumSize, size * 0.92f);
+        settings.fontSize = size * key.scale;
+        slot.layout = canvas->GetResources()->Layouter().Layout(key.text, settings);
+        ++layoutCount_;
+    }
+    drawnFontSize_ = size;
+    slot.key = key;
     return &slot.layout;
 }
 
@@ -152,7 +169,12 @@ const text::TextLayout* Label::CurrentLayout(float scale) {
         return nullptr;
     if (scale <= 0)
         scale = canvas->Scale();
-    const Key key = MakeKey(wrap_ ? Rect().w : 0, scale);
+    Key key = MakeKey(wrap_ ? Rect().w : 0, scale);
+    if (autoSizeMinimum_ > 0) {
+        key.minimumSize = autoSizeMinimum_;
+        key.fitWidth = wrap_ ? 0 : std::floor(Rect().w * scale);
+        key.fitHeight = std::floor(Rect().h * scale);
+    }
     if (!drawn_) {
         // A layout group may already have measured exactly this.
         if (measured_ && measured_->key == key) {

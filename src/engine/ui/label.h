@@ -41,6 +41,12 @@ class Label : public Node {
     bool WordWrap() const { return wrap_; }
     void SetWordWrap(bool wrap);
     void SetLineSpacing(float spacing);
+    // Shrinks the text, down to this size, until it fits the rectangle (unwrapped text: its
+    // width; wrapped text: its height), for captions whose translations run long. 0 (the
+    // default) keeps the size.
+    void SetAutoSizeMinimum(float minimumSize);
+    // The font size the text was last drawn at (smaller than FontSize when it was shrunk).
+    float DrawnFontSize() const { return drawnFontSize_; }
 
     float PreferredWidth() override;
     float PreferredHeight(float width) override;
@@ -62,6 +68,8 @@ class Label : public Node {
         bool bold = false, italic = false;
         text::TextAlign align = text::TextAlign::Left;
         float lineSpacing = 1;
+        float fitWidth = 0, fitHeight = 0;  // the box auto-size fits into, in pixels
+        float minimumSize = 0;
         bool operator==(const Key&) const = default;
     };
     struct Cached {
@@ -82,6 +90,8 @@ class Label : public Node {
     VerticalAlign verticalAlign_ = VerticalAlign::Top;
     bool wrap_ = true;
     float lineSpacing_ = 1;
+    float autoSizeMinimum_ = 0;
+    float drawnFontSize_ = 0;
 
     std::unique_ptr<Cached> drawn_;     // the layout at the rectangle's width
     std::unique_ptr<Cached> natural_;   // unwrapped, for the preferred width
