@@ -10,6 +10,8 @@
 
 #include "engine/input/input_system.h"
 #include "engine/resources.h"
+#include "engine/sprite.h"
+#include "engine/sprite_library.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/version.h"
@@ -79,6 +81,15 @@ Application::Application(ApplicationOptions options) {
         return;
     resources_ = std::make_unique<Resources>(renderer_, assets_);
     input_ = std::make_unique<InputSystem>();
+    if (const Sprite* icon = resources_->Sprites().Find("icons/hero"); icon && icon->isSvg) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(icon->svgText.data(), static_cast<int>(icon->svgText.size()));
+        if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, 64, 64)) {
+            SDL_SetWindowIcon(window_, surface);
+            SDL_FreeSurface(surface);
+        }
+        SDL_RWclose(rw);
+    }
     pacer_.Configure(1, 0, RefreshRate());
     ApplySync();
     if (options.screenMode != ScreenMode::Windowed)
