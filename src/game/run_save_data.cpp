@@ -1,5 +1,10 @@
 #include "game/run_save_data.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 namespace marchbrute {
 
 namespace {
@@ -8,6 +13,30 @@ template <typename T>
 void ReadField(const nlohmann::json& json, const char* key, T& field) {
     if (auto it = json.find(key); it != json.end())
         it->get_to(field);
+}
+
+// Numbers are checked before they are narrowed: a hand-edited 1e12 or 2.5 must make the file
+// corrupt rather than wrap round or truncate into a plausible value.
+void ReadField(const nlohmann::json& json, const char* key, std::int32_t& field) {
+    const auto it = json.find(key);
+    if (it == json.end())
+        return;
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    bool fits = false;
+    if (it->is_number_integer() && it->is_number_unsigned()) {
+        fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(highest);
+    } else if (it->is_number_integer()) {
+        const auto value = it->get<std::int64_t>();
+        fits = value >= lowest && value <= highest;
+    } else if (it->is_number_float()) {
+        const double value = it->get<double>();
+        fits = value >= lowest && value <= highest && std::trunc(value) == value;
+    }
+    if (!fits)
+        throw nlohmann::json::type_error::create(
+            302, std::string(key) + " must be a 32-bit integer, not " + it->dump(), &*it);
+    field = static_cast<std::int32_t>(it->get<double>());
 }
 
 void RequireObject(const nlohmann::json& json, const char* what) {

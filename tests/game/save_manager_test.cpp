@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,96 @@ TEST_F(SaveManagerTest, AKnownRunIsKeptAndProgressUnlocksEveryoneForOldRecords) 
     EXPECT_EQ(game().ChainLevel, 2);
     EXPECT_EQ(game().KingSpawns, 3);
     EXPECT_EQ(game().GetShopManager().lifeCost, 9);
+}
+
+TEST_F(SaveManagerTest, ProgressRecordsAreCompactInFieldOrderAndReadTolerantly) {
+    ProgressSaveData data;
+    data.version = "0.9";
+    data.characters = {{"PlayerType/Marchbrute", {{"Dungeon/Caves", 3}, {"Dungeon/Crypt", 0}}},
+                       {"PlayerType/Nomad", {}}};
+    const std::string text = ToJson(data).dump();
+    EXPECT_EQ(text, R"({"version":"0.9","characters":[{"id":"PlayerType/Marchbrute","dungeons":[)"
+                    R"({"id":"Dungeon/Caves","chain":3},{"id":"Dungeon/Crypt","chain":0}]},)"
+                    R"({"id":"PlayerType/Nomad","dungeons":[]}]})");
+    EXPECT_EQ(ProgressSaveDataFromJson(nlohmann::json::parse(text)), data);
+
+    const auto read = ProgressSaveDataFromJson(nlohmann::json::parse(R"({
+        "characters": [{"dungeons": [{"chain": 2, "note": "hi", "id": "Dungeon/Caves"}],
+                        "id": "PlayerType/Nomad", "colour": 3}],
+        "future": {"anything": true}})"));
+    ASSERT_EQ(read.characters.size(), 1u);
+    EXPECT_EQ(read.characters[0], (CharacterProgress{"PlayerType/Nomad", {{"Dungeon/Caves", 2}}}));
+    EXPECT_EQ(read.version, "") << "a missing key keeps its default";
+}
+
+TEST_F(SaveManagerTest, WronglyTypedOrOutOfRangeFieldsMakeAFileCorrupt) {
+    world.Load();
+    SaveManager& saves = game().GetSaveManager();
+    for (const std::string text :
+         {R"({"gold": "lots"})", R"({"gold": 1e12})", R"({"gold": 2.5})", R"({"gold": 4294967296})",
+          R"({"decklist": {"pieceId": "Piece/Step0"}})",
+          R"({"decklist": [{"upgrades": "Shield"}]})", R"("a string")", "null"}) {
+        files()["run.json"] = text;
+        errors.clear();
+        std::optional<RunSaveData> record;
+        EXPECT_FALSE(saves.TryLoadRun(record)) << text;
+        EXPECT_FALSE(record.has_value());
+        ASSERT_EQ(errors.size(), 1u) << text;
+        EXPECT_TRUE(errors[0].starts_with(
+            "[SaveManager.TryLoadData] Can't parse json file; likely corrupted. "));
+    }
+    files()["run.json"] = R"({"gold": 7.0, "floor": -2147483648, "lives": 2147483647})";
+    std::optional<RunSaveData> record;
+    ASSERT_TRUE(saves.TryLoadRun(record)) << "whole numbers written with a point are numbers";
+    EXPECT_EQ(record->gold, 7);
+    EXPECT_EQ(record->floor, -2147483648);
+    EXPECT_EQ(record->lives, 2147483647);
+}
+
+TEST_F(SaveManagerTest, ARunOfAnUnknownDungeonIsBackedUpToo) {
+    files()["run.json"] =
+        R"({"playerTypeId": "PlayerType/Marchbrute", "dungeonId": "Dungeon/Gone"})";
+    world.Load();
+    EXPECT_FALSE(game().RunDataExists());
+    EXPECT_FALSE(files().contains("run.json"));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveManagerTest, TwoBackupsWithinAMinuteKeepTheLaterRun) {
+    // The UTC minute as the backup names it.
+    const auto stamp = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[16];
+        std::strftime(text, sizeof text, "%y%m%d%H%M", std::gmtime(&now));
+        return "run.json." + std::string(text) + ".bak";
+    };
+    world.Load();
+    SaveManager& saves = game().GetSaveManager();
+    saves.BackupRun();
+    EXPECT_EQ(files().size(), 1u) << "no run file, no backup: only progress.json";
+    const std::string before = stamp();
+    files()["run.json"] = "first";
+    saves.BackupRun();
+    files()["run.json"] = "second";
+    saves.BackupRun();
+    const std::string after = stamp();
+    std::vector<std::string> backups;
+    for (const auto& [name, text] : files()) {
+        if (name.starts_with("run.json.") && name.ends_with(".bak")) {
+            EXPECT_TRUE(name == before || name == after) << name << " is not " << before;
+            backups.push_back(text);
+        }
+    }
+    // A backup made in the next minute would be a second file; both runs are then kept.
+    ASSERT_GE(backups.size(), 1u);
+    EXPECT_LE(backups.size(), 2u);
+    EXPECT_EQ(backups.back(), "second");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(files().at("run.json"), "second") << "a backup leaves the run in place";
+    saves.DeleteRun();
+    saves.DeleteRun();
+    EXPECT_FALSE(files().contains("run.json"));
+    EXPECT_TRUE(errors.empty()) << "deleting a missing run is no fault";
 }
 
 }  // namespace
