@@ -1,0 +1,266 @@
+#include "presentation/hand_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/card.h"
+#include "core/enemy_manager.h"
+#include "core/player.h"
+#include "engine/input/input_action.h"
+#include "engine/input/input_action_asset.h"
+#include "engine/tween.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/theme.h"
+#include "game/game.h"
+
+namespace marchbrute::presentation {
+
+using engine::Tweens;
+using engine::ui::HorizontalLayoutGroup;
+using engine::ui::Label;
+using engine::ui::NodeTweens;
+namespace Colors = engine::ui::Theme;
+
+namespace {
+
+Label* ShoulderHint(engine::ui::Node& parent, const char* text, engine::Vec2 anchor) {
+    auto* label = parent.AddChild<Label>(std::string("Gamepad") + text, text);
+    label->Place(anchor, {0, 0}, {60, 40});
+    label->SetFontSize(24);
+    label->SetBold(true);
+    label->SetColor(Colors::Mid);
+    label->SetAlignment(engine::text::TextAlign::Center);
+    label->SetVerticalAlignment(Label::VerticalAlign::Middle);
+    label->SetWordWrap(false);
+    return label;
+}
+
+}  // namespace
+
+HandView::HandView(engine::SpriteLibrary& sprites) : CanvasGroup("HandView"), sprites_(sprites) {
+    SetSizeDelta({680, CardView::Height + 2 * CardView::LiftHeight});
+    cardsLayout_ = AddChild<HorizontalLayoutGroup>("Cards");
+    cardsLayout_->Stretch(60, 60, 0, 0);
+    cardsLayout_->SetSpacing(18);
+    cardsLayout_->SetChildAlignment(engine::ui::ChildAlignment::MiddleCenter);
+    cardsLayout_->SetUseChildScale(true, false);
+    cardViewPool = TemplatePool<CardView>(cardsLayout_, [this](engine::ui::Node& container) {
+        return container.AddChild<CardView>(sprites_);
+    });
+
+    gamepadL = ShoulderHint(*this, "LB", {0, 0.5f});
+    gamepadL->SetPivot({0, 0.5f});
+    gamepadR = ShoulderHint(*this, "RB", {1, 0.5f});
+    gamepadR->SetPivot({1, 0.5f});
+    gamepadL->SetAlpha(0);
+    gamepadR->SetAlpha(0);
+    gamepadHints = {gamepadL, gamepadR};
+    for (auto* hint : gamepadHints)
+        hint->SetActive(false);
+}
+
+HandView::~HandView() {
+    sfxSparkHint.Stop(engine::AudioStopMode::Immediate);
+    for (auto* hint : gamepadHints)
+        Tweens::Global().KillTweensOf(hint);
+}
+
+void HandView::Bind(Game& boundGame, PlayerMoveMarks& board, TooltipDisplay& tooltip,
+                    std::function<void()> deselectEverything, engine::InputActionAsset* actions) {
+    subscriptions_.Clear();
+    board_ = &board;
+    tooltip_ = &tooltip;
+    game = &boundGame;
+    player = boundGame.GetPlayer();
+    deselectEverything_ = std::move(deselectEverything);
+    if (player) {
+        subscriptions_ +=
+            player->DrewSomeCard.Subscribe([this](core::Card& card) { OnDrewSomeCard(card); });
+        subscriptions_ += player->DiscardedSomeCard.Subscribe(
+            [this](core::Card& card) { OnDiscardedSomeCard(card); });
+        subscriptions_ += player->ActivatedAction.Subscribe([this] { OnActivatedAction(); });
+    }
+    subscriptions_ += boundGame.SwappingFloor.Subscribe([this] { CardViewBeingShown = nullptr; });
+    // After a lost run the hand only looks on: the game-over screen takes the pointer.
+    subscriptions_ += boundGame.LostGame.Subscribe([this] { SetBlocksRaycasts(false); });
+
+    if (actions) {
+        auto onPerformed = [&](std::string_view name, auto handler) {
+            if (auto* action = actions->FindAction(name))
+                subscriptions_ += action->Performed.Subscribe(handler);
+        };
+        using Context = engine::InputActionContext;
+        onPerformed("SelectNextCard", [this](const Context&) { SelectNextCard(); });
+        onPerformed("SelectPreviousCard", [this](const Context&) { SelectPreviousCard(); });
+        onPerformed("SelectNextOrPreviousCard",
+                    [this](const Context& c) { SelectNextOrPreviousCard(c.ReadVector2()); });
+        onPerformed("SelectCard1", [this](const Context&) { Select(0); });
+        onPerformed("SelectCard2", [this](const Context&) { Select(1); });
+        onPerformed("SelectCard3", [this](const Context&) { Select(2); });
+    }
+
+    ShowGamepadHints();
+    subscriptions_ += boundGame.GetSettings().ShowGamepadHintsChanged.Subscribe(
+        [this](bool) { ShowGamepadHints(); });
+}
+
+void HandView::Select(int index) {
+    if (!player || !player->IsAcceptingInput() || index < 0 ||
+        index >= static_cast<int>(cardViews.size()))
+        return;
+    if (deselectEverything_)
+        deselectEverything_();
+    else
+        DeselectCard();
+    cardViews[static_cast<std::size_t>(index)]->Select();
+}
+
+void HandView::SelectNextCard() {
+    if (!player || !player->IsAcceptingInput() || cardViews.empty())
+        return;
+    int index = 0;
+    if (CardViewBeingShown) {
+        const auto it = std::find(cardViews.begin(), cardViews.end(), CardViewBeingShown);
+        index = static_cast<int>(it - cardViews.begin()) + 1;
+        if (index >= static_cast<int>(cardViews.size()))
+            return;
+    }
+    Select(index);
+    ShowTooltipOfSelected();
+}
+
+void HandView::SelectPreviousCard() {
+    if (!player || !player->IsAcceptingInput() || cardViews.empty())
+        return;
+    int index = static_cast<int>(cardViews.size()) - 1;
+    if (CardViewBeingShown) {
+        const auto it = std::find(cardViews.begin(), cardViews.end(), CardViewBeingShown);
+        index = static_cast<int>(it - cardViews.begin()) - 1;
+        if (index < 0)
+            return;
+    }
+    Select(index);
+    ShowTooltipOfSelected();
+}
+
+void HandView::SelectNextOrPreviousCard(goodies::Vector2 value) {
+    if (value.x < 0 || value.y > 1)
+        SelectPreviousCard();
+    else
+        SelectNextCard();
+}
+
+void HandView::ShowTooltipOfSelected() {
+    if (CardViewBeingShown)
+        CardViewBeingShown->ShowTooltip();
+}
+
+void HandView::PlayCurrentCard(core::Tile& targetTile) {
+    CardView* shown = CardViewBeingShown;
+    if (!shown || !shown->Card() || !player)
+        return;
+    core::Card& card = *shown->Card();
+    player->PlayCard(card, targetTile);
+    shown->HideTiles();
+    if (game->State == core::GameState::Shopping && shown->IsEnabled()) {
+        // The shopping hand is never spent: the hero keeps walking with the same card.
+        shown->ShowTiles();
+        return;
+    }
+    shown->HideCard();
+    if (CardViewBeingShown == shown)
+        CardViewBeingShown = nullptr;
+    CardViewBeingPreviewed = nullptr;
+}
+
+void HandView::DeselectCard() {
+    if (!CardViewBeingShown)
+        return;
+    CardView* shown = CardViewBeingShown;
+    CardViewBeingShown = nullptr;
+    shown->HideCard();
+    shown->HideTiles();
+}
+
+void HandView::TelegraphSparkHint() {
+    if (!game || !game->GetEnemyManager().SparkHintNeeded())
+        return;
+    SparkHintTelegraphed.Raise();
+    auto& audio = engine::AudioSystem::Global();
+    if (audio.IsInitialized()) {
+        sfxSparkHint = audio.CreateInstance(sfxSparkHintID);
+        sfxSparkHint.Start();
+    }
+}
+
+void HandView::ClearSparkHint() {
+    SparkHintCleared.Raise();
+    sfxSparkHint.Stop(engine::AudioStopMode::AllowFadeOut);
+}
+
+void HandView::UpdateCardViews() {
+    cardViews.clear();
+    for (CardView* view : cardsLayout_->ChildrenOfType<CardView>(true))
+        if (view->IsEnabled())
+            cardViews.push_back(view);
+    UpdateKeyHints();
+}
+
+void HandView::UpdateKeyHints() {
+    for (std::size_t i = 0; i < cardViews.size(); ++i)
+        cardViews[i]->SetKeyHint(i < 3 ? std::to_string(i + 1) : std::string());
+}
+
+void HandView::Forget(CardView& view) {
+    if (CardViewBeingShown == &view)
+        CardViewBeingShown = nullptr;
+    if (CardViewBeingPreviewed == &view)
+        CardViewBeingPreviewed = nullptr;
+}
+
+void HandView::ShowGamepadHints() {
+    const bool show = isGamepadInputMethod_ && game && game->GetSettings().ShowGamepadHints();
+    for (auto* hint : gamepadHints)
+        hint->SetActive(show);
+}
+
+void HandView::SetGamepadIsInputMethod(bool isGamepad) {
+    isGamepadInputMethod_ = isGamepad;
+    ShowGamepadHints();
+}
+
+void HandView::OnDrewSomeCard(core::Card& card) {
+    CardView* view = cardViewPool.Pop();
+    view->SetHand(this, board_, &cardViewPool);
+    view->Bind(*player, tooltip_, card);
+    if (player->Hand.size() < 2)
+        FadeShoulderHints(1);
+}
+
+void HandView::OnDiscardedSomeCard(core::Card& /*card*/) {
+    if (player->Hand.empty())
+        FadeShoulderHints(0);
+}
+
+void HandView::FadeShoulderHints(float alpha) {
+    auto& tweens = Tweens::Global();
+    for (Label* hint : {gamepadL, gamepadR}) {
+        tweens.KillTweensOf(hint);
+        tweens.Fade(hint, NodeTweens::Alpha(hint), alpha, 0.2f);
+    }
+}
+
+void HandView::OnActivatedAction() {
+    for (CardView* view : {CardViewBeingPreviewed, CardViewBeingShown}) {
+        if (!view)
+            continue;
+        view->HideCard();
+        view->HideTiles();
+    }
+    CardViewBeingPreviewed = nullptr;
+    CardViewBeingShown = nullptr;
+}
+
+}  // namespace marchbrute::presentation
