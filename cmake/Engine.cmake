@@ -8,11 +8,17 @@ target_include_directories(marchbrute_engine PUBLIC src)
 target_compile_options(marchbrute_engine PRIVATE ${MARCHBRUTE_WARNINGS})
 target_link_libraries(marchbrute_engine PUBLIC marchbrute_rules PkgConfig::SDL2)
 
+# Input, views, menus and the scene build as one library, so the engine tests can drive them;
+# the executable adds only main.
 file(GLOB_RECURSE MARCHBRUTE_GAME_SOURCES CONFIGURE_DEPENDS
   src/input/*.cpp src/presentation/*.cpp src/menus/*.cpp src/app/*.cpp)
-add_executable(marchbrute ${MARCHBRUTE_GAME_SOURCES})
+list(REMOVE_ITEM MARCHBRUTE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+add_library(marchbrute_game STATIC ${MARCHBRUTE_GAME_SOURCES})
+target_compile_options(marchbrute_game PRIVATE ${MARCHBRUTE_WARNINGS})
+target_link_libraries(marchbrute_game PUBLIC marchbrute_engine)
+add_executable(marchbrute src/app/main.cpp)
 target_compile_options(marchbrute PRIVATE ${MARCHBRUTE_WARNINGS})
-target_link_libraries(marchbrute PRIVATE marchbrute_engine)
+target_link_libraries(marchbrute PRIVATE marchbrute_game)
 
 # The game reads its assets next to the executable; the build copies them there.
 add_custom_target(marchbrute_assets ALL
