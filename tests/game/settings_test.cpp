@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/game.h"
 #include "goodies/log.h"
+#include "support/headless_game.h"
 #include "support/in_memory_preference_store.h"
 
 namespace marchbrute {
@@ -218,6 +220,76 @@ TEST_F(KeyBindingTest, RebindingThenResettingRestoresTheAuthoredKeys) {
         EXPECT_TRUE(action->overridePath.empty()) << action->Name() << " keeps an override";
         EXPECT_EQ(store.GetString("N" + action->Name()), action->DefaultBindingPath());
     }
+}
+
+// The game's action set as the input layer would make it, with a log of what was enabled.
+class FakeInputActions final : public InputActions {
+  public:
+    explicit FakeInputActions(std::vector<std::string>& log) : log_(log) {
+        for (const auto& [name, path] : std::vector<std::pair<std::string, std::string>>{
+                 {"SelectCard1", "<Keyboard>/1"},
+                 {"SelectCard2", "<Keyboard>/2"},
+                 {"SelectCard3", "<Keyboard>/3"},
+                 {"EndTurn", "<Keyboard>/space"},
+                 {"HeroAction", "<Keyboard>/backquote"}})
+            actions_.push_back(std::make_unique<FakeAction>(name, path));
+    }
+    ~FakeInputActions() override { log_.push_back("disposed"); }
+
+    RebindableAction* FindRebindableAction(std::string_view name) override {
+        for (const auto& action : actions_) {
+            if (action->Name() == name)
+                return action.get();
+        }
+        return nullptr;
+    }
+    void EnableAll() override { log_.push_back("enable all"); }
+    void DisableAll() override { log_.push_back("disable all"); }
+    void Enable(std::string_view actionName) override {
+        log_.push_back("enable " + std::string(actionName));
+    }
+
+  private:
+    std::vector<std::string>& log_;
+    std::vector<std::unique_ptr<FakeAction>> actions_;
+};
+
+class FakeInputActionsFactory final : public InputActionsFactory {
+  public:
+    std::unique_ptr<InputActions> CreateInputActions() override {
+        log.push_back("created");
+        return std::make_unique<FakeInputActions>(log);
+    }
+    std::vector<std::string> log;
+};
+
+TEST(SettingsInGameTest, EverySceneLoadMakesTheActionsAndAppliesTheStoredKeys) {
+    goodies::Log::SetQuiet(true);
+    FakeInputActionsFactory input;
+    fakes::HeadlessGame world;
+    world.inputActions = &input;
+    world.preferences.SetString("NEndTurn", "<Keyboard>/e");
+    world.Load();
+    Game& game = world.CurrentGame();
+    EXPECT_EQ(input.log, (std::vector<std::string>{"created", "enable ExitScreen"}))
+        << "only the screens' back action works in the menus";
+    ASSERT_EQ(game.rebindableInputActionByName.size(), 5u);
+    auto& endTurn = static_cast<FakeAction&>(*game.rebindableInputActionByName.at("EndTurn"));
+    EXPECT_EQ(endTurn.EffectivePath(), "<Keyboard>/e");
+    EXPECT_EQ(world.preferences.GetString("NSelectCard2"), "<Keyboard>/2");
+
+    world.StartNewRun();
+    EXPECT_EQ(input.log.back(), "enable all") << "a run enables every action";
+    game.ResetKeys();
+    EXPECT_EQ(endTurn.EffectivePath(), "<Keyboard>/space");
+    EXPECT_EQ(world.preferences.GetString("NEndTurn"), "<Keyboard>/space");
+
+    input.log.clear();
+    game.FadeAndRestartToMenu(0);
+    ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() == 2; }));
+    EXPECT_EQ(input.log, (std::vector<std::string>{"disposed", "created", "enable ExitScreen"}))
+        << "the old game's actions go with it";
+    goodies::Log::SetQuiet(false);
 }
 
 }  // namespace
