@@ -59,6 +59,11 @@ case "${1:-}" in
   build) shift; setup; build "$@" ;;
   play) setup; build build; exec ./build/marchbrute ;;
   test) setup; build build; run_tests build ;;
-  sanitize) setup; build build-asan -DMARCHBRUTE_SANITIZE=ON -DMARCHBRUTE_WITH_BENCH=OFF; run_tests build-asan ;;
+  sanitize)
+    setup
+    build build-asan -DMARCHBRUTE_SANITIZE=ON -DMARCHBRUTE_WITH_BENCH=OFF
+    export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    run_tests build-asan
+    ;;
   *) echo "usage: $0 play|test|setup|build|sanitize" >&2; exit 2 ;;
 esac
