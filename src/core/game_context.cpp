@@ -1,7 +1,6 @@
 #include "core/game_context.h"
 
 #include <array>
-#include <chrono>
 
 #include "core/board.h"
 #include "core/dungeon.h"
@@ -11,6 +10,7 @@
 #include "core/run_save_data.h"
 #include "core/shop_manager.h"
 #include "goodies/cached_waits.h"
+#include "goodies/random_extensions.h"
 
 namespace marchbrute::core {
 
@@ -42,10 +42,9 @@ GameContext::~GameContext() {
 
 void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
     if (!seed) {
-        const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now().time_since_epoch())
-                               .count();
-        seed = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks));
+        // Drawn from the general generator, not the clock: floors started within the same
+        // millisecond get different seeds, and a tool that seeds the general generator replays.
+        seed = static_cast<std::int32_t>(goodies::RandomExtensions::General()());
     }
     randomSeed_ = *seed;
     gameplayRandom_ = std::make_unique<goodies::Random>(randomSeed_);
