@@ -9,10 +9,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
-#include "engine/ui/theme.h"
 #include "game/game.h"
 #include "goodies/localization.h"
 #include "presentation/card_view.h"
+#include "presentation/colors.h"
 
 namespace marchbrute::presentation {
 
@@ -22,7 +22,6 @@ using engine::ui::HorizontalLayoutGroup;
 using engine::ui::Image;
 using engine::ui::Label;
 using engine::ui::NodeTweens;
-namespace Colors = engine::ui::Theme;
 
 // --- ListCardView ------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
-#include "engine/ui/theme.h"
+#include "presentation/colors.h"
 #include "presentation/hand_view.h"
 #include "presentation/template_pool.h"
 
@@ -24,7 +24,6 @@ using engine::ui::Image;
 using engine::ui::Label;
 using engine::ui::Node;
 using engine::ui::NodeTweens;
-namespace Colors = engine::ui::Theme;
 
 namespace {
 
@@ -58,6 +57,13 @@ const engine::Sprite* PieceSprite(engine::SpriteLibrary& sprites, const core::Pi
 const engine::Sprite* UpgradeSprite(engine::SpriteLibrary& sprites, core::Upgrade upgrade) {
     const auto* atlas = sprites.Atlas("upgrades");
     return atlas ? atlas->Find(upgradeAtlasNames[static_cast<std::size_t>(upgrade)]) : nullptr;
+}
+
+const engine::Sprite* SpriteOr(engine::SpriteLibrary& sprites, const std::string& name,
+                               const std::string& fallback) {
+    if (!name.empty() && SpriteFileExists(sprites, name))
+        return sprites.Find(name);
+    return sprites.Find(fallback);
 }
 
 void PlayCue(std::string_view id) {

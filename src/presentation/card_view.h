@@ -62,6 +62,9 @@ const engine::Sprite* PieceSprite(engine::SpriteLibrary& sprites, const core::Pi
                                   bool large);
 // The icon of an upgrade kind, as the "upgrades" atlas of inline texts names it.
 const engine::Sprite* UpgradeSprite(engine::SpriteLibrary& sprites, core::Upgrade upgrade);
+// The sprite of that name, or the fallback while the sprite set has no such picture.
+const engine::Sprite* SpriteOr(engine::SpriteLibrary& sprites, const std::string& name,
+                               const std::string& fallback);
 // Plays a cue by its audio id; silent while the audio system has no project.
 void PlayCue(std::string_view id);
 

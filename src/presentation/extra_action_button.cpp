@@ -7,11 +7,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/node_tweens.h"
-#include "engine/ui/theme.h"
 #include "game/game.h"
 #include "goodies/localization.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
+#include "presentation/colors.h"
 
 namespace marchbrute::presentation {
 
@@ -20,7 +20,6 @@ using engine::Tweens;
 using engine::ui::Image;
 using engine::ui::Label;
 using engine::ui::NodeTweens;
-namespace Colors = engine::ui::Theme;
 
 namespace {
 

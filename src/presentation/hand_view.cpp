@@ -12,8 +12,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
-#include "engine/ui/theme.h"
 #include "game/game.h"
+#include "presentation/colors.h"
 
 namespace marchbrute::presentation {
 
@@ -21,7 +21,6 @@ using engine::Tweens;
 using engine::ui::HorizontalLayoutGroup;
 using engine::ui::Label;
 using engine::ui::NodeTweens;
-namespace Colors = engine::ui::Theme;
 
 namespace {
 

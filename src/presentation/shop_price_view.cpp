@@ -9,8 +9,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/node_tweens.h"
-#include "engine/ui/theme.h"
 #include "goodies/random_extensions.h"
+#include "presentation/colors.h"
 
 namespace marchbrute::presentation {
 
@@ -18,7 +18,6 @@ using engine::Tweens;
 using engine::ui::Image;
 using engine::ui::Label;
 using engine::ui::NodeTweens;
-namespace Colors = engine::ui::Theme;
 
 ShopPriceView::ShopPriceView(engine::SpriteLibrary& sprites) : Node("Price") {
     SetSizeDelta({96, 34});

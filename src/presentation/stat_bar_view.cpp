@@ -7,11 +7,11 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/particle_node.h"
-#include "engine/ui/theme.h"
 #include "game/game.h"
 #include "goodies/cached_waits.h"
 #include "goodies/random_extensions.h"
 #include "presentation/card_view.h"
+#include "presentation/colors.h"
 
 namespace marchbrute::presentation {
 
@@ -20,7 +20,6 @@ using engine::Tweens;
 using engine::ui::HorizontalLayoutGroup;
 using engine::ui::Image;
 using engine::ui::NodeTweens;
-namespace Colors = engine::ui::Theme;
 
 namespace {
 

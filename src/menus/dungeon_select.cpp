@@ -1,0 +1,173 @@
+#include "menus/dungeon_select.h"
+
+#include <algorithm>
+
+#include "core/dungeon.h"
+#include "core/player_type.h"
+#include "core/strings.h"
+#include "engine/sprite_library.h"
+#include "engine/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/theme.h"
+#include "game/game.h"
+#include "goodies/localization.h"
+#include "presentation/bouncy_button.h"
+#include "presentation/card_view.h"
+
+namespace marchbrute::menus {
+
+using core::Strings;
+using engine::Tweens;
+using engine::ui::Image;
+using engine::ui::Label;
+using engine::ui::NodeTweens;
+using presentation::BouncyButton;
+namespace Theme = engine::ui::Theme;
+
+DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
+    : MenuScreen("DungeonSelect", boundGame, spriteLibrary) {
+    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
+    background->Stretch();
+    AddTitle(goodies::GetPhrase("Menu/ChooseDungeon"));
+
+    auto* stage = AddChild<engine::ui::Node>("Stage");
+    stage->Place({0.5f, 0.5f}, {-440, 40}, {700, 520});
+    auto* glow = stage->AddChild<Image>("Glow", sprites.Find("ui/glow"));
+    glow->Place({0.5f, 0.5f}, {0, 0}, {640, 500});
+    glow->SetColor(Theme::Light.WithAlpha(0.16f));
+    picture = stage->AddChild<Image>("Picture");
+    picture->Place({0.5f, 0.5f}, {0, 0}, {340, 340});
+    picture->SetPreserveAspect(true);
+    auto arrow = [&](bool forward) {
+        auto* button = BouncyButton::Create(*stage, sprites, forward ? "\u203A" : "\u2039",
+                                            {84, 84}, false, "", forward ? "Next" : "Previous");
+        button->Place({0.5f, 0.5f}, {forward ? 300.0f : -300.0f, 0}, {84, 84});
+        button->Caption()->SetFontSize(60);
+        button->Caption()->Stretch(0, 0, 8, 0);
+        Keep(button->Clicked.Subscribe([this, forward] { NextDungeon(forward); }));
+    };
+    arrow(false);
+    arrow(true);
+
+    auto* panel = Theme::Panel(*this, sprites, {1010, 190, 820, 700}, "DescriptionPanel");
+    dungeonName = Theme::Text(*panel, "", 30, Theme::White, engine::text::TextAlign::Left, "Name");
+    dungeonName->Place({0, 1}, {40, -40}, {740, 90});
+    dungeonName->SetPivot({0, 1});
+    dungeonDescription =
+        Theme::Text(*panel, "", 28, Theme::Light, engine::text::TextAlign::Left, "Flavor");
+    dungeonDescription->Place({0, 1}, {40, -150}, {740, 330});
+    dungeonDescription->SetPivot({0, 1});
+    crown = panel->AddChild<Image>("Crown", sprites.Find("icons/crown"));
+    crown->Place({0, 0}, {40, 150}, {56, 56});
+    crown->SetPivot({0, 0});
+    crown->SetPreserveAspect(true);
+    dungeonInfo = Theme::Text(*panel, "", 28, Theme::White, engine::text::TextAlign::Left, "Info");
+    dungeonInfo->Place({0, 0}, {112, 158}, {660, 40});
+    dungeonInfo->SetPivot({0, 0});
+    dungeonInfo->SetWordWrap(false);
+    existingRunInfo = Theme::Text(*panel, goodies::GetPhrase("Menu/ExistingRun"), 24, Theme::Red,
+                                  engine::text::TextAlign::Left, "ExistingRun");
+    existingRunInfo->Place({0, 0}, {40, 50}, {740, 70});
+    existingRunInfo->SetPivot({0, 0});
+
+    auto* back = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {260, 72},
+                                      false, "button-back", "BackButton");
+    back->Place({0, 0}, {90, 60}, {260, 72});
+    back->SetPivot({0, 0});
+    Keep(back->Clicked.Subscribe([this] { Exit(); }));
+    startButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
+                                       {460, 84}, true, "button-play", "StartButton");
+    startButton->Place({1, 0}, {-90, 56}, {460, 84});
+    startButton->SetPivot({1, 0});
+    Keep(startButton->Clicked.Subscribe([this] { StartGame(); }));
+    defaultSelection = startButton;
+}
+
+void DungeonSelect::Show(bool isInstant) {
+    MenuScreen::Show(isInstant);
+    if (const core::PlayerType* character = game.GetPlayerType())
+        goodies::Localization::Instance().SetToken("CHARACTER",
+                                                   goodies::GetPhrase(character->Id()));
+    availableDungeons = game.GetAvailableDungeons();
+    const core::Dungeon* current = game.GetDungeon();
+    if (!availableDungeons.empty() && std::find(availableDungeons.begin(), availableDungeons.end(),
+                                                current) == availableDungeons.end())
+        game.DungeonId = availableDungeons.front()->Id();
+    UpdateChosenDungeon();
+    existingRunInfo->SetActive(game.RunDataExists());
+    if (const core::Dungeon* dungeon = game.GetDungeon())
+        presentation::PlayCue(dungeon->sfxIntro);
+}
+
+bool DungeonSelect::IsExistingRunInfoShown() const {
+    return existingRunInfo->IsActiveSelf();
+}
+
+void DungeonSelect::NextDungeon(bool forward) {
+    if (availableDungeons.empty())
+        return;
+    const auto it =
+        std::find(availableDungeons.begin(), availableDungeons.end(), game.GetDungeon());
+    const int count = static_cast<int>(availableDungeons.size());
+    int index =
+        it == availableDungeons.end() ? 0 : static_cast<int>(it - availableDungeons.begin());
+    index = (index + (forward ? 1 : count - 1)) % count;
+    const core::Dungeon* dungeon = availableDungeons[static_cast<std::size_t>(index)];
+    game.DungeonId = dungeon->Id();
+    game.GetSettings().SetSelectedDungeon(dungeon->Id());
+    UpdateChosenDungeon();
+    presentation::PlayCue(dungeon->sfxIntro);
+}
+
+void DungeonSelect::FadeIn(engine::ui::Node* node) {
+    auto& tweens = Tweens::Global();
+    tweens.KillTweensOf(node);
+    node->SetAlpha(0);
+    tweens.Fade(node, NodeTweens::Alpha(node), 1.0f, dungeonTransitionTime);
+}
+
+void DungeonSelect::UpdateChosenDungeon() {
+    const core::Dungeon* dungeon = game.GetDungeon();
+    if (!dungeon)
+        return;
+    auto& tweens = Tweens::Global();
+    auto& text = goodies::Localization::Instance();
+    picture->SetSprite(presentation::SpriteOr(sprites, dungeon->viewTemplate, "icons/stairs"));
+    FadeIn(picture);
+    picture->SetScale(dungeonTransitionScale);
+    tweens.Scale(picture, NodeTweens::Scale(picture), 1.0f, dungeonTransitionTime)
+        .SetEase(engine::Ease::OutBack);
+
+    dungeonName->SetText(std::string(Strings::StyleH1Outline) + text.Get(dungeon->Id()) +
+                         std::string(Strings::StyleEnd));
+    dungeonDescription->SetText("<i>" + text.Get(dungeon->Id() + "Flavor") + "</i>");
+    FadeIn(dungeonName);
+    FadeIn(dungeonDescription);
+
+    tweens.KillTweensOf(crown);
+    const core::PlayerType* character = game.GetPlayerType();
+    if (dungeon->isTutorial) {
+        dungeonInfo->SetText("");
+        tweens.Fade(crown, NodeTweens::Alpha(crown), 0.0f, 0.1f);
+    } else {
+        const bool conquered =
+            character && game.IsDungeonConquered(*character, game.ChainLevel, *dungeon);
+        dungeonInfo->SetText(
+            text.Get(conquered ? "Menu/DungeonConquered" : "Menu/DungeonNotConquered"));
+        dungeonInfo->SetColor(conquered ? Theme::Gold : Theme::White);
+        tweens.Tint(crown, NodeTweens::Tint(crown),
+                    conquered ? Theme::Gold : Theme::Mid.WithAlpha(0.35f), 0.1f);
+    }
+    FadeIn(dungeonInfo);
+}
+
+void DungeonSelect::StartGame() {
+    if (!IsActive())
+        return;
+    Hide(false);
+    game.StartGame(false);
+}
+
+}  // namespace marchbrute::menus

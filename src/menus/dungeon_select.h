@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "menus/menu_screen.h"
+
+namespace marchbrute::core {
+class Dungeon;
+}
+
+namespace marchbrute::engine::ui {
+class Image;
+}
+
+namespace marchbrute::presentation {
+class BouncyButton;
+}
+
+namespace marchbrute::menus {
+
+// The choice of dungeon for the next run, among those the chosen hero and chain may enter
+// (the tutorial only for the default hero at chain 0): the dungeon's picture between arrows,
+// its name and flavour, whether this hero has conquered it at this chain, a warning when a
+// saved run would be replaced, and the control that starts the run.
+class DungeonSelect : public MenuScreen {
+  public:
+    static constexpr float dungeonTransitionScale = 1.1f;
+    static constexpr float dungeonTransitionTime = 0.3f;
+
+    DungeonSelect(Game& game, engine::SpriteLibrary& sprites);
+
+    void Show(bool isInstant) override;
+    void NextDungeon(bool forward);
+    void UpdateChosenDungeon();
+    // Starts a new run (a saved run is deleted by the start).
+    void StartGame();
+    const std::vector<const core::Dungeon*>& AvailableDungeons() const { return availableDungeons; }
+    bool IsExistingRunInfoShown() const;
+    presentation::BouncyButton* StartButton() const { return startButton; }
+
+  private:
+    void FadeIn(engine::ui::Node* node);
+
+    engine::ui::Image* picture = nullptr;
+    engine::ui::Image* crown = nullptr;
+    engine::ui::Label* dungeonName = nullptr;
+    engine::ui::Label* dungeonDescription = nullptr;
+    engine::ui::Label* dungeonInfo = nullptr;
+    engine::ui::Label* existingRunInfo = nullptr;
+    presentation::BouncyButton* startButton = nullptr;
+    std::vector<const core::Dungeon*> availableDungeons;
+};
+
+}  // namespace marchbrute::menus

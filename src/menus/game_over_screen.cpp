@@ -1,0 +1,135 @@
+#include "menus/game_over_screen.h"
+
+#include "core/dungeon.h"
+#include "core/player.h"
+#include "core/player_type.h"
+#include "engine/sprite_library.h"
+#include "engine/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/theme.h"
+#include "game/game.h"
+#include "goodies/localization.h"
+#include "presentation/bouncy_button.h"
+#include "presentation/card_view.h"
+
+namespace marchbrute::menus {
+
+using engine::Tweens;
+using engine::ui::Image;
+using engine::ui::Label;
+using engine::ui::NodeTweens;
+using presentation::BouncyButton;
+namespace Theme = engine::ui::Theme;
+
+GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
+    : MenuScreen("GameOverScreen", boundGame, spriteLibrary) {
+    // The board stays visible, darkened, behind the verdict.
+    auto* shade = AddChild<Image>("Shade");
+    shade->Stretch();
+    shade->SetColor(Theme::Night.WithAlpha(0.82f));
+    shade->SetRaycastTarget(true);
+
+    helmet = AddChild<Image>("Helmet");
+    helmet->Place({0.5f, 0.5f}, {0, 250}, {220, 220});
+    helmet->SetPreserveAspect(true);
+    eyes = helmet->AddChild<Image>("Eyes");
+    eyes->Stretch();
+    eyes->SetPreserveAspect(true);
+
+    auto line = [&](const char* name, float y, float size, engine::Color color) {
+        auto* label = Theme::Text(*this, "", size, color, engine::text::TextAlign::Center, name);
+        label->Place({0.5f, 0.5f}, {0, y}, {1400, size * 1.6f});
+        label->SetWordWrap(false);
+        label->SetVerticalAlignment(Label::VerticalAlign::Middle);
+        labels.push_back(label);
+        return label;
+    };
+    title = line("Title", 90, 80, Theme::Red);
+    character = line("Character", -10, 38, Theme::White);
+    dungeon = line("Dungeon", -62, 30, Theme::Light);
+    floor = line("Floor", -106, 30, Theme::Light);
+    chain = line("Chain", -150, 30, Theme::Mid);
+    statistics = line("Statistics", -215, 26, Theme::Mid);
+    statistics->SetWordWrap(true);
+    statistics->SetSizeDelta({1400, 80});
+
+    buttons = AddChild<engine::ui::Node>("Buttons");
+    buttons->Place({0.5f, 0}, {0, 80}, {1200, 90});
+    auto button = [&](const char* key, float x, bool primary, const char* name) {
+        auto* b = BouncyButton::Create(*buttons, sprites, goodies::GetPhrase(key), {360, 80},
+                                       primary, "", name);
+        b->Place({0.5f, 0.5f}, {x, 0}, {360, 80});
+        return b;
+    };
+    boardBackButton = button("Menu/TryAgain", -390, true, "TryAgainButton");
+    auto* newHero = button("Menu/NewHero", 0, false, "NewHeroButton");
+    auto* mainMenu = button("Menu/MainMenu", 390, false, "MainMenuButton");
+    Keep(boardBackButton->Clicked.Subscribe([this] { game.FadeAndRestartDungeon(0); }));
+    Keep(newHero->Clicked.Subscribe([this] { game.FadeAndRestartToCharacterSelect(0); }));
+    Keep(mainMenu->Clicked.Subscribe([this] { game.FadeAndRestartToMenu(0); }));
+    defaultSelection = boardBackButton;
+
+    for (Label* label : labels)
+        label->SetAlpha(0);
+}
+
+void GameOverScreen::AfterLoad() {
+    Keep(game.LostGame.Subscribe([this] { OnLostGame(); }));
+}
+
+void GameOverScreen::OnLostGame() {
+    auto& tweens = Tweens::Global();
+    buttons->SetScale(0);
+    tweens.Scale(buttons, NodeTweens::Scale(buttons), 1.0f, 1.0f).SetEase(engine::Ease::OutBack);
+    Show(false);
+
+    auto& text = goodies::Localization::Instance();
+    const core::Player* hero = game.GetPlayer();
+    const core::PlayerType* type = hero ? &hero->Type() : game.GetPlayerType();
+    character->SetText(type ? "<b>" + text.Get(type->Id()) + "</b>" : "");
+    helmet->SetSprite(
+        presentation::SpriteOr(sprites, type ? type->deadSprite : std::string(), "icons/skull"));
+    eyes->SetSprite(type ? presentation::SpriteOr(sprites, type->deadEyesSprite, "") : nullptr);
+    eyes->SetActive(eyes->GetSprite() != nullptr);
+    eyes->SetAlpha(1);
+    tweens.Fade(eyes, NodeTweens::Alpha(eyes), 0.0f, 3.0f).SetDelay(3.0f);
+
+    chain->SetText(text.Get("Chain/" + std::to_string(game.ChainLevel)));
+    const int floorIndex = game.FloorIndex;
+    const int floorCount = game.FloorCount();
+    if (floorIndex < floorCount) {
+        title->SetText("<style=\"H1-outline\">" + text.Get("Main/GameOver") + "</style>");
+        title->SetColor(Theme::Red);
+        text.SetToken("FLOOR", floorIndex + 1);
+        text.SetToken("FLOORS", floorCount);
+        floor->SetText(text.Get("Main/FloorMessage"));
+    } else {
+        title->SetText("<style=\"H1-outline\">" + text.Get("Main/GameOverGauntlet") + "</style>");
+        title->SetColor(Theme::Gold);
+        text.SetToken("FLOOR", floorIndex - floorCount + 1);
+        floor->SetText(text.Get("Main/FloorGauntletMessage"));
+    }
+    const core::Dungeon* current = game.GetDungeon();
+    dungeon->SetText(current ? text.Get(current->Id()) : "");
+
+    if (hero) {
+        text.SetToken("TOTAL_TURNS", hero->TotalTurns);
+        text.SetToken("TOTAL_KILLS", hero->TotalKills);
+        text.SetToken("TOTAL_DAMAGE_TAKEN", hero->TotalDamageTaken);
+        text.SetToken("TOTAL_DAMAGE_SHIELDED", hero->TotalDamageShielded);
+        statistics->SetText(text.Get("Main/TotalTurns") + "   " + text.Get("Main/TotalKills") +
+                            "\n" + text.Get("Main/TotalDamage"));
+    }
+
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        Label* label = labels[i];
+        tweens.KillTweensOf(label);
+        label->SetAlpha(0);
+        tweens.Fade(label, NodeTweens::Alpha(label), 1.0f, 1.0f)
+            .SetDelay(baseDelay + 0.5f * static_cast<float>(i));
+    }
+}
+
+}  // namespace marchbrute::menus

@@ -1,0 +1,141 @@
+#include "menus/main_menu.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/application.h"
+#include "engine/sprite_library.h"
+#include "engine/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/theme.h"
+#include "game/game.h"
+#include "goodies/localization.h"
+#include "menus/character_select.h"
+#include "menus/dungeon_select.h"
+#include "presentation/bouncy_button.h"
+
+namespace marchbrute::menus {
+
+using engine::ui::Image;
+using engine::ui::Label;
+using engine::ui::NodeTweens;
+using presentation::BouncyButton;
+namespace Theme = engine::ui::Theme;
+
+MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
+    : MenuScreen("MainMenu", boundGame, spriteLibrary) {
+    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
+    background->Stretch();
+
+    keyArt = AddChild<engine::ui::Node>("KeyArt");
+    keyArt->Place({0.5f, 0.5f}, {0, 150}, {1600, 600});
+    auto* glow = keyArt->AddChild<Image>("Glow", sprites.Find("ui/glow"));
+    glow->Place({0.5f, 0.5f}, {0, 110}, {1500, 520});
+    glow->SetColor(Theme::Gold.WithAlpha(0.3f));
+    auto* hero = keyArt->AddChild<Image>("Hero", sprites.Find("icons/hero"));
+    hero->Place({0.5f, 0.5f}, {0, -160}, {200, 200});
+    hero->SetPreserveAspect(true);
+    const std::array<std::pair<const char*, float>, 4> pieces{{{"icons/chess-knight", -300},
+                                                               {"icons/chess-rook", -520},
+                                                               {"icons/chess-bishop", 300},
+                                                               {"icons/chess-queen", 520}}};
+    for (const auto& [name, x] : pieces) {
+        const bool far = std::abs(x) > 400;
+        auto* piece = keyArt->AddChild<Image>("Piece", sprites.Find(name));
+        piece->Place({0.5f, 0.5f}, {x, far ? -190.0f : -170.0f},
+                     {far ? 110.0f : 140.0f, far ? 110.0f : 140.0f});
+        piece->SetPreserveAspect(true);
+        piece->SetColor(engine::Color(1, 1, 1, far ? 0.55f : 0.8f));
+    }
+    auto* title =
+        Theme::Text(*keyArt, "<style=\"H1-outline\"><style=\"Gold\">Marchbrute</style></style>",
+                    110, Theme::White, engine::text::TextAlign::Center, "Title");
+    title->Place({0.5f, 0.5f}, {0, 170}, {1600, 220});
+    title->SetWordWrap(false);
+    title->SetVerticalAlignment(Label::VerticalAlign::Middle);
+    auto* tagline = Theme::Text(
+        *keyArt, "<style=\"Credits\">" + goodies::GetPhrase("Menu/Tagline") + "</style>", 36,
+        Theme::White, engine::text::TextAlign::Center, "Tagline");
+    tagline->Place({0.5f, 0.5f}, {0, 40}, {1400, 60});
+    tagline->SetWordWrap(false);
+
+    // The column of controls under the key art.
+    auto* column = AddChild<engine::ui::Node>("Buttons");
+    column->Place({0.5f, 0}, {0, 60}, {520, 400});
+    column->SetPivot({0.5f, 0});
+    continueParent = column->AddChild<engine::ui::Node>("Continue");
+    continueParent->Place({0.5f, 1}, {0, 0}, {520, 130});
+    continueParent->SetPivot({0.5f, 1});
+    continueButton =
+        BouncyButton::Create(*continueParent, sprites, goodies::GetPhrase("Menu/Continue"),
+                             {460, 78}, true, "button-play", "ContinueButton");
+    continueButton->Place({0.5f, 1}, {0, 0}, {460, 78});
+    continueInfo = Theme::Text(*continueParent, "", 24, Theme::Mid, engine::text::TextAlign::Center,
+                               "ContinueInfo");
+    continueInfo->Place({0.5f, 1}, {0, -86}, {900, 36});
+    continueInfo->SetWordWrap(false);
+    newGameButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/NewGame"),
+                                         {460, 78}, false, "", "NewGameButton");
+    newGameButton->Place({0.5f, 0}, {0, 110}, {460, 78});
+    quitButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Quit"), {300, 64},
+                                      false, "", "QuitButton");
+    quitButton->Place({0.5f, 0}, {0, 20}, {300, 64});
+
+    Keep(continueButton->Clicked.Subscribe([this] { ContinueGame(); }));
+    Keep(newGameButton->Clicked.Subscribe([this] { NewGameConditional(); }));
+    Keep(quitButton->Clicked.Subscribe([this] { game.QuitGame(); }));
+
+    auto* version = Theme::Text(*this, std::string("v") + engine::Application::Version(), 22,
+                                Theme::MidDark, engine::text::TextAlign::Right, "Version");
+    version->Place({1, 0}, {-36, 28}, {300, 34});
+    version->SetPivot({1, 0});
+    defaultSelection = newGameButton;
+
+    auto& tweens = engine::Tweens::Global();
+    tweens.Fade(glow, NodeTweens::Alpha(glow), 0.42f, 2.6f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons) {
+    characterSelect = &characters;
+    dungeonSelect = &dungeons;
+    if (game.RunDataExists()) {
+        continueParent->SetActive(true);
+        continueInfo->SetText(game.RunData->ToString());
+        // The new-run control moves down under the continue line.
+        newGameButton->Place({0.5f, 0}, {0, 110}, {460, 78});
+    } else {
+        continueParent->SetActive(false);
+        newGameButton->Place({0.5f, 0}, {0, 210}, {460, 78});
+    }
+    SetDefaultSelection();
+}
+
+bool MainMenu::IsContinueShown() const {
+    return continueParent->IsActiveSelf();
+}
+
+void MainMenu::SetDefaultSelection() {
+    defaultSelection = IsContinueShown() ? continueButton : newGameButton;
+    MenuScreen::SetDefaultSelection();
+}
+
+void MainMenu::NewGameConditional() {
+    Hide(false);
+    if (game.isFirstLaunch && dungeonSelect) {
+        dungeonSelect->previousScreen = this;
+        dungeonSelect->Show(false);
+    } else if (characterSelect) {
+        characterSelect->Show(false);
+    }
+}
+
+void MainMenu::ContinueGame() {
+    Hide(false);
+    game.ContinueGame();
+}
+
+}  // namespace marchbrute::menus

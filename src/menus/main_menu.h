@@ -1,0 +1,43 @@
+#pragma once
+
+#include "menus/menu_screen.h"
+
+namespace marchbrute::presentation {
+class BouncyButton;
+}
+
+namespace marchbrute::menus {
+
+class CharacterSelect;
+class DungeonSelect;
+
+// The screen the game opens on: the game's title over its key art, a continue control with a
+// line describing the saved run (only when there is one), a new-run control that leads to the
+// run set-up, and quit.
+class MainMenu : public MenuScreen {
+  public:
+    MainMenu(Game& game, engine::SpriteLibrary& sprites);
+
+    // After the game has loaded: shows the continue group exactly when a run file was loaded.
+    void AfterLoad(CharacterSelect& characterSelect, DungeonSelect& dungeonSelect);
+    // The new-run control: the character selection, or on the very first launch (when the
+    // tutorial is the selected dungeon) straight to the dungeon selection.
+    void NewGameConditional();
+    void ContinueGame();
+    void SetDefaultSelection() override;
+    bool IsContinueShown() const;
+    presentation::BouncyButton* ContinueButton() const { return continueButton; }
+    presentation::BouncyButton* NewGameButton() const { return newGameButton; }
+
+  private:
+    engine::ui::Node* continueParent = nullptr;
+    engine::ui::Label* continueInfo = nullptr;
+    presentation::BouncyButton* continueButton = nullptr;
+    presentation::BouncyButton* newGameButton = nullptr;
+    presentation::BouncyButton* quitButton = nullptr;
+    engine::ui::Node* keyArt = nullptr;
+    CharacterSelect* characterSelect = nullptr;
+    DungeonSelect* dungeonSelect = nullptr;
+};
+
+}  // namespace marchbrute::menus
