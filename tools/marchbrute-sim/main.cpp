@@ -1,6 +1,8 @@
 // marchbrute-sim: the headless companion of the game, linking only the rules library.
 //   marchbrute-sim rng --seed S --count N    the gameplay generator's raw samples, one per line
 //   marchbrute-sim floor --dungeon ID --floor N --chain C --seed S    a generated floor as JSON
+//   marchbrute-sim content    the loaded ids of the authored data as JSON
+//   marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S    bot runs
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -10,14 +12,19 @@
 #include <string_view>
 #include <vector>
 
+#include "content_command.h"
 #include "floor_command.h"
 #include "goodies/random.h"
+#include "run_command.h"
 
 namespace {
 
 int Usage() {
     std::cerr << "usage: marchbrute-sim rng --seed S --count N\n"
-                 "       marchbrute-sim floor --dungeon ID --floor N --chain C --seed S\n";
+                 "       marchbrute-sim floor --dungeon ID --floor N --chain C --seed S\n"
+                 "       marchbrute-sim content [--data DIR]\n"
+                 "       marchbrute-sim run --character ID --dungeon ID --chain C --runs N "
+                 "--seed S [--policy random|greedy]\n";
     return 2;
 }
 
@@ -70,5 +77,9 @@ int main(int argc, char** argv) {
         return Rng(args);
     if (command == "floor")
         return marchbrute::sim::Floor(args);
+    if (command == "content")
+        return marchbrute::sim::Content(args);
+    if (command == "run")
+        return marchbrute::sim::Run(args);
     return Usage();
 }

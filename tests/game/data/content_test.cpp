@@ -306,11 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"onAttackedTraits\": [\"Trait/Webweaver\"]",
                  "\"onKilledTraits\": [\"Trait/Webweaver\"]",
                  "enemies/beasts.json at /CaveSpider/onKilledTraits"},
-        Breakage{"DeckShorterThanTheHand", "characters/marchbrute.json",
+        Breakage{"DeckShorterThanTheHand", "characters/characters.json",
                  "\"Piece/ChessPawn\",\n      \"Piece/ChessPawn\",\n      "
                  "\"Piece/ChessKnight\",\n      \"Piece/ChessBishop\",\n",
                  "",
-                 "characters/marchbrute.json at /Marchbrute/decklist: 2 cards are fewer than "
+                 "characters/characters.json at /Marchbrute/decklist: 2 cards are fewer than "
                  "the hand size of 3"},
         Breakage{"SyntaxError", "traits/traits.json", "\"Brawler\": { \"class\": \"Brawler\" },",
                  "\"Brawler\": { \"class\": \"Brawler\" }", "traits/traits.json"},

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "game/game.h"
+#include "game/game_restarter.h"
+#include "game/presentation_hooks.h"
+#include "goodies/clock.h"
+
+namespace marchbrute {
+
+class FileSystem;
+class PreferenceStore;
+
+// Runs games with no window, no disk and no real time, for tools that play many runs (the
+// simulator, benchmarks). It owns what a game reaches outside the rules: a manual clock, a data
+// folder and a preference store that live in memory, the headless presentation and the
+// restarter. Each run gets a fresh game, as a scene reload would give it; a game never outlives
+// the host.
+//
+// Stepping follows `goodies::ManualDriver`: frames while a sequence waits on a frame boundary,
+// otherwise the clock jumps to the next due wait, so a whole floor plays out in microseconds.
+class HeadlessHost {
+  public:
+    // `frameStep` is the game time of one frame while predicate waits are polled.
+    explicit HeadlessHost(GameData data, double frameStep = 1.0 / 60.0);
+    ~HeadlessHost();
+    HeadlessHost(const HeadlessHost&) = delete;
+    HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+    // Destroys the current game (and every sequence of it) and loads a new one with empty save
+    // files, as a fresh installation would.
+    Game& NewGame();
+    Game& CurrentGame() { return *game_; }
+    bool HasGame() const { return game_ != nullptr; }
+
+    // One frame; false when nothing can happen without outside input.
+    bool Step();
+    // Steps until the predicate holds (checked before each frame); false if it never did within
+    // `maxFrames`.
+    bool RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames = 1'000'000);
+    // True when a timed wait is due some time later (a deal, an animation delay, a walk).
+    bool HasPendingTimedWaits() const;
+
+    const goodies::ManualClock& Clock() const { return clock_; }
+
+  private:
+    GameData data_;
+    double frameStep_;
+    goodies::ManualClock clock_;
+    std::unique_ptr<FileSystem> files_;
+    std::unique_ptr<PreferenceStore> preferences_;
+    PresentationHooks presentation_;
+    GameRestarter restarter_;
+    std::unique_ptr<Game> game_;
+};
+
+}  // namespace marchbrute

@@ -1,0 +1,453 @@
+#include "bot_policy.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <optional>
+
+#include "core/board.h"
+#include "core/card.h"
+#include "core/enemy.h"
+#include "core/enemy_manager.h"
+#include "core/enemy_type.h"
+#include "core/piece.h"
+#include "core/player.h"
+#include "core/player_type.h"
+#include "core/shop_item.h"
+#include "core/target_pattern.h"
+#include "core/tile.h"
+#include "core/traits/nimble.h"
+#include "core/traits/on_cantrip_attack.h"
+#include "core/traits/webweaver.h"
+#include "game/game.h"
+#include "goodies/random_extensions.h"
+
+namespace marchbrute::sim {
+
+namespace {
+
+using core::Board;
+using core::Card;
+using core::Enemy;
+using core::Player;
+using core::Tile;
+using core::Upgrade;
+using goodies::Vector2Int;
+using goodies::VectorExtensions::ChebyshevDistanceTo;
+
+// Random shop steps before the random bot heads for the stairs.
+constexpr int RandomShopSteps = 6;
+
+// What one hit would do to an enemy, as far as the hero can tell from the board.
+enum class HitOutcome { Dies, Dodges, Ignored, Survives };
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+Vector2Int SignStep(Vector2Int v) {
+    return {Sign(v.x), Sign(v.y)};
+}
+
+Enemy* EnemyOn(const Tile& tile) {
+    return dynamic_cast<Enemy*>(tile.GetUnit());
+}
+
+bool IsWard(const Enemy& enemy) {
+    return enemy.Id() == core::Piece::wardId;
+}
+
+HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit) {
+    if (!enemy.IsVulnerable || (!isDirectHit && enemy.Type().isSplashResistant))
+        return HitOutcome::Ignored;
+    for (const auto* trait : enemy.OnAttackedTraits()) {
+        if (!enemy.IsTraitActive(*trait))
+            continue;
+        if (dynamic_cast<const core::Nimble*>(trait) != nullptr) {
+            const Vector2Int to = enemy.GetTile()->Position() + SignStep(direction);
+            return board.IsInbounds(to) && board[to].GetUnit() == nullptr ? HitOutcome::Dodges
+                                                                          : HitOutcome::Dies;
+        }
+        if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
+            return HitOutcome::Dies;
+        return HitOutcome::Survives;
+    }
+    return HitOutcome::Dies;
+}
+
+bool Contains(const std::vector<const Enemy*>& list, const Enemy* enemy) {
+    return std::find(list.begin(), list.end(), enemy) != list.end();
+}
+
+// The hits waiting on a square at the end of the turn: its telegraphs (but not those of enemies
+// the play kills) and its blight, which the board's turn turns into a hit.
+int DangerAt(const Tile& tile, const std::vector<const Enemy*>& killed, bool purifies) {
+    int hits = 0;
+    for (const auto& [enemy, count] : tile.AttackSources()) {
+        if (!Contains(killed, enemy))
+            hits += count;
+    }
+    if (tile.Blights() > 0 && !purifies)
+        ++hits;
+    return hits;
+}
+
+// Hits that land at once when a cantrip is played: the enemies that strike on cantrips.
+int CantripDangerAt(const Tile& tile, const std::vector<const Enemy*>& killed) {
+    int hits = 0;
+    for (const auto& [enemy, count] : tile.AttackSources()) {
+        if (Contains(killed, enemy))
+            continue;
+        for (const auto* trait : enemy->OnCantripTraits()) {
+            if (dynamic_cast<const core::OnCantripAttack*>(trait) != nullptr)
+                hits += count;
+        }
+    }
+    return hits;
+}
+
+// A dodging enemy telegraphs anew from the square it steps to; its old telegraph goes.
+int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2Int at) {
+    const core::TargetPattern* pattern = enemy.Type().AttackPattern;
+    if (pattern == nullptr)
+        return 0;
+    const Vector2Int to = enemy.GetTile()->Position() + SignStep(direction);
+    int hits = -game.GetBoard()[at].AttackCount(enemy);
+    const int perSquare = game.ChainLevel > 9 && enemy.Type().isBoss ? 2 : 1;
+    for (const Vector2Int offset : pattern->Targets()) {
+        if (to + offset == at)
+            hits += perSquare;
+    }
+    return hits;
+}
+
+int NearestFoe(Game& game, Vector2Int from, const std::vector<const Enemy*>& killed) {
+    int nearest = 8;
+    for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
+        if (enemy->Type().isObstacle || Contains(killed, enemy) || enemy->GetTile() == nullptr)
+            continue;
+        nearest = std::min(nearest, ChebyshevDistanceTo(from, enemy->GetTile()->Position()));
+    }
+    return nearest;
+}
+
+int FoesLeft(Game& game) {
+    return game.GetEnemyManager().EnemiesCount();
+}
+
+int FoesAmong(const std::vector<const Enemy*>& killed) {
+    return static_cast<int>(std::count_if(killed.begin(), killed.end(), [](const Enemy* enemy) {
+        return !enemy->Type().isObstacle;
+    }));
+}
+
+// Scores the enemies a splash around `centre` would kill, adding them to `killed`.
+double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int>& directions,
+                   std::vector<const Enemy*>& killed) {
+    double value = 0.0;
+    for (const Vector2Int direction : directions) {
+        const Vector2Int at = centre + direction;
+        if (!board.IsInbounds(at))
+            continue;
+        const Enemy* enemy = EnemyOn(board[at]);
+        if (enemy == nullptr || Contains(killed, enemy))
+            continue;
+        if (OutcomeOfHit(board, *enemy, direction, false) != HitOutcome::Dies)
+            continue;
+        killed.push_back(enemy);
+        value += IsWard(*enemy) ? 3.0 : enemy->Type().isObstacle ? 0.5 : 10.0;
+    }
+    return value;
+}
+
+std::vector<Vector2Int> SplashDirections(const Card& card) {
+    const bool diagonal = card.HasUpgrade(Upgrade::DiagonalSplash);
+    const bool orthogonal = card.HasUpgrade(Upgrade::OrthogonalSplash);
+    if (diagonal && orthogonal)
+        return Board::Neighbors();
+    if (diagonal)
+        return Board::Diagonals();
+    if (orthogonal)
+        return Board::Orthogonals();
+    return {};
+}
+
+// The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
+// waits for it there.
+double ScorePlay(Game& game, const LegalPlay& play) {
+    Player& hero = *game.GetPlayer();
+    Board& board = game.GetBoard();
+    const Vector2Int from = hero.GetTile()->Position();
+    const Vector2Int target = play.tile->Position();
+    const Card& card = *play.card;
+    std::vector<const Enemy*> killed;
+    double value = 0.0;
+
+    bool heroMoves = !hero.IsRanged();
+    const Enemy* dodger = nullptr;
+    if (const Enemy* enemy = EnemyOn(*play.tile)) {
+        heroMoves = heroMoves && !hero.Type().HasRule(core::PlayerRule::DirectAttacksAreRanged);
+        switch (OutcomeOfHit(board, *enemy, target - from, true)) {
+            case HitOutcome::Dies:
+                killed.push_back(enemy);
+                value += IsWard(*enemy)             ? 3.0 + 2.0 * (hero.Shields == 0)
+                         : enemy->Type().isObstacle ? 0.5
+                                                    : 10.0;
+                for (const auto* trait : enemy->OnAttackedTraits()) {
+                    if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
+                        value -= 2.0;
+                }
+                break;
+            case HitOutcome::Dodges:
+                value += 2.0;
+                dodger = enemy;
+                break;
+            case HitOutcome::Ignored:
+            case HitOutcome::Survives:
+                heroMoves = false;
+                break;
+        }
+    }
+    const Vector2Int end = heroMoves ? target : from;
+    value += SplashValue(board, target, SplashDirections(card), killed);
+
+    if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
+        return 1000.0 + value;
+
+    const bool cantrip = card.HasUpgrade(Upgrade::Cantrip);
+    const int movesLeft = hero.Moves - (cantrip ? 0 : 1);
+    const int shields = hero.Shields + (card.HasUpgrade(Upgrade::Shield) ? 1 : 0);
+    int hits = DangerAt(board[end], killed, card.HasUpgrade(Upgrade::Purify) && heroMoves);
+    if (dodger != nullptr)
+        hits += DodgerHitsAt(game, *dodger, target - from, end);
+    const int danger = std::max(0, hits - shields);
+    // With moves left the hero can still step out of harm's way.
+    const double weight = movesLeft > 0 ? 0.35 : 1.0;
+    value -= 8.0 * weight * danger;
+    if (cantrip)
+        value += 0.5 - 8.0 * CantripDangerAt(board[end], killed);
+    value -= 0.3 * NearestFoe(game, end, killed);
+    return value;
+}
+
+double ScoreHeroAction(Game& game) {
+    Player& hero = *game.GetPlayer();
+    Board& board = game.GetBoard();
+    const Vector2Int at = hero.GetTile()->Position();
+    const int charges = hero.Charges;
+    std::vector<const Enemy*> killed;
+    const std::vector<Vector2Int> splash = charges == 0   ? std::vector<Vector2Int>{}
+                                           : charges == 1 ? Board::Diagonals()
+                                                          : Board::Neighbors();
+    double value = SplashValue(board, at, splash, killed);
+    if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
+        return 1000.0 + value;
+    const bool free = charges >= 3;
+    const int shields = hero.Shields + (charges >= 4 ? charges - 2 : 1);
+    const int movesLeft = hero.Moves - (free ? 0 : 1);
+    const int danger = std::max(0, DangerAt(board[at], killed, false) - shields);
+    value -= 8.0 * (movesLeft > 0 ? 0.35 : 1.0) * danger;
+    value += free ? 2.0 : -1.0;
+    return value - 0.3 * NearestFoe(game, at, killed);
+}
+
+double ScoreEndTurn(Game& game) {
+    Player& hero = *game.GetPlayer();
+    const Tile& here = *hero.GetTile();
+    const int danger = std::max(0, DangerAt(here, {}, false) - hero.Shields);
+    return -8.0 * danger - 0.3 * NearestFoe(game, here.Position(), {}) - 0.5;
+}
+
+// The first step of a shortest walk in the shop to `goal`, over free squares only: stepping
+// onto an affordable item buys it, and the stairs and the portal end the shop.
+std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
+    Player& hero = *game.GetPlayer();
+    Board& board = game.GetBoard();
+    const Vector2Int start = hero.GetTile()->Position();
+    struct Node {
+        Vector2Int at;
+        std::optional<LegalPlay> first;
+    };
+    std::array<bool, 25> seen{};
+    const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
+    std::deque<Node> queue{{start, std::nullopt}};
+    seen[index(start)] = true;
+    while (!queue.empty()) {
+        const Node node = queue.front();
+        queue.pop_front();
+        for (Card* card : hero.Hand) {
+            for (const Vector2Int next : card->GetPiece().PossibleMoves(board, node.at)) {
+                if (seen[index(next)])
+                    continue;
+                Tile& tile = board[next];
+                const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
+                if (&tile == &goal)
+                    return step;
+                seen[index(next)] = true;
+                const bool passable = tile.GetUnit() == nullptr &&
+                                      &tile != &board.FloorExitTile() &&
+                                      !(game.IsVictoryFloor() && &tile == &board.RunExitTile());
+                if (passable)
+                    queue.push_back({next, step});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+BotChoice Play(const LegalPlay& play) {
+    return {BotChoice::Kind::PlayCard, play.card, play.tile};
+}
+
+BotChoice Walk(Game& game, Tile& goal) {
+    if (const auto step = StepTowards(game, goal))
+        return Play(*step);
+    return {};
+}
+
+// How much the greedy bot wants a shop item, or nothing for one it cannot afford.
+std::optional<double> ItemValue(Game& game, const core::ShopItem& item) {
+    const Player& hero = *game.GetPlayer();
+    if (!item.IsAffordable())
+        return std::nullopt;
+    if (dynamic_cast<const core::LifeItem*>(&item) != nullptr)
+        return hero.Lives <= 2 ? 9.0 : 6.0;
+    const auto* offer = dynamic_cast<const core::UpgradeItem*>(&item);
+    if (offer == nullptr)
+        return std::nullopt;
+    switch (offer->ItemUpgrade) {
+        case Upgrade::Cantrip:
+            return 6.0;
+        case Upgrade::DiagonalSplash:
+        case Upgrade::OrthogonalSplash:
+            return 5.0;
+        case Upgrade::Shield:
+            return 4.0;
+        case Upgrade::Purify:
+            return game.ChainLevel >= 2 ? 3.0 : 1.0;
+    }
+    return std::nullopt;
+}
+
+class RandomPolicy final : public BotPolicy {
+  public:
+    explicit RandomPolicy(std::int32_t seed) : random_(seed) {}
+
+    BotChoice ChooseFightingPlay(Game& game) override {
+        const auto plays = LegalPlays(game, game.GetPlayer()->Hand);
+        const bool action = CanUseHeroAction(game);
+        const auto options = static_cast<std::int32_t>(plays.size()) + (action ? 1 : 0);
+        if (options == 0)
+            return {};
+        const auto pick = goodies::RandomExtensions::RangeExclusive(random_, 0, options);
+        if (pick == static_cast<std::int32_t>(plays.size()))
+            return {BotChoice::Kind::HeroAction};
+        return Play(plays[static_cast<std::size_t>(pick)]);
+    }
+
+    BotChoice ChooseShoppingStep(Game& game) override {
+        Board& board = game.GetBoard();
+        if (game.IsVictoryFloor())
+            return Walk(game, board.RunExitTile());
+        if (shopFloor_ != game.FloorIndex) {
+            shopFloor_ = game.FloorIndex;
+            steps_ = 0;
+        }
+        if (steps_++ < RandomShopSteps) {
+            const auto plays = LegalPlays(game, game.GetPlayer()->Hand);
+            if (!plays.empty())
+                return Play(goodies::RandomExtensions::RandomElement(plays, random_));
+        }
+        return Walk(game, board.FloorExitTile());
+    }
+
+  private:
+    goodies::Random random_;
+    int shopFloor_ = -1;
+    int steps_ = 0;
+};
+
+class GreedyPolicy final : public BotPolicy {
+  public:
+    BotChoice ChooseFightingPlay(Game& game) override {
+        BotChoice best{};
+        double bestScore = ScoreEndTurn(game);
+        for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
+            const double score = ScorePlay(game, play);
+            if (score > bestScore) {
+                bestScore = score;
+                best = Play(play);
+            }
+        }
+        if (CanUseHeroAction(game) && ScoreHeroAction(game) > bestScore)
+            best = {BotChoice::Kind::HeroAction};
+        return best;
+    }
+
+    BotChoice ChooseShoppingStep(Game& game) override {
+        Board& board = game.GetBoard();
+        if (game.IsVictoryFloor())
+            return Walk(game, board.RunExitTile());
+        // The most wanted item it can afford and reach, else the stairs.
+        std::optional<LegalPlay> bestStep;
+        double bestValue = 0.0;
+        for (int x = 0; x < board.Width(); ++x) {
+            for (int y = 0; y < board.Height(); ++y) {
+                const auto* item = dynamic_cast<const core::ShopItem*>(board.At(x, y).GetUnit());
+                if (item == nullptr)
+                    continue;
+                const auto value = ItemValue(game, *item);
+                if (!value || *value <= bestValue)
+                    continue;
+                if (const auto step = StepTowards(game, board.At(x, y))) {
+                    bestValue = *value;
+                    bestStep = step;
+                }
+            }
+        }
+        if (bestStep)
+            return Play(*bestStep);
+        return Walk(game, board.FloorExitTile());
+    }
+};
+
+}  // namespace
+
+std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
+    std::vector<LegalPlay> plays;
+    Player& hero = *game.GetPlayer();
+    Board& board = game.GetBoard();
+    const Vector2Int from = hero.GetTile()->Position();
+    for (Card* card : hand) {
+        const std::size_t first = plays.size();
+        for (const Vector2Int target : card->GetPiece().PossibleMoves(board, from)) {
+            Tile& tile = board[target];
+            if (tile.IsTutorialLocked)
+                continue;
+            const bool listed =
+                std::any_of(plays.begin() + static_cast<std::ptrdiff_t>(first), plays.end(),
+                            [&](const LegalPlay& play) { return play.tile == &tile; });
+            if (!listed)
+                plays.push_back({card, &tile});
+        }
+    }
+    return plays;
+}
+
+bool CanUseHeroAction(Game& game) {
+    const Player& hero = *game.GetPlayer();
+    return hero.Type().HasRule(core::PlayerRule::ShogunCharges) && hero.Moves > 0 &&
+           hero.IsAcceptingInput();
+}
+
+std::unique_ptr<BotPolicy> MakePolicy(std::string_view name, std::int32_t seed) {
+    if (name == "random")
+        return std::make_unique<RandomPolicy>(seed);
+    if (name == "greedy")
+        return std::make_unique<GreedyPolicy>();
+    return nullptr;
+}
+
+}  // namespace marchbrute::sim

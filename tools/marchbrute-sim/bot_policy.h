@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "goodies/random.h"
+
+namespace marchbrute {
+class Game;
+}
+
+namespace marchbrute::core {
+class Card;
+class Player;
+class Tile;
+}  // namespace marchbrute::core
+
+namespace marchbrute::sim {
+
+// What a player does at one decision: play a card onto a square (in a fight or a shop), use the
+// hero action, or end the turn. These are exactly the calls the presentation makes for a
+// player: `Player.PlayCard`, `Player.ConsumeCharges`, `Game.SkipTurn`.
+struct BotChoice {
+    enum class Kind { PlayCard, HeroAction, EndTurn };
+    Kind kind = Kind::EndTurn;
+    core::Card* card = nullptr;
+    core::Tile* tile = nullptr;
+};
+
+// A card and a square it may be played to, as the hand view offers them (tutorial-locked
+// squares are never offered).
+struct LegalPlay {
+    core::Card* card;
+    core::Tile* tile;
+};
+
+// Every play the hand offers now, card by card in hand order, each card's squares in the order
+// its moves give them; a square two moves reach is listed once per card.
+std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<core::Card*>& hand);
+
+// Whether the hero action (the shogun's charges) may be used now.
+bool CanUseHeroAction(Game& game);
+
+// How a bot plays. A policy is made per run and may keep state for that run; it only reads the
+// game and answers with a choice, which the caller carries out.
+class BotPolicy {
+  public:
+    virtual ~BotPolicy() = default;
+    // The hero accepts input in a fight.
+    virtual BotChoice ChooseFightingPlay(Game& game) = 0;
+    // The hero accepts input in a shop, or on the victory floor.
+    virtual BotChoice ChooseShoppingStep(Game& game) = 0;
+};
+
+// "random" (a random legal play; random shop steps, then the stairs) or "greedy" (one play
+// ahead: kills first, no telegraphed squares, sensible purchases); null for another name.
+std::unique_ptr<BotPolicy> MakePolicy(std::string_view name, std::int32_t seed);
+
+}  // namespace marchbrute::sim
