@@ -43,7 +43,9 @@ constexpr std::array<std::string_view, 5> upgradeAtlasNames{"cantrip", "shield",
 const engine::Sprite* PieceSprite(engine::SpriteLibrary& sprites, const core::Piece& piece,
                                   bool large) {
     const std::string& name = large ? piece.largeSprite : piece.smallSprite;
-    if (!name.empty() && SpriteFileExists(sprites, name))
+    if (name.empty())
+        return nullptr;
+    if (SpriteFileExists(sprites, name))
         return sprites.Find(name);
     // "pieces/chess-knight" falls back to the icon "icons/chess-knight".
     const auto slash = name.find_last_of('/');
@@ -63,7 +65,7 @@ const engine::Sprite* SpriteOr(engine::SpriteLibrary& sprites, const std::string
                                const std::string& fallback) {
     if (!name.empty() && SpriteFileExists(sprites, name))
         return sprites.Find(name);
-    return sprites.Find(fallback);
+    return fallback.empty() ? nullptr : sprites.Find(fallback);
 }
 
 void PlayCue(std::string_view id) {
