@@ -1,0 +1,46 @@
+#include "presentation/run_info.h"
+
+#include "core/dungeon.h"
+#include "engine/tween.h"
+#include "engine/ui/node_tweens.h"
+#include "game/game.h"
+#include "presentation/colors.h"
+
+namespace marchbrute::presentation {
+
+using engine::Tweens;
+using engine::ui::NodeTweens;
+
+RunInfo::RunInfo() : Label("RunInfo") {
+    SetSizeDelta({1200, 44});
+    SetFontSize(26);
+    SetColor(Colors::Mid);
+    SetAlignment(engine::text::TextAlign::Center);
+    SetVerticalAlignment(VerticalAlign::Middle);
+    SetWordWrap(false);
+    SetAlpha(0);
+}
+
+RunInfo::~RunInfo() {
+    Tweens::Global().KillTweensOf(this);
+}
+
+void RunInfo::Bind(Game& boundGame) {
+    subscriptions_.Clear();
+    game = &boundGame;
+    SetActive(!boundGame.IsTutorialDungeon());
+    subscriptions_ +=
+        boundGame.StartingFloor.Subscribe([this](const core::Dungeon&, int, bool) { Refresh(); });
+    subscriptions_ += boundGame.StartingShopping.Subscribe([this] { Refresh(); });
+}
+
+void RunInfo::Refresh() {
+    auto& tweens = Tweens::Global();
+    tweens.KillTweensOf(this);
+    tweens.CreateSequence(this)
+        .Append(tweens.Fade(this, NodeTweens::Alpha(this), 0.0f, 1.0f))
+        .AppendCallback([this] { SetText(game->ToRunString()); })
+        .Append(tweens.Fade(this, NodeTweens::Alpha(this), 1.0f, 1.0f));
+}
+
+}  // namespace marchbrute::presentation
