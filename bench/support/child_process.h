@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace marchbrute::bench {
+
+// What one run of a probe in a child process showed.
+struct ChildRun {
+    bool ok = false;  // started and exited with status 0
+    int exitCode = -1;
+    // From the spawn to the child's first signal line, and to its exit, in seconds; the signal
+    // time is negative when the child sent none.
+    double signalSeconds = -1;
+    double exitSeconds = 0;
+    // The child's own peak resident set, from the kernel's accounting at its exit.
+    double peakRssMiB = 0;
+    // The first signal line, without its line feed.
+    std::string signal;
+};
+
+// Runs this very program again as `program --probe <args...>`, so a measurement starts in a
+// fresh process: a peak resident set is only ever a high-water mark, and a start-up only
+// happens once per process. The child may write one line to file descriptor 3 to mark a
+// moment (the first frame on screen); its own output is discarded.
+ChildRun RunProbeInChild(const std::vector<std::string>& args);
+
+// For the child: writes the signal line to descriptor 3, if the parent opened one.
+void SignalParent(const std::string& line);
+
+}  // namespace marchbrute::bench
