@@ -18,6 +18,7 @@
 #include "core/shop_item.h"
 #include "core/target_pattern.h"
 #include "core/tile.h"
+#include "core/traits/grasp.h"
 #include "core/traits/nimble.h"
 #include "core/traits/on_cantrip_attack.h"
 #include "core/traits/webweaver.h"
@@ -77,6 +78,14 @@ HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, 
     return HitOutcome::Dies;
 }
 
+bool HasGrasp(const Enemy& enemy) {
+    return std::any_of(enemy.OnKilledTraits().begin(), enemy.OnKilledTraits().end(),
+                       [&](const auto* trait) {
+                           return dynamic_cast<const core::Grasp*>(trait) != nullptr &&
+                                  enemy.IsTraitActive(*trait);
+                       });
+}
+
 bool Contains(const std::vector<const Enemy*>& list, const Enemy* enemy) {
     return std::find(list.begin(), list.end(), enemy) != list.end();
 }
@@ -89,8 +98,8 @@ int DangerAt(const Tile& tile, const std::vector<const Enemy*>& killed, bool pur
         if (!Contains(killed, enemy))
             hits += count;
     }
-    if (tile.Blights() > 0 && !purifies)
-        ++hits;
+    if (!purifies)
+        hits += tile.Blights();
     return hits;
 }
 
@@ -123,6 +132,38 @@ int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2In
     return hits;
 }
 
+// Whether the piece could strike an enemy `offset` away on an empty board.
+bool Reaches(const core::Piece& piece, Vector2Int offset) {
+    for (const core::PieceMove& move : piece.moves) {
+        if (!move.isAttack)
+            continue;
+        for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
+            if (move.direction * k == offset)
+                return true;
+        }
+    }
+    return false;
+}
+
+// How well placed `from` is for the next turn: the share of the deck that could strike the
+// best-placed enemy from there. Forward-moving pieces want their enemies above them.
+double StrikingChance(Game& game, Vector2Int from, const std::vector<const Enemy*>& killed) {
+    const Player& hero = *game.GetPlayer();
+    if (hero.Decklist.empty())
+        return 0.0;
+    int best = 0;
+    for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
+        if (enemy->Type().isObstacle || Contains(killed, enemy) || enemy->GetTile() == nullptr)
+            continue;
+        const Vector2Int offset = enemy->GetTile()->Position() - from;
+        int cards = 0;
+        for (const auto& card : hero.Decklist)
+            cards += Reaches(card->GetPiece(), offset) ? 1 : 0;
+        best = std::max(best, cards);
+    }
+    return static_cast<double>(best) / static_cast<double>(hero.Decklist.size());
+}
+
 int NearestFoe(Game& game, Vector2Int from, const std::vector<const Enemy*>& killed) {
     int nearest = 8;
     for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
@@ -141,6 +182,10 @@ int FoesAmong(const std::vector<const Enemy*>& killed) {
     return static_cast<int>(std::count_if(killed.begin(), killed.end(), [](const Enemy* enemy) {
         return !enemy->Type().isObstacle;
     }));
+}
+
+double Placement(Game& game, Vector2Int at, const std::vector<const Enemy*>& killed) {
+    return 3.0 * StrikingChance(game, at, killed) - 0.3 * NearestFoe(game, at, killed);
 }
 
 // Scores the enemies a splash around `centre` would kill, adding them to `killed`.
@@ -176,7 +221,7 @@ std::vector<Vector2Int> SplashDirections(const Card& card) {
 
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
 // waits for it there.
-double ScorePlay(Game& game, const LegalPlay& play) {
+double ScorePlay(Game& game, const LegalPlay& play, double harm) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int from = hero.GetTile()->Position();
@@ -210,8 +255,17 @@ double ScorePlay(Game& game, const LegalPlay& play) {
                 break;
         }
     }
-    const Vector2Int end = heroMoves ? target : from;
-    value += SplashValue(board, target, SplashDirections(card), killed);
+    Vector2Int end = heroMoves ? target : from;
+    std::vector<Vector2Int> pulls;
+    if (!killed.empty() && HasGrasp(*killed.front()))
+        pulls.push_back(SignStep(target - from));
+    const std::size_t directKills = killed.size();
+    const auto splash = SplashDirections(card);
+    value += SplashValue(board, target, splash, killed);
+    for (std::size_t i = directKills; i < killed.size(); ++i) {
+        if (HasGrasp(*killed[i]))
+            pulls.push_back(killed[i]->GetTile()->Position() - target);
+    }
 
     if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
         return 1000.0 + value;
@@ -219,20 +273,34 @@ double ScorePlay(Game& game, const LegalPlay& play) {
     const bool cantrip = card.HasUpgrade(Upgrade::Cantrip);
     const int movesLeft = hero.Moves - (cantrip ? 0 : 1);
     const int shields = hero.Shields + (card.HasUpgrade(Upgrade::Shield) ? 1 : 0);
-    int hits = DangerAt(board[end], killed, card.HasUpgrade(Upgrade::Purify) && heroMoves);
+    // A dying grasper pulls the hero on; a blocked pull, or several, hit it instead.
+    int hits = 0;
+    if (pulls.size() == 1) {
+        const Vector2Int pulled = end + pulls.front();
+        const bool free =
+            board.IsInbounds(pulled) &&
+            (board[pulled].GetUnit() == nullptr || Contains(killed, EnemyOn(board[pulled])) ||
+             (EnemyOn(board[pulled]) != nullptr && IsWard(*EnemyOn(board[pulled]))));
+        if (free)
+            end = pulled;
+        else
+            hits += 1;
+    } else {
+        hits += static_cast<int>(pulls.size());
+    }
+    hits += DangerAt(board[end], killed, card.HasUpgrade(Upgrade::Purify) && heroMoves);
     if (dodger != nullptr)
         hits += DodgerHitsAt(game, *dodger, target - from, end);
     const int danger = std::max(0, hits - shields);
     // With moves left the hero can still step out of harm's way.
     const double weight = movesLeft > 0 ? 0.35 : 1.0;
-    value -= 8.0 * weight * danger;
+    value -= harm * weight * danger;
     if (cantrip)
-        value += 0.5 - 8.0 * CantripDangerAt(board[end], killed);
-    value -= 0.3 * NearestFoe(game, end, killed);
-    return value;
+        value += 0.5 - harm * CantripDangerAt(board[end], killed);
+    return value + Placement(game, end, killed);
 }
 
-double ScoreHeroAction(Game& game) {
+double ScoreHeroAction(Game& game, double harm) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int at = hero.GetTile()->Position();
@@ -248,16 +316,16 @@ double ScoreHeroAction(Game& game) {
     const int shields = hero.Shields + (charges >= 4 ? charges - 2 : 1);
     const int movesLeft = hero.Moves - (free ? 0 : 1);
     const int danger = std::max(0, DangerAt(board[at], killed, false) - shields);
-    value -= 8.0 * (movesLeft > 0 ? 0.35 : 1.0) * danger;
+    value -= harm * (movesLeft > 0 ? 0.35 : 1.0) * danger;
     value += free ? 2.0 : -1.0;
-    return value - 0.3 * NearestFoe(game, at, killed);
+    return value + Placement(game, at, killed);
 }
 
-double ScoreEndTurn(Game& game) {
+double ScoreEndTurn(Game& game, double harm) {
     Player& hero = *game.GetPlayer();
     const Tile& here = *hero.GetTile();
     const int danger = std::max(0, DangerAt(here, {}, false) - hero.Shields);
-    return -8.0 * danger - 0.3 * NearestFoe(game, here.Position(), {}) - 0.5;
+    return -harm * danger + Placement(game, here.Position(), {}) - 0.5;
 }
 
 // The first step of a shortest walk in the shop to `goal`, over free squares only: stepping
@@ -372,16 +440,24 @@ class RandomPolicy final : public BotPolicy {
 class GreedyPolicy final : public BotPolicy {
   public:
     BotChoice ChooseFightingPlay(Game& game) override {
+        const Player& hero = *game.GetPlayer();
+        if (floor_ != game.FloorIndex) {
+            floor_ = game.FloorIndex;
+            floorStartTurn_ = hero.TotalTurns;
+        }
+        // What a hit costs in kills. A floor that drags on makes the bot bolder, as it makes a
+        // player: a wall of telegraphs is broken through rather than waited out.
+        const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
-        double bestScore = ScoreEndTurn(game);
+        double bestScore = ScoreEndTurn(game, harm);
         for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
-            const double score = ScorePlay(game, play);
+            const double score = ScorePlay(game, play, harm);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
             }
         }
-        if (CanUseHeroAction(game) && ScoreHeroAction(game) > bestScore)
+        if (CanUseHeroAction(game) && ScoreHeroAction(game, harm) > bestScore)
             best = {BotChoice::Kind::HeroAction};
         return best;
     }
@@ -411,6 +487,10 @@ class GreedyPolicy final : public BotPolicy {
             return Play(*bestStep);
         return Walk(game, board.FloorExitTile());
     }
+
+  private:
+    int floor_ = -1;
+    int floorStartTurn_ = 0;
 };
 
 }  // namespace

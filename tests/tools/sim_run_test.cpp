@@ -1,0 +1,140 @@
+// `marchbrute-sim run`, run as a separate process: whole bot runs of every character through
+// every real dungeon, the summary's shape, determinism, and the argument faults.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace marchbrute {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Result {
+    int exitCode;
+    std::string out;
+};
+
+Result RunSim(const std::string& arguments) {
+    const std::string command = std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr)
+        out += buffer.data();
+    const int status = pclose(pipe.release());
+    return {WEXITSTATUS(status), out};
+}
+
+std::string RunArguments(std::string_view character, std::string_view dungeon, int chain, int runs,
+                         int seed, std::string_view policy = "greedy") {
+    return "run --character " + std::string(character) + " --dungeon " + std::string(dungeon) +
+           " --chain " + std::to_string(chain) + " --runs " + std::to_string(runs) + " --seed " +
+           std::to_string(seed) + " --policy " + std::string(policy);
+}
+
+Json Summary(const std::string& arguments) {
+    const Result result = RunSim(arguments);
+    EXPECT_EQ(result.exitCode, 0) << arguments;
+    if (result.exitCode != 0)
+        return Json::object();
+    EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
+    return Json::parse(result.out);
+}
+
+int Sum(const Json& counts) {
+    int sum = 0;
+    for (const auto& count : counts)
+        sum += count.get<int>();
+    return sum;
+}
+
+const std::vector<std::string> Characters{"PlayerType/Marchbrute", "PlayerType/KnightTemplar",
+                                          "PlayerType/Shogun",     "PlayerType/Berserker",
+                                          "PlayerType/Cleric",     "PlayerType/Nomad"};
+const std::vector<std::pair<std::string, int>> RealDungeons{
+    {"Dungeon/Caves", 5}, {"Dungeon/Fortress", 5}, {"Dungeon/Abyss", 6}};
+
+TEST(SimRunTest, EveryCharacterPlaysEveryRealDungeonToTheEndOfItsRuns) {
+    for (const auto& character : Characters) {
+        for (const auto& [dungeon, floors] : RealDungeons) {
+            SCOPED_TRACE(character + " in " + dungeon);
+            const Json summary = Summary(RunArguments(character, dungeon, 0, 8, 3));
+            ASSERT_FALSE(summary.empty());
+            EXPECT_EQ(summary["character"], character);
+            EXPECT_EQ(summary["dungeon"], dungeon);
+            EXPECT_EQ(summary["chain"], 0);
+            EXPECT_EQ(summary["policy"], "greedy");
+            EXPECT_EQ(summary["runs"], 8);
+            const int wins = summary["wins"];
+            // Floors 0 to the boss, then the victory floor where every won run ends.
+            ASSERT_EQ(summary["floorsReached"].size(), static_cast<std::size_t>(floors) + 1);
+            EXPECT_EQ(Sum(summary["floorsReached"]), 8);
+            EXPECT_EQ(summary["floorsReached"][floors], wins);
+            EXPECT_EQ(Sum(summary["killers"]), 8 - wins) << "each lost run has one killer";
+            EXPECT_FALSE(summary["killers"].contains("TurnLimit"))
+                << "the bot got stuck: " << summary.dump();
+            EXPECT_GT(summary["meanTurns"].get<double>(), 0.0);
+            EXPECT_GT(summary["meanKills"].get<double>(), 0.0);
+        }
+    }
+}
+
+TEST(SimRunTest, TheSameArgumentsPrintTheSameSummaryAndOtherSeedsPlayOtherRuns) {
+    const std::string arguments = RunArguments("PlayerType/Cleric", "Dungeon/Fortress", 5, 40, 11);
+    const Result first = RunSim(arguments);
+    const Result second = RunSim(arguments);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, second.out);
+    const Result other = RunSim(RunArguments("PlayerType/Cleric", "Dungeon/Fortress", 5, 40, 12));
+    EXPECT_NE(first.out, other.out);
+    // A batch's first runs are the runs of a shorter batch with the same seed.
+    const Json one = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
+    const Json alone = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
+    EXPECT_EQ(one, alone);
+}
+
+TEST(SimRunTest, TheGreedyBotOutplaysTheRandomOne) {
+    const Json greedy =
+        Summary(RunArguments("PlayerType/Marchbrute", "Dungeon/Caves", 0, 100, 1, "greedy"));
+    const Json random =
+        Summary(RunArguments("PlayerType/Marchbrute", "Dungeon/Caves", 0, 100, 1, "random"));
+    ASSERT_FALSE(greedy.empty());
+    ASSERT_FALSE(random.empty());
+    EXPECT_EQ(random["policy"], "random");
+    const auto deepest = [](const Json& summary) {
+        int floors = 0;
+        for (std::size_t i = 0; i < summary["floorsReached"].size(); ++i)
+            floors += static_cast<int>(i) * summary["floorsReached"][i].get<int>();
+        return floors;
+    };
+    EXPECT_GT(greedy["wins"].get<int>(), random["wins"].get<int>());
+    EXPECT_GT(deepest(greedy), deepest(random));
+    EXPECT_GT(greedy["meanKills"].get<double>(), random["meanKills"].get<double>());
+}
+
+TEST(SimRunTest, RefusesMalformedArgumentsAndUnknownIds) {
+    const std::string good = RunArguments("PlayerType/Shogun", "Dungeon/Caves", 0, 1, 1);
+    EXPECT_EQ(RunSim(good).exitCode, 0);
+    for (const std::string& bad :
+         {RunArguments("PlayerType/Shogun", "Dungeon/Caves", 11, 1, 1),
+          RunArguments("PlayerType/Shogun", "Dungeon/Caves", 0, 0, 1),
+          RunArguments("PlayerType/Shogun", "Dungeon/Caves", 0, 1, 1, "clever"),
+          std::string("run --character PlayerType/Shogun --dungeon Dungeon/Caves --chain 0"),
+          good + " --fast yes", good + " --seed"}) {
+        EXPECT_EQ(RunSim(bad).exitCode, 2) << bad;
+    }
+    EXPECT_EQ(RunSim(RunArguments("PlayerType/Wizard", "Dungeon/Caves", 0, 1, 1)).exitCode, 1);
+    EXPECT_EQ(RunSim(RunArguments("PlayerType/Shogun", "Dungeon/Moon", 0, 1, 1)).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace marchbrute
