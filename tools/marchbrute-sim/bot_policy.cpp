@@ -18,9 +18,12 @@
 #include "core/shop_item.h"
 #include "core/target_pattern.h"
 #include "core/tile.h"
+#include "core/traits/call_blightsack.h"
+#include "core/traits/call_tentacle.h"
 #include "core/traits/grasp.h"
 #include "core/traits/nimble.h"
 #include "core/traits/on_cantrip_attack.h"
+#include "core/traits/on_cantrip_spawn.h"
 #include "core/traits/webweaver.h"
 #include "game/game.h"
 #include "goodies/random_extensions.h"
@@ -188,6 +191,27 @@ double Placement(Game& game, Vector2Int at, const std::vector<const Enemy*>& kil
     return 3.0 * StrikingChance(game, at, killed) - 0.3 * NearestFoe(game, at, killed);
 }
 
+// A blow that ends the run is out of the question, until a floor has dragged on so long that
+// nothing else is left to try.
+double Lethal(double harm) {
+    return harm >= 2.0 ? 1000.0 : 0.0;
+}
+
+// Callers and summoners first: while they live the floor keeps filling up.
+double KillValue(const Enemy& enemy) {
+    if (IsWard(enemy))
+        return 3.0;
+    if (enemy.Type().isObstacle)
+        return 0.5;
+    const auto summons = [](const core::Trait* trait) {
+        return dynamic_cast<const core::CallTentacle*>(trait) != nullptr ||
+               dynamic_cast<const core::CallBlightsack*>(trait) != nullptr ||
+               dynamic_cast<const core::OnCantripSpawn*>(trait) != nullptr;
+    };
+    const auto& traits = enemy.AllTraits();
+    return std::any_of(traits.begin(), traits.end(), summons) ? 16.0 : 10.0;
+}
+
 // Scores the enemies a splash around `centre` would kill, adding them to `killed`.
 double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int>& directions,
                    std::vector<const Enemy*>& killed) {
@@ -202,7 +226,7 @@ double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int
         if (OutcomeOfHit(board, *enemy, direction, false) != HitOutcome::Dies)
             continue;
         killed.push_back(enemy);
-        value += IsWard(*enemy) ? 3.0 : enemy->Type().isObstacle ? 0.5 : 10.0;
+        value += KillValue(*enemy);
     }
     return value;
 }
@@ -237,9 +261,7 @@ double ScorePlay(Game& game, const LegalPlay& play, double harm) {
         switch (OutcomeOfHit(board, *enemy, target - from, true)) {
             case HitOutcome::Dies:
                 killed.push_back(enemy);
-                value += IsWard(*enemy)             ? 3.0 + 2.0 * (hero.Shields == 0)
-                         : enemy->Type().isObstacle ? 0.5
-                                                    : 10.0;
+                value += KillValue(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
                 for (const auto* trait : enemy->OnAttackedTraits()) {
                     if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
                         value -= 2.0;
@@ -295,8 +317,12 @@ double ScorePlay(Game& game, const LegalPlay& play, double harm) {
     // With moves left the hero can still step out of harm's way.
     const double weight = movesLeft > 0 ? 0.35 : 1.0;
     value -= harm * weight * danger;
+    const int atOnce = cantrip ? CantripDangerAt(board[end], killed) : 0;
     if (cantrip)
-        value += 0.5 - harm * CantripDangerAt(board[end], killed);
+        value += 0.5 - harm * atOnce;
+    // Boldness stops short of a blow that ends the run.
+    if ((movesLeft == 0 && danger >= hero.Lives) || atOnce >= hero.Lives + shields)
+        value -= Lethal(harm);
     return value + Placement(game, end, killed);
 }
 
@@ -317,6 +343,8 @@ double ScoreHeroAction(Game& game, double harm) {
     const int movesLeft = hero.Moves - (free ? 0 : 1);
     const int danger = std::max(0, DangerAt(board[at], killed, false) - shields);
     value -= harm * (movesLeft > 0 ? 0.35 : 1.0) * danger;
+    if (movesLeft == 0 && danger >= hero.Lives)
+        value -= Lethal(harm);
     value += free ? 2.0 : -1.0;
     return value + Placement(game, at, killed);
 }
@@ -325,7 +353,8 @@ double ScoreEndTurn(Game& game, double harm) {
     Player& hero = *game.GetPlayer();
     const Tile& here = *hero.GetTile();
     const int danger = std::max(0, DangerAt(here, {}, false) - hero.Shields);
-    return -harm * danger + Placement(game, here.Position(), {}) - 0.5;
+    return -harm * danger - (danger >= hero.Lives ? Lethal(harm) : 0.0) +
+           Placement(game, here.Position(), {}) - 0.5;
 }
 
 // The first step of a shortest walk in the shop to `goal`, over free squares only: stepping

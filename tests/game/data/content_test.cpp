@@ -312,8 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "characters/characters.json at /Marchbrute/decklist: 2 cards are fewer than "
                  "the hand size of 3"},
-        Breakage{"SyntaxError", "traits/traits.json", "\"Brawler\": { \"class\": \"Brawler\" },",
-                 "\"Brawler\": { \"class\": \"Brawler\" }", "traits/traits.json"},
+        Breakage{"SyntaxError", "traits/traits.json", "\"Brawler\": {", "\"Brawler\": {{",
+                 "traits/traits.json"},
         Breakage{"WardThatIsNoObstacle", "enemies/special.json", "\"isObstacle\": true,",
                  "\"isObstacle\": false,",
                  "\"EnemyType/Ward\" (left behind by \"SpawnsWards\") must have \"isObstacle\": "
