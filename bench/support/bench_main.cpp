@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/registry.h"
 
 namespace marchbrute::bench {
@@ -55,9 +56,13 @@ int RunProbe(const std::string& name, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     // The game's information lines would drown the figures; warnings and errors still show.
     spdlog::set_level(spdlog::level::warn);
-    if (argc >= 3 && std::string_view(argv[1]) == "--probe")
-        return marchbrute::bench::RunProbe(argv[2],
-                                           std::vector<std::string>(argv + 3, argv + argc));
+    if (argc >= 3 && std::string_view(argv[1]) == "--probe") {
+        const int status =
+            marchbrute::bench::RunProbe(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        if (status == 0)
+            marchbrute::bench::ReportPeakToParent();
+        return status;
+    }
     marchbrute::bench::RegisterDataBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -18,6 +20,7 @@ namespace marchbrute::bench {
 namespace {
 
 constexpr int signalDescriptor = 3;
+constexpr std::string_view peakPrefix = "peak_kib ";
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -62,7 +65,7 @@ ChildRun RunProbeInChild(const std::vector<std::string>& args) {
         return run;
     }
 
-    std::string line;
+    std::string output;
     char buffer[256];
     ssize_t count = 0;
     while ((count = read(fds[0], buffer, sizeof buffer)) != 0) {
@@ -71,26 +74,28 @@ ChildRun RunProbeInChild(const std::vector<std::string>& args) {
                 continue;
             break;
         }
-        for (ssize_t i = 0; i < count; ++i) {
-            if (run.signalSeconds >= 0)
-                break;
-            if (buffer[i] == '\n') {
-                run.signalSeconds = SecondsSince(start);
-                run.signal = line;
-            } else {
-                line += buffer[i];
-            }
+        output.append(buffer, static_cast<std::size_t>(count));
+        const auto end = output.find('\n');
+        if (run.signalSeconds < 0 && end != std::string::npos) {
+            run.signalSeconds = SecondsSince(start);
+            run.signal = output.substr(0, end);
         }
     }
     close(fds[0]);
 
     int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.exitSeconds = SecondsSince(start);
-    // Linux counts the peak in kibibytes.
-    run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const auto peak = output.rfind(peakPrefix);
+    if (peak != std::string::npos) {
+        run.peakRssMiB = std::strtod(output.c_str() + peak + peakPrefix.size(), nullptr) / 1024.0;
+        if (peak == 0) {
+            // The report was the only line: the child signalled nothing else.
+            run.signal.clear();
+            run.signalSeconds = -1;
+        }
+    }
     if (WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
         run.ok = run.exitCode == 0;
@@ -104,6 +109,18 @@ void SignalParent(const std::string& line) {
     const std::string text = line + "\n";
     const ssize_t written = write(signalDescriptor, text.data(), text.size());
     (void)written;
+}
+
+void ReportPeakToParent() {
+    // The high-water mark of this process image's resident set, in kibibytes.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            SignalParent(std::string(peakPrefix) + std::to_string(std::atol(line.c_str() + 6)));
+            return;
+        }
+    }
 }
 
 }  // namespace marchbrute::bench

@@ -13,7 +13,8 @@ struct ChildRun {
     // time is negative when the child sent none.
     double signalSeconds = -1;
     double exitSeconds = 0;
-    // The child's own peak resident set, from the kernel's accounting at its exit.
+    // The child's own peak resident set, as it reported it when its probe returned; 0 when it
+    // did not get that far.
     double peakRssMiB = 0;
     // The first signal line, without its line feed.
     std::string signal;
@@ -27,5 +28,9 @@ ChildRun RunProbeInChild(const std::vector<std::string>& args);
 
 // For the child: writes the signal line to descriptor 3, if the parent opened one.
 void SignalParent(const std::string& line);
+// For the child, once its probe is done: reports the peak resident set of this process image.
+// The kernel's figure for a whole child (`wait4`) would not do: it starts from the parent's
+// memory, which the child shares or copies until it starts this program afresh.
+void ReportPeakToParent();
 
 }  // namespace marchbrute::bench

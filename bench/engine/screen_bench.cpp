@@ -1,0 +1,186 @@
+// The app on screen: start-up to the first presented frame and the peak memory of the first
+// frames (each in a fresh process), and the CPU time of a drawn frame, for the screen the game
+// opens on and for the gallery, the busiest screen there is (every widget, text in several
+// scripts, particles and tweens running). Under X (Xvfb) the accelerated renderer is OpenGL on
+// llvmpipe; without a display SDL's offscreen driver and the software renderer stand in.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/title_screen.h"
+#include "engine/application.h"
+#include "engine/gallery/gallery_scene.h"
+#include "support/child_process.h"
+#include "support/registry.h"
+
+namespace marchbrute::bench {
+namespace {
+
+// Enough for every texture of a screen to be rasterised and every font face opened.
+constexpr std::uint64_t firstFrames = 60;
+constexpr int warmUpFrames = 10;
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// Null when the renderer asked for is not there.
+std::unique_ptr<engine::Application> OpenApplication(bool accelerated) {
+    engine::ApplicationOptions options;
+    options.assets = MARCHBRUTE_BUILD_ASSETS;
+    options.forceSoftware = !accelerated;
+    if (!HasDisplay())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    auto app = std::make_unique<engine::Application>(options);
+    if (!app->IsOpen() || app->IsAccelerated() != accelerated)
+        return nullptr;
+    return app;
+}
+
+// One of the screens, owned for as long as it is shown. Screens hold textures of the
+// application's renderer, so they go before it.
+struct Screen {
+    Screen(engine::Application& app, const std::string& name) {
+        if (name == "Gallery")
+            gallery = std::make_unique<engine::gallery::GalleryScene>(app);
+        else
+            title = std::make_unique<TitleScreen>(app);
+    }
+    std::unique_ptr<engine::gallery::GalleryScene> gallery;
+    std::unique_ptr<TitleScreen> title;
+};
+
+// Frames as fast as they can be drawn: the pacer would only add sleeps.
+void Unpace(engine::Application& app) {
+    app.SetVSyncCount(0);
+    app.SetTargetFrameRate(1'000'000);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point& mark) {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+}
+
+// In the child: `app SCREEN software|accelerated`. Opens the app as main does and signals the
+// first presented frame with the renderer's name and the milliseconds of the three steps
+// (the application with its window and renderer, the screen, the first frame), then draws the
+// first frames and exits.
+int AppProbe(const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        return 2;
+    auto mark = std::chrono::steady_clock::now();
+    auto app = OpenApplication(args[1] == "accelerated");
+    if (!app)
+        return 3;
+    const double appMs = MillisecondsSince(mark);
+    auto screen = std::make_unique<Screen>(*app, args[0]);
+    const double screenMs = MillisecondsSince(mark);
+    while (app->FramesDrawn() == 0 && !app->IsQuitting())
+        app->RunFrame();
+    const double frameMs = MillisecondsSince(mark);
+    SignalParent(fmt::format("{} {} {} {}", app->RendererName(), appMs, screenMs, frameMs));
+    Unpace(*app);
+    while (app->FramesDrawn() < firstFrames && !app->IsQuitting()) {
+        app->RequestRedraw();
+        app->RunFrame();
+    }
+    screen.reset();
+    return 0;
+}
+const ProbeRegistration appProbe("app", &AppProbe);
+
+// The time is the child's, from its spawn to its first frame on screen (what is not in the
+// three steps is starting the process: loading the program and its libraries); the peak
+// resident set is the child's, after its first frames.
+void BM_Startup(benchmark::State& state, std::string screen, std::string renderer) {
+    double peak = 0;
+    std::array<double, 3> steps{};
+    for (auto _ : state) {
+        const ChildRun run = RunProbeInChild({"app", screen, renderer});
+        if (run.exitCode == 3) {
+            state.SkipWithError(("no " + renderer + " renderer here").c_str());
+            return;
+        }
+        if (!run.ok || run.signalSeconds < 0) {
+            state.SkipWithError("the probe failed; run it with --probe to see why");
+            return;
+        }
+        state.SetIterationTime(run.signalSeconds);
+        std::istringstream signal(run.signal);
+        std::string rendererName;
+        signal >> rendererName;
+        for (double& step : steps) {
+            double ms = 0;
+            signal >> ms;
+            step += ms;
+        }
+        state.SetLabel(rendererName);
+        peak = std::max(peak, run.peakRssMiB);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["app_ms"] = steps[0] / runs;
+    state.counters["screen_ms"] = steps[1] / runs;
+    state.counters["first_frame_ms"] = steps[2] / runs;
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+// One drawn frame of the whole loop (events, input, clock, sequences, tweens, layout, drawing,
+// presenting). CPU time counts every thread of the process, llvmpipe's too.
+void BM_Frame(benchmark::State& state, std::string screenName, std::string renderer) {
+    auto app = OpenApplication(renderer == "accelerated");
+    if (!app) {
+        state.SkipWithError(("no " + renderer + " renderer here").c_str());
+        return;
+    }
+    {
+        Screen screen(*app, screenName);
+        Unpace(*app);
+        for (int i = 0; i < warmUpFrames; ++i) {
+            app->RequestRedraw();
+            app->RunFrame();
+        }
+        const std::uint64_t drawnBefore = app->FramesDrawn();
+        for (auto _ : state) {
+            app->RequestRedraw();
+            app->RunFrame();
+        }
+        if (app->FramesDrawn() - drawnBefore != static_cast<std::uint64_t>(state.iterations()))
+            state.SkipWithError("some frames were not drawn");
+        state.SetItemsProcessed(state.iterations());
+        state.SetLabel(app->RendererName());
+    }
+}
+
+const BenchmarkRegistration registration([] {
+    for (const char* screen : {"Title", "Gallery"}) {
+        for (const char* renderer : {"software", "accelerated"}) {
+            const std::string suffix = std::string(screen) + "/" + renderer;
+            benchmark::RegisterBenchmark(("BM_Startup/" + suffix).c_str(), BM_Startup,
+                                         std::string(screen), std::string(renderer))
+                ->Iterations(5)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_Frame/" + suffix).c_str(), BM_Frame,
+                                         std::string(screen), std::string(renderer))
+                ->MeasureProcessCPUTime()
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+});
+
+}  // namespace
+}  // namespace marchbrute::bench
