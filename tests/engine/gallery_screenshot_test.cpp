@@ -19,6 +19,25 @@
 namespace marchbrute::engine {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
+}  // namespace marchbrute::engine
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video start-up asks D-Bus about input methods, and libdbus keeps a buffer to the end.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
+namespace marchbrute::engine {
+namespace {
+
 struct Rgb {
     int r, g, b;
     int Luminance() const { return (r * 3 + g * 6 + b) / 10; }
@@ -31,8 +50,12 @@ class DisplayTest : public ::testing::Test {
         options.width = 1920;
         options.height = 1080;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        if (std::getenv("DISPLAY") == nullptr) {
+        // Without a display, and under the address sanitizer (the GL driver leaks a little of
+        // its own at exit, which would fail the leak check), draw offscreen in software, with
+        // no GL behind the window either.
+        if (std::getenv("DISPLAY") == nullptr || kSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
         }
         return options;
