@@ -1,70 +1,71 @@
-// Whole runs: a scene load, then a new run played by the bot through the real run flow (floor
-// starts with their saves, fights, shops, the victory floor) until it is lost or won, on a
-// manual clock. And the peak memory of such runs, measured in a fresh process.
+// Whole runs: a fresh game, then a new run played by the simulator's bot policies through the
+// real run flow (floor starts with their saves, fights, shops, the victory floor) until it is
+// lost or won, on a manual clock. And the peak memory of such runs, measured in a fresh process.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/dungeon.h"
-#include "support/bot_player.h"
+#include "core/player_type.h"
+#include "game/headless_host.h"
+#include "run_command.h"
 #include "support/child_process.h"
-#include "support/headless_run_host.h"
 #include "support/real_content.h"
 #include "support/registry.h"
 
 namespace marchbrute::bench {
 namespace {
 
-constexpr std::uint32_t runsPerBatch = 32;
-constexpr int memoryProbeRuns = 32;
+// Every iteration plays the same batch of runs, so the figures of two commits compare the same
+// runs whatever the iteration count.
+constexpr int runsPerBatch = 32;
+constexpr std::int32_t batchSeed = 1;
 
-BotRunResult PlayOneRun(std::string_view dungeonId, std::uint32_t seed) {
-    HeadlessRunHost host;
-    host.Load();
-    BotPlayer bot(seed);
-    return bot.PlayRun(host, {.dungeonId = dungeonId, .seed = seed});
+sim::RunOptions Options(const core::Dungeon& dungeon, std::string policy) {
+    sim::RunOptions options;
+    options.character = RealContent().data.playerTypes.front()->Id();
+    options.dungeon = dungeon.Id();
+    options.seed = batchSeed;
+    options.policy = std::move(policy);
+    return options;
 }
 
-// Every iteration plays the same batch of seeds, so the figures of two commits compare the same
-// runs whatever the iteration count.
-void BM_BotRun(benchmark::State& state, const core::Dungeon* dungeon) {
-    RealContent();
-    BotRunResult total;
+void BM_BotRun(benchmark::State& state, const core::Dungeon* dungeon, std::string policy) {
+    HeadlessHost host(RealContent().data);
+    const sim::RunOptions options = Options(*dungeon, std::move(policy));
     int wins = 0;
     int unfinished = 0;
+    double floors = 0;
+    double turns = 0;
     for (auto _ : state) {
-        for (std::uint32_t seed = 1; seed <= runsPerBatch; ++seed) {
-            const BotRunResult run = PlayOneRun(dungeon->Id(), seed);
+        for (int k = 0; k < runsPerBatch; ++k) {
+            const sim::RunOutcome run = sim::PlayRun(host, options, k);
             wins += run.won ? 1 : 0;
-            unfinished += run.finished ? 0 : 1;
-            total.floorsWon += run.floorsWon;
-            total.turns += run.turns;
-            total.plays += run.plays;
+            unfinished += run.killer == "TurnLimit" ? 1 : 0;
+            floors += run.floor;
+            turns += run.turns;
         }
     }
     const auto runs = static_cast<double>(state.iterations() * runsPerBatch);
     state.SetItemsProcessed(state.iterations() * runsPerBatch);
     state.counters["wins"] = wins / runs;
-    state.counters["floors_won"] = total.floorsWon / runs;
-    state.counters["turns"] = total.turns / runs;
-    state.counters["plays"] = total.plays / runs;
+    state.counters["floor"] = floors / runs;
+    state.counters["turns"] = turns / runs;
     if (unfinished > 0)
         state.counters["unfinished"] = unfinished / runs;
 }
 
-// In the child: the data alone, or the data and a number of bot runs.
+// In the child: `memory` loads the data alone; `memory DUNGEON POLICY` plays a batch of runs.
 int MemoryProbe(const std::vector<std::string>& args) {
     RealContent();
     if (args.size() == 2) {
-        const core::Dungeon& dungeon = RealDungeon(args[0]);
-        const int runs = std::stoi(args[1]);
-        for (int i = 0; i < runs; ++i) {
-            if (!PlayOneRun(dungeon.Id(), static_cast<std::uint32_t>(i + 1)).finished)
-                return 1;
-        }
+        HeadlessHost host(RealContent().data);
+        const sim::RunOptions options = Options(RealDungeon(args[0]), args[1]);
+        for (int k = 0; k < runsPerBatch; ++k)
+            sim::PlayRun(host, options, k);
     }
     return 0;
 }
@@ -73,11 +74,11 @@ const ProbeRegistration memoryProbe("memory", &MemoryProbe);
 // The time shown is the child's whole life: start, loading, runs, exit.
 void BM_PeakMemory(benchmark::State& state, std::vector<std::string> args) {
     double peak = 0;
+    std::vector<std::string> probe{"memory"};
+    probe.insert(probe.end(), args.begin(), args.end());
     for (auto _ : state) {
-        std::vector<std::string> probe{"memory"};
-        probe.insert(probe.end(), args.begin(), args.end());
         const ChildRun run = RunProbeInChild(probe);
-        if (!run.ok) {
+        if (!run.ok || run.peakRssMiB <= 0) {
             state.SkipWithError("the probe failed; run it with --probe to see why");
             return;
         }
@@ -88,10 +89,13 @@ void BM_PeakMemory(benchmark::State& state, std::vector<std::string> args) {
 }
 
 const BenchmarkRegistration registration([] {
-    for (const core::Dungeon* dungeon : RealDungeons()) {
-        benchmark::RegisterBenchmark(("BM_BotRun/" + DungeonName(*dungeon)).c_str(), BM_BotRun,
-                                     dungeon)
-            ->Unit(benchmark::kMillisecond);
+    for (const char* policy : {"greedy", "random"}) {
+        for (const core::Dungeon* dungeon : RealDungeons()) {
+            benchmark::RegisterBenchmark(
+                ("BM_BotRun/" + DungeonName(*dungeon) + "/" + policy).c_str(), BM_BotRun, dungeon,
+                std::string(policy))
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::RegisterBenchmark("BM_PeakMemory/LoadData", BM_PeakMemory,
                                  std::vector<std::string>{})
@@ -99,11 +103,9 @@ const BenchmarkRegistration registration([] {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const core::Dungeon* dungeon : RealDungeons()) {
-        benchmark::RegisterBenchmark(
-            ("BM_PeakMemory/BotRuns:" + std::to_string(memoryProbeRuns) + "/" +
-             DungeonName(*dungeon))
-                .c_str(),
-            BM_PeakMemory, std::vector<std::string>{dungeon->Id(), std::to_string(memoryProbeRuns)})
+        benchmark::RegisterBenchmark(("BM_PeakMemory/BotRuns/" + DungeonName(*dungeon)).c_str(),
+                                     BM_PeakMemory,
+                                     std::vector<std::string>{dungeon->Id(), "greedy"})
             ->Iterations(3)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
