@@ -392,7 +392,11 @@ void Application::RunFrame() {
     if (quitRequested_)
         return;
     if (draw && !minimized) {
-        const double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
+        double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
+        // In the background (another window has the focus) animations go on at a few frames a
+        // second: smooth enough to glance at, and nearly free.
+        if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) == 0 && backgroundThrottle_)
+            until = std::max(until, frameStart + kBackgroundPeriod);
         const double wait = until - Seconds();
         if (wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));

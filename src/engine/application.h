@@ -108,6 +108,10 @@ class Application {
     int VSyncCount() const { return pacer_.VSyncCount(); }
     int TargetFrameRate() const { return pacer_.TargetFps(); }
     const FramePacer& Pacer() const { return pacer_; }
+    // Whether frames slow down to a few a second while the window does not have the focus
+    // (on by default).
+    void SetBackgroundThrottle(bool on) { backgroundThrottle_ = on; }
+    static constexpr double kBackgroundPeriod = 1.0 / 12;
 
     // The scene.
     GameClock& Clock() { return clock_; }
@@ -167,6 +171,7 @@ class Application {
     goodies::Scheduler* scheduler_ = nullptr;
     ui::Canvas* canvas_ = nullptr;
     bool quitRequested_ = false;
+    bool backgroundThrottle_ = true;
     bool quittingRaised_ = false;
     bool redrawRequested_ = true;
     bool lastFrameDrawn_ = true;
