@@ -1,4 +1,4 @@
-// The game's entry point. Until the menus exist it opens on the title screen. Developer
+// The game's entry point: the game scene, with the run menus around the game screen. Developer
 // switches: --gallery shows the platform layer's gallery instead; --capture FILE saves the
 // screen as a PNG after a second and quits; --software skips the accelerated renderer;
 // --size WxH sets the window size.
@@ -9,10 +9,33 @@
 #include <memory>
 #include <string>
 
-#include "app/title_screen.h"
+#include "app/game_scene.h"
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
 #include "goodies/log.h"
+#include "menus/game_over_screen.h"
+#include "menus/run_menus.h"
+#include "presentation/bouncy_button.h"
+#include "presentation/views.h"
+
+namespace {
+
+// The run menus as screens of the scene: built with every game, over its game screen.
+class RunMenuScreens final : public marchbrute::SceneScreens {
+  public:
+    explicit RunMenuScreens(marchbrute::SceneParts& parts)
+        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
+    void AfterLoad() override {
+        menus_.AfterLoad();
+        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
+    }
+
+  private:
+    marchbrute::menus::RunMenus menus_;
+    marchbrute::presentation::Views& views_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool gallery = false;
@@ -40,11 +63,20 @@ int main(int argc, char** argv) {
     if (!app.IsOpen())
         return 1;
     std::unique_ptr<marchbrute::engine::gallery::GalleryScene> galleryScene;
-    std::unique_ptr<marchbrute::TitleScreen> title;
-    if (gallery)
+    std::unique_ptr<marchbrute::GameScene> scene;
+    if (gallery) {
         galleryScene = std::make_unique<marchbrute::engine::gallery::GalleryScene>(app);
-    else
-        title = std::make_unique<marchbrute::TitleScreen>(app);
+    } else {
+        scene = std::make_unique<marchbrute::GameScene>(app);
+        if (!scene->IsReady()) {
+            std::fprintf(stderr, "The game data can't be loaded:\n%s\n",
+                         scene->LoadError().c_str());
+            return 1;
+        }
+        scene->AddScreens(
+            [](marchbrute::SceneParts& parts) { return std::make_unique<RunMenuScreens>(parts); });
+        scene->Start();
+    }
 
     int code = 0;
     if (!capture.empty()) {
@@ -57,6 +89,6 @@ int main(int argc, char** argv) {
     }
     // The screens hold textures of the application's renderer: they go first.
     galleryScene.reset();
-    title.reset();
+    scene.reset();
     return code;
 }

@@ -1,0 +1,178 @@
+#include "app/game_scene.h"
+
+#include <filesystem>
+
+#include "engine/application.h"
+#include "engine/audio/audio_system.h"
+#include "engine/file_system.h"
+#include "engine/input/input_action_asset.h"
+#include "engine/input/input_system.h"
+#include "engine/preference_store.h"
+#include "engine/resources.h"
+#include "engine/text/font_library.h"
+#include "engine/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/node.h"
+#include "game/data/asset_load_error.h"
+#include "game/game.h"
+#include "game/platform/file_system.h"
+#include "game/platform/preference_store.h"
+#include "game/scene_host.h"
+#include "goodies/localization.h"
+#include "goodies/log.h"
+#include "presentation/colors.h"
+#include "presentation/transition_view.h"
+#include "presentation/views.h"
+
+namespace marchbrute {
+
+namespace {
+
+LanguageLoader MakeLanguageLoader(const std::filesystem::path& assets,
+                                  LanguagePreference& preference) {
+    return LanguageLoader::FromFolder(goodies::Localization::Instance(), preference,
+                                      LanguageLoader::TextFolder(assets));
+}
+
+}  // namespace
+
+GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks_(app, *this) {
+    const std::filesystem::path assets = app.AssetsPath();
+    preferences_ = engine::OpenPreferenceStore();
+    files_ = engine::OpenDataFolder();
+    languagePreference_ = std::make_unique<StoredLanguagePreference>(*preferences_);
+
+    // The content is checked against the English phrases, so the base table goes in first.
+    MakeLanguageLoader(assets, *languagePreference_).SetupFromAssets();
+    try {
+        const auto& localization = goodies::Localization::Instance();
+        content_.emplace(LoadGameContent(assets / "data", [&localization](std::string_view key) {
+            return localization.HasPhrase(key);
+        }));
+        ready_ = true;
+    } catch (const AssetLoadError& error) {
+        loadError_ = error.what();
+        goodies::Log::Error("[GameScene] The game data can't be loaded.\n{}", loadError_);
+        return;
+    }
+
+    if (!engine::AudioSystem::Global().Initialize((assets / "audio" / "project.json").string()))
+        goodies::Log::Warning("[GameScene] The audio project can't be used; the game is silent");
+
+    canvas_ = std::make_unique<engine::ui::Canvas>(&app.GetResources());
+    canvas_->SetBackgroundColor(engine::Color::FromRgba8(18, 13, 18));
+    // The curtain outlives every scene load: a restart fades it in, the next scene fades it out.
+    curtain_ = canvas_->Root().AddChild<presentation::TransitionView>(app.GetResources().Sprites(),
+                                                                      "OverlayTransitionView");
+    host_ = std::make_unique<SceneHost>([this](SceneHost& host) { return BuildGame(host); });
+}
+
+GameScene::~GameScene() {
+    if (app_.GetCanvas() == canvas_.get())
+        app_.SetCanvas(nullptr);
+    subscriptions_.Clear();
+    if (host_ != nullptr && host_->HasGame())
+        host_->CurrentGame().InvokeQuitting();
+    // The game first, with every sequence it runs; then what showed it.
+    host_.reset();
+    DestroyScreen();
+    canvas_.reset();
+    engine::AudioSystem::Global().Shutdown();
+}
+
+Game* GameScene::CurrentGame() const {
+    return host_ != nullptr && host_->HasGame() ? &host_->CurrentGame() : nullptr;
+}
+
+void GameScene::AddScreens(ScreenFactory factory) {
+    screenFactories_.push_back(std::move(factory));
+}
+
+void GameScene::Start() {
+    if (!ready_)
+        return;
+    app_.SetCanvas(canvas_.get());
+    subscriptions_ += app_.Updating.Subscribe([this](double delta) { OnUpdating(delta); });
+    subscriptions_ += app_.Quitting.Subscribe([this] {
+        if (Game* game = CurrentGame())
+            game->InvokeQuitting();
+    });
+    host_->Load();
+    AfterLoad();
+}
+
+// --- Scene loads -----------------------------------------------------------------------------
+
+std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
+    DestroyScreen();
+
+    // The language is a load step of its own; the fonts follow it for CJK glyph forms.
+    MakeLanguageLoader(app_.AssetsPath(), *languagePreference_).Load(systemLanguage_);
+    app_.GetResources().Fonts().SetLanguage(goodies::Localization::Instance().CurrentLanguage());
+
+    actions_ =
+        engine::InputActionAsset::LoadFile((app_.AssetsPath() / "input" / "actions.json").string());
+    if (actions_ != nullptr) {
+        app_.Input().AddAsset(*actions_);
+        actions_->Enable();
+    }
+
+    GameServices services{app_.Clock(), *files_,   *preferences_, host.Restarter(),
+                          hooks_,       &display_, &host};
+    auto game = std::make_unique<Game>(content_->data, services);
+
+    screen_ = canvas_->Root().AddChild<engine::ui::Node>("Scene");
+    screen_->Stretch();
+    // Under the curtain.
+    screen_->SetAsFirstSibling();
+    views_ = std::make_unique<presentation::Views>(*screen_, app_.GetResources().Sprites(),
+                                                   actions_.get());
+    return game;
+}
+
+void GameScene::AfterLoad() {
+    loadsSeen_ = host_->LoadCount();
+    Game& game = host_->CurrentGame();
+    auto* layer = screen_->AddChild<engine::ui::Node>("Screens");
+    layer->Stretch();
+    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), actions_.get()};
+    for (const ScreenFactory& factory : screenFactories_)
+        if (auto screens = factory(parts))
+            screens_.push_back(std::move(screens));
+    for (const auto& screens : screens_)
+        screens->AfterLoad();
+    // Whatever covered the reload lifts now.
+    if (curtain_->GroupAlpha() > 0)
+        curtain_->Hide();
+}
+
+void GameScene::DestroyScreen() {
+    // Tweens point into the views; they go first.
+    engine::Tweens::Global().KillAll();
+    screens_.clear();
+    views_.reset();
+    if (screen_ != nullptr) {
+        screen_->SetParent(nullptr).reset();
+        screen_ = nullptr;
+    }
+    actions_.reset();
+}
+
+void GameScene::OnUpdating(double deltaTime) {
+    // The previous frame's end pass comes first: it is drawn by now. A reload happens there,
+    // and the screen of the game being replaced goes before the game does.
+    if (frameBegun_) {
+        if (host_->IsReloadRequested())
+            DestroyScreen();
+        host_->EndOfFrame();
+        if (host_->LoadCount() != loadsSeen_)
+            AfterLoad();
+    }
+    frameBegun_ = true;
+    host_->Update();
+    if (views_ != nullptr)
+        views_->Update(static_cast<float>(deltaTime));
+    engine::AudioSystem::Global().Update(deltaTime);
+}
+
+}  // namespace marchbrute

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_presentation_hooks.h"
+#include "app/application_display.h"
+#include "game/data/game_content.h"
+#include "game/language_loader.h"
+#include "game/platform/system_language.h"
+#include "goodies/event.h"
+
+namespace marchbrute::engine {
+class Application;
+class InputActionAsset;
+class SpriteLibrary;
+namespace ui {
+class Canvas;
+class Node;
+}  // namespace ui
+}  // namespace marchbrute::engine
+
+namespace marchbrute::presentation {
+class TransitionView;
+class Views;
+}  // namespace marchbrute::presentation
+
+namespace marchbrute {
+
+class FileSystem;
+class PreferenceStore;
+class SceneHost;
+
+// What the scene hands the screens it builds around the game screen (the menus).
+struct SceneParts {
+    Game& game;
+    presentation::Views& views;
+    // The layer over the game screen where the screens live.
+    engine::ui::Node& layer;
+    engine::SpriteLibrary& sprites;
+    engine::InputActionAsset* actions;
+};
+
+// Screens built with every game, over the game screen. The scene destroys them with their game.
+class SceneScreens {
+  public:
+    virtual ~SceneScreens() = default;
+    // Once the game's load steps and `Game.AfterLoad` have run.
+    virtual void AfterLoad() {}
+};
+
+// The game's one scene: what the app keeps for its whole life (the authored content, the
+// preference store, the data folder, the language loader, the scene host and its restarter, the
+// canvas and the curtain that fades between scenes) and what it builds anew with every game
+// (the input actions, the views of the game screen and the screens around it).
+//
+// A scene load builds the language, then the game, then the views and screens; a reload (a
+// restart) happens between frames: the old game goes with every sequence it runs, then its
+// views and screens with every tween, and the new ones are built. The scene drives the host
+// from the frame loop: the game's sequences are resumed once per frame on the frame clock.
+//
+// Invariant: while a game lives, `CurrentViews()` is its views hub; the canvas shows its
+// screen under the curtain.
+class GameScene {
+  public:
+    using ScreenFactory = std::function<std::unique_ptr<SceneScreens>(SceneParts& parts)>;
+
+    explicit GameScene(engine::Application& app);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // False when the authored content could not be loaded (the reason is logged); the scene
+    // then shows nothing and should not be started.
+    bool IsReady() const { return ready_; }
+    const std::string& LoadError() const { return loadError_; }
+
+    // The hook for the screens around the game: each factory runs at every scene load, in the
+    // order added. Add them before `Start`.
+    void AddScreens(ScreenFactory factory);
+    // Builds and loads the first game and plugs the scene into the application.
+    void Start();
+
+    presentation::Views* CurrentViews() const { return views_.get(); }
+    presentation::TransitionView* Curtain() const { return curtain_; }
+    SceneHost& Host() { return *host_; }
+    Game* CurrentGame() const;
+
+  private:
+    std::unique_ptr<Game> BuildGame(SceneHost& host);
+    void BuildScreen(Game& game);
+    void DestroyScreen();
+    void AfterLoad();
+    void OnUpdating(double deltaTime);
+
+    engine::Application& app_;
+    bool ready_ = false;
+    std::string loadError_;
+    std::optional<GameContent> content_;
+    std::unique_ptr<PreferenceStore> preferences_;
+    std::unique_ptr<FileSystem> files_;
+    std::unique_ptr<StoredLanguagePreference> languagePreference_;
+    EnvironmentSystemLanguage systemLanguage_;
+    ApplicationDisplay display_;
+    AppPresentationHooks hooks_;
+    std::unique_ptr<SceneHost> host_;
+    std::unique_ptr<engine::ui::Canvas> canvas_;
+    presentation::TransitionView* curtain_ = nullptr;
+    std::vector<ScreenFactory> screenFactories_;
+
+    // Built with every game.
+    std::unique_ptr<engine::InputActionAsset> actions_;
+    engine::ui::Node* screen_ = nullptr;
+    std::unique_ptr<presentation::Views> views_;
+    std::vector<std::unique_ptr<SceneScreens>> screens_;
+
+    int loadsSeen_ = 0;
+    bool frameBegun_ = false;
+    goodies::Subscriptions subscriptions_;
+};
+
+}  // namespace marchbrute

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/canvas_group.h"
+#include "presentation/card_view.h"
+
+namespace marchbrute::engine {
+class SpriteLibrary;
+namespace ui {
+class Image;
+class Label;
+}  // namespace ui
+}  // namespace marchbrute::engine
+
+namespace marchbrute::presentation {
+
+// The one tooltip panel of the game screen: whatever the pointer (or the keyboard and gamepad
+// selection) rests on writes its explanation here, as rich text. The panel sits at a fixed
+// place beside the board, grows downwards with its text, fades in when shown and out when
+// hidden, and never takes the pointer, so it cannot steal the hover of what it explains.
+//
+// It owns its panel picture and label. Invariant: `IsShown()` is true from `Show` until the
+// next `Hide`; the text stays in the label while the panel fades out.
+class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay {
+  public:
+    static constexpr float Width = 480;
+    static constexpr float Padding = 26;
+    static constexpr float FadeTime = 0.12f;
+
+    explicit TooltipView(engine::SpriteLibrary& sprites);
+    ~TooltipView() override;
+
+    void Show(const std::string& text) override;
+    void Hide() override;
+
+    bool IsShown() const { return shown_; }
+    const std::string& Text() const;
+
+  private:
+    void Fit();
+
+    engine::ui::Image* panel_ = nullptr;
+    engine::ui::Label* tooltip_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace marchbrute::presentation
