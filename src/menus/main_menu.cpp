@@ -108,8 +108,13 @@ void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons) {
         // The new-run control moves down under the continue line.
         newGameButton->Place({0.5f, 0}, {0, 110}, {460, 78});
     } else {
+        // Without a run to continue, starting one is the screen's main control.
         continueParent->SetActive(false);
-        newGameButton->Place({0.5f, 0}, {0, 210}, {460, 78});
+        newGameButton->Place({0.5f, 0}, {0, 150}, {460, 78});
+        if (auto* face = dynamic_cast<Image*>(newGameButton->Find("Face")))
+            face->SetSprite(sprites.Find("ui/button-gold"));
+        newGameButton->Caption()->SetColor(Theme::Ink);
+        newGameButton->Caption()->SetText(goodies::GetPhrase("Menu/NewGame"));
     }
     SetDefaultSelection();
 }

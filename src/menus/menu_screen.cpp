@@ -30,21 +30,21 @@ MenuScreen::~MenuScreen() {
 void MenuScreen::Show(bool isInstant) {
     ++showCount_;
     isShown_ = true;
-    // Active from the next frame on: the press that opened the screen cannot close it.
-    const std::uint64_t shown = showCount_;
-    Tweens::Global().DelayedCall(
-        0.0f,
-        [this, shown] {
-            if (showCount_ == shown && isShown_)
-                isActive = true;
-        },
-        this);
     SetActive(true);
     SetBlocksRaycasts(true);
     SetInteractable(true);
     const float duration = isInstant ? 0.0f : transitionTime;
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
+    // Active from the next frame on: the press that opened the screen cannot close it.
+    const std::uint64_t shown = showCount_;
+    tweens.DelayedCall(
+        0.0f,
+        [this, shown] {
+            if (showCount_ == shown && isShown_)
+                isActive = true;
+        },
+        this);
     if (isInstant) {
         SetGroupAlpha(1);
         SetScale(1);
