@@ -20,18 +20,15 @@ namespace {
 constexpr int turnsPerDeal = 32;
 constexpr std::int32_t dealSeeds = 4;
 
-void BM_EnemyTurn(benchmark::State& state, const core::Dungeon* busiest) {
-    const core::Dungeon& dungeon = *busiest;
+void BM_EnemyTurn(benchmark::State& state, const core::Dungeon* dungeon) {
     std::int32_t deal = 0;
     std::unique_ptr<BusyFloor> floor;
     int turns = turnsPerDeal;
-    double enemies = 0;
-    double carriers = 0;
     for (auto _ : state) {
         if (turns == turnsPerDeal) {
             state.PauseTiming();
             floor.reset();
-            floor = std::make_unique<BusyFloor>(BusyFloor::Busiest(dungeon, 1 + deal));
+            floor = std::make_unique<BusyFloor>(BusyFloor::Busiest(*dungeon, 1 + deal));
             deal = (deal + 1) % dealSeeds;
             turns = 0;
             state.ResumeTiming();
@@ -40,15 +37,21 @@ void BM_EnemyTurn(benchmark::State& state, const core::Dungeon* busiest) {
         game.StartSequence(game.GetEnemyManager().ProcessTurn());
         floor->RunUntilIdle();
         floor->RefillHero();
-        enemies += floor->EnemyCount();
-        carriers += floor->TraitCarrierCount();
         ++turns;
     }
     state.SetItemsProcessed(state.iterations());
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["enemies"] = enemies / iterations;
-    state.counters["with_traits"] = carriers / iterations;
+    // The boards' crowd, over the deals of the cycle.
+    double enemies = 0;
+    double carriers = 0;
+    for (std::int32_t seed = 1; seed <= dealSeeds; ++seed) {
+        const BusyFloor sample(BusyFloor::Busiest(*dungeon, seed));
+        enemies += sample.EnemyCount();
+        carriers += sample.TraitCarrierCount();
+    }
+    state.counters["enemies"] = enemies / dealSeeds;
+    state.counters["with_traits"] = carriers / dealSeeds;
 }
+
 const BenchmarkRegistration registration([] {
     for (const core::Dungeon* dungeon : RealDungeons())
         benchmark::RegisterBenchmark(("BM_EnemyTurn/" + DungeonName(*dungeon)).c_str(),

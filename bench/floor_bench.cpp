@@ -16,6 +16,7 @@ namespace marchbrute::bench {
 namespace {
 
 constexpr int gauntletLevels = 3;
+constexpr std::int32_t sizeSamples = 1000;
 
 void BM_FloorGeneration(benchmark::State& state, const core::Dungeon* dungeon, int chain) {
     goodies::ManualClock clock;
@@ -23,17 +24,21 @@ void BM_FloorGeneration(benchmark::State& state, const core::Dungeon* dungeon, i
     game.DungeonId = dungeon->Id();
     game.ChainLevel = chain;
     const int floorKinds = dungeon->FloorCount() + gauntletLevels;
-    std::int32_t seed = 0;
-    double enemies = 0;
-    for (auto _ : state) {
+    const auto generate = [&](std::int32_t seed) {
         game.RefreshRandom(seed);
-        const core::DungeonFloor floor = dungeon->GetFloor(seed % floorKinds, game);
-        enemies += static_cast<double>(floor.Enemies().size());
+        return dungeon->GetFloor(seed % floorKinds, game);
+    };
+    std::int32_t seed = 0;
+    for (auto _ : state) {
+        const core::DungeonFloor floor = generate(seed++);
         benchmark::DoNotOptimize(floor.extraMana);
-        ++seed;
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["enemies"] = enemies / static_cast<double>(state.iterations());
+    // The floors' size, over a fixed set of seeds so it only changes with the data or the rules.
+    double enemies = 0;
+    for (std::int32_t sample = 0; sample < sizeSamples; ++sample)
+        enemies += static_cast<double>(generate(sample).Enemies().size());
+    state.counters["enemies"] = enemies / sizeSamples;
 }
 
 const BenchmarkRegistration registration([] {
