@@ -61,6 +61,7 @@ void EventSystem::PointerMoved(std::int64_t id, Vec2 position, bool isTouch) {
     PointerState& state = pointers_[id];
     state.position = position;
     state.isTouch = isTouch;
+    state.inside = true;
     if (isTouch && !state.pressed && state.hovered.empty())
         return;  // a finger that is not down hovers nothing
     UpdateHover(id, state, Raycast(position), {position, PointerEvent::Left, isTouch, id});
@@ -113,6 +114,7 @@ void EventSystem::PointerLeft(std::int64_t id) {
     if (it == pointers_.end())
         return;
     PointerState& state = it->second;
+    state.inside = false;
     const PointerEvent e{state.position, PointerEvent::Left, state.isTouch, id};
     UpdateHover(id, state, nullptr, e);
     if (state.isTouch)
@@ -121,7 +123,8 @@ void EventSystem::PointerLeft(std::int64_t id) {
 
 void EventSystem::RefreshHover() {
     for (auto& [id, state] : pointers_) {
-        if (state.isTouch || state.hovered.empty())
+        // A still mouse sees what moved under it; a lifted finger and a mouse outside do not.
+        if (state.isTouch || !state.inside)
             continue;
         UpdateHover(id, state, Raycast(state.position),
                     {state.position, PointerEvent::Left, false, id});

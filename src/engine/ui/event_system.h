@@ -81,6 +81,7 @@ class EventSystem {
     struct PointerState {
         Vec2 position;
         bool isTouch = false;
+        bool inside = true;          // over the window (the mouse may leave it)
         std::vector<Node*> hovered;  // hit node first, then its ancestors
         Node* pressed = nullptr;
         int pressedButton = -1;

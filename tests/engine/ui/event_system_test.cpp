@@ -113,6 +113,27 @@ TEST_F(EventSystemTest, EnterAndExitFollowTheHoveredChain) {
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit panel"}));
 }
 
+TEST_F(EventSystemTest, WhatMovesUnderAStillMouseIsEnteredAndExited) {
+    auto* a = Box(canvas.Root(), "a", {100, 100, 200, 200});
+    auto& events = canvas.Events();
+    events.PointerMoved(0, {500, 500});
+    EXPECT_TRUE(TakeLog().empty());
+    a->SetAnchoredPosition({400, 400});  // slides under the pointer
+    canvas.Update(0.016);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter a"}));
+    a->SetActive(false);
+    canvas.Update(0.016);
+    a->SetActive(true);
+    canvas.Update(0.016);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter a"}))
+        << "hidden and shown again: entered anew";
+    events.PointerLeft(0);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit a"}));
+    a->SetAnchoredPosition({450, 450});
+    canvas.Update(0.016);
+    EXPECT_TRUE(TakeLog().empty()) << "a mouse outside the window hovers nothing";
+}
+
 TEST_F(EventSystemTest, AClickNeedsThePressAndTheReleaseOnTheSameNode) {
     Node& root = canvas.Root();
     Box(root, "a", {100, 100, 200, 200});
