@@ -367,8 +367,12 @@ int Run(const std::vector<std::string_view>& args) {
     goodies::Log::SetQuiet(true);
     const auto previous =
         goodies::Log::SetListener([&](goodies::LogLevel level, std::string_view line) {
-            if (level == goodies::LogLevel::Error && errors++ == 0)
+            if (level != goodies::LogLevel::Error)
+                return;
+            if (errors++ == 0)
                 firstError = line;
+            if (options.trace)
+                std::cerr << line << "\n";
         });
 
     const auto started = std::chrono::steady_clock::now();
