@@ -39,11 +39,12 @@ using core::GameState;
 
 constexpr std::string_view RunUsage =
     "usage: marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S\n"
-    "                          [--policy random|greedy] [--data DIR]\n"
+    "                          [--policy random|greedy] [--data DIR] [--trace on]\n"
     "  plays N whole runs headless with a bot and prints a JSON summary. Run k is seeded\n"
     "  from S and k, so the same arguments always print the same summary.\n"
     "  random: a random legal play; greedy: one play ahead (kills, safe squares, purchases).\n"
-    "  DIR is the authored data folder (default: the source tree's assets/data).\n";
+    "  DIR is the authored data folder (default: the source tree's assets/data).\n"
+    "  --trace on writes every decision, with the board, to standard error.\n";
 
 // A run the bot has not finished in this many turns counts as lost: it is stuck.
 constexpr int MaxTurns = 500;
