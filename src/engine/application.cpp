@@ -408,7 +408,6 @@ void Application::RunFrame() {
         if (wait > 0)
             SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(std::ceil(wait * 1000))));
     }
-    lastFrameDrawn_ = draw;
 }
 
 int Application::Run() {

@@ -174,7 +174,6 @@ class Application {
     bool backgroundThrottle_ = true;
     bool quittingRaised_ = false;
     bool redrawRequested_ = true;
-    bool lastFrameDrawn_ = true;
     double lastTick_ = 0;
     std::uint64_t framesDrawn_ = 0;
     ScreenMode lastFullScreenMode_ = ScreenMode::FullScreenWindow;

@@ -33,8 +33,6 @@ Canvas::~Canvas() {
 void Canvas::SetPixelSize(int width, int height) {
     const Vec2 pixels{static_cast<float>(std::max(1, width)),
                       static_cast<float>(std::max(1, height))};
-    if (pixels == pixelSize_ && !layoutDirty_ && drawCount_ > 0)
-        return;
     const bool portrait = pixels.y > pixels.x;
     const Vec2 size = portrait ? Vec2{landscape_.y, landscape_.x} : landscape_;
     const float scale = std::min(pixels.x / size.x, pixels.y / size.y);
@@ -46,8 +44,9 @@ void Canvas::SetPixelSize(int width, int height) {
     scale_ = scale;
     offset_ = offset;
     portrait_ = portrait;
-    safeArea_ = {0, 0, size_.x, size_.y};
     if (changed) {
+        // Until told otherwise the whole canvas is safe.
+        safeArea_ = {0, 0, size_.x, size_.y};
         MarkLayoutDirty();
         Resized.Raise();
     }
