@@ -181,7 +181,10 @@ TEST_F(DisplayTest, AnUnchangedScreenIsNotDrawnAgain) {
     auto* box = canvas.Root().AddChild<ui::Image>("box");
     box->Place({0.5f, 0.5f}, {0, 0}, {200, 200});
     app.SetCanvas(&canvas);
-    app.RunFrame();
+    // Let the window system settle: the window's first exposures redraw it, rightly.
+    const std::uint32_t start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < 400)
+        app.RunFrame();
     const auto drawn = app.FramesDrawn();
     EXPECT_GE(drawn, 1u);
     for (int i = 0; i < 5; ++i)
