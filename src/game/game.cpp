@@ -297,6 +297,10 @@ goodies::Sequence Game::ShoppingLoop(bool isSave) {
         saveManager_->SaveRun(State);
         ProgressRunVictory();
         saveManager_->SaveProgress();
+        // The boss may have died with the hero on the stairs or a corner, where the gate and
+        // the pillars stand; the hero steps back to the entrance first (the shopping turn puts
+        // it there anyway), so no obstacle is placed on an occupied square.
+        player.Move(GetBoard().FloorEntranceTile());
         StartSequence(VictoryFloorSpawning());
     }
     co_await player.ProcessShopping();
