@@ -80,6 +80,8 @@ BoardView::BoardView(engine::SpriteLibrary& library, int width, int height)
     well->SetType(Image::Type::Sliced);
     well->Stretch(-12, -12, -12, -12);
     well->SetColor(engine::Color::FromRgba8(40, 30, 38));
+    outerFrame->SetRaycastTarget(false);
+    well->SetRaycastTarget(false);
 
     tilesParent = AddChild<Node>("Tiles");
     tilesParent->Stretch();
@@ -128,6 +130,7 @@ BoardView::BoardView(engine::SpriteLibrary& library, int width, int height)
     arrow->SetPreserveAspect(true);
     arrow->SetColor(Colors::Gold);
     arrow->SetActive(false);
+    arrow->SetRaycastTarget(false);
 
     EnemyViewPool = TemplatePool<EnemyView>(poolParent, [this](Node& container) {
         auto* view = container.AddChild<EnemyView>(sprites, unitSize);

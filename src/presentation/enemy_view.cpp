@@ -71,6 +71,7 @@ EnemyView::EnemyView(engine::SpriteLibrary& library, float size)
     : UnitView("EnemyView", library, size) {
     sparkEffect = AddChild<ParticleNode>("SparkEffect", ParticleLooks::SparkHint());
     sparkEffect->Place({0.5f, 0.5f}, {0, 0}, {0, 0});
+    MakeClickThrough();
 }
 
 EnemyView::~EnemyView() {

@@ -70,6 +70,7 @@ PlayerView::PlayerView(engine::SpriteLibrary& library, float size, const std::st
         trail->SetActive(false);
         eyeTrails.push_back(trail);
     }
+    MakeClickThrough();
 }
 
 PlayerView::~PlayerView() {

@@ -33,6 +33,7 @@ ShopItemView::ShopItemView(std::string name, engine::SpriteLibrary& library, flo
     price->SetAnchor({0.5f, 0});
     price->SetPivot({0.5f, 0});
     price->SetAnchoredPosition({6, 2});
+    MakeClickThrough();
 }
 
 ShopItemView::~ShopItemView() {
@@ -85,6 +86,7 @@ LifeItemView::LifeItemView(engine::SpriteLibrary& library, float size)
     image->SetSprite(library.Find("icons/heart"));
     image->SetSizeDelta({size * 0.56f, size * 0.56f});
     image->SetAnchoredPosition({0, size * 0.08f});
+    MakeClickThrough();
 }
 
 LifeItemView::~LifeItemView() {
@@ -148,6 +150,7 @@ UpgradeItemView::UpgradeItemView(engine::SpriteLibrary& library, float size)
     image->SetAsLastSibling();
     image->SetSizeDelta({size * 0.36f, size * 0.36f});
     image->SetAnchoredPosition({size * 0.22f, size * 0.22f});
+    MakeClickThrough();
 }
 
 UpgradeItemView::~UpgradeItemView() = default;

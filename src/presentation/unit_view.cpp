@@ -3,8 +3,10 @@
 #include "core/tile.h"
 #include "core/unit.h"
 #include "engine/sprite_library.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
+#include "engine/ui/particle_node.h"
 #include "presentation/board_view.h"
 #include "presentation/colors.h"
 
@@ -22,6 +24,7 @@ UnitView::UnitView(std::string name, engine::SpriteLibrary& library, float size)
     image = AddChild<engine::ui::Image>("Image");
     image->Place({0.5f, 0.5f}, {0, 0}, {size * 0.8f, size * 0.8f});
     image->SetPreserveAspect(true);
+    MakeClickThrough();
 }
 
 UnitView::~UnitView() {
@@ -33,6 +36,10 @@ void UnitView::KillTweens() {
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(image);
     tweens.KillTweensOf(shadow);
+}
+
+void UnitView::MakeClickThrough() {
+    Visit([](Node& node) { node.SetRaycastTarget(false); });
 }
 
 void UnitView::Reset() {
@@ -70,8 +77,14 @@ Vec2 UnitView::PositionOf(const core::Tile& tile) const {
 
 void UnitView::EnterRowOf(const core::Tile& tile) {
     Node* row = boardView->UnitRows[static_cast<std::size_t>(tile.Position().y)];
-    if (Parent() != row)
-        SetParent(row, true).release();
+    if (Parent() == row)
+        return;
+    SetParent(row, true).release();
+    // Leaving a container stops the ticks of everything below; the figure's effects go on.
+    if (engine::ui::Canvas* canvas = GetCanvas())
+        for (auto* effect : FindAll<engine::ui::ParticleNode>(false))
+            if (effect->System().IsAlive())
+                canvas->AddTicker(effect);
 }
 
 void UnitView::OnPlaced(core::Tile& tile) {

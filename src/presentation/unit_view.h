@@ -75,6 +75,9 @@ class UnitView : public engine::ui::Node {
     void EnterRowOf(const core::Tile& tile);
     engine::Vec2 PositionOf(const core::Tile& tile) const;
     void KillTweens();
+    // Nothing in a figure takes the pointer: the square under it does (a figure shrunk to
+    // nothing must not catch clicks either).
+    void MakeClickThrough();
 
     engine::SpriteLibrary& sprites;
     engine::ui::Image* image = nullptr;

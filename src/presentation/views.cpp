@@ -1,6 +1,7 @@
 #include "presentation/views.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/player.h"
 #include "engine/input/input_action.h"
@@ -62,6 +63,7 @@ void Views::BuildScreen() {
     auto* background = screen_.AddChild<Image>("Background", sprites_.Find("ui/background"));
     background->Stretch();
     background->SetColor(engine::Color::FromRgba8(210, 200, 205));
+    background->SetRaycastTarget(false);
 
     // Everything is composed for the 1920 by 1080 reference and scaled to fit the canvas.
     auto* content = screen_.AddChild<Node>("Content");
@@ -340,6 +342,16 @@ void Views::Update(float deltaTime) {
         const float scale = std::min(size.x / reference.x, size.y / reference.y);
         if (Node* content = screen_.Find("Content"); content && content->Scale().x != scale)
             content->SetScale(scale);
+    }
+    if (std::getenv("MB_DEBUG_HOVER") != nullptr) {
+        static int n = 0;
+        if (++n % 60 == 0 && screen_.GetCanvas()) {
+            auto* hit = screen_.GetCanvas()->Events().Raycast({900, 150});
+            std::string chain;
+            for (auto* node = hit; node; node = node->Parent())
+                chain += node->Name() + " < ";
+            goodies::Log::Info("[DEBUG] {}", chain);
+        }
     }
     if (actions_ == nullptr || boardView == nullptr)
         return;

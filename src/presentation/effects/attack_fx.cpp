@@ -56,6 +56,7 @@ Image* ProjectileImage(Views& views, Node& parent, const char* name, const char*
     auto* image = root->AddChild<Image>("Image", views.Sprites().Find(sprite));
     image->Stretch();
     image->SetPreserveAspect(true);
+    image->SetRaycastTarget(false);
     return image;
 }
 

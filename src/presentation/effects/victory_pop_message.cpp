@@ -33,6 +33,8 @@ VictoryPopMessage::VictoryPopMessage(engine::SpriteLibrary& sprites, std::string
     text->SetAlignment(engine::text::TextAlign::Center);
     text->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
     SetText(std::move(message));
+    // Over the board, never in the way of a click, also while it rests shrunk to nothing.
+    Visit([](Node& node) { node.SetRaycastTarget(false); });
 }
 
 VictoryPopMessage::~VictoryPopMessage() {
