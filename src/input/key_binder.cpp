@@ -8,6 +8,7 @@
 #include "engine/input/input_action_map.h"
 #include "engine/input/rebinding_operation.h"
 #include "engine/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/node_tweens.h"
@@ -135,6 +136,18 @@ void KeyBinder::OnDisable() {
     LoseFocus();
 }
 
+bool KeyBinder::Tick(double /*delta*/) {
+    if (!isFocused_)
+        return false;
+    // Deactivating an ancestor does not always reach OnDisable, and a rebinding left waiting
+    // under a closed screen would swallow the next key the player presses in the game.
+    if (!IsActiveInHierarchy()) {
+        LoseFocus();
+        return false;
+    }
+    return true;
+}
+
 void KeyBinder::GainFocus() {
     auto* rebindable = dynamic_cast<RebindableInputAction*>(FindAction());
     engine::InputAction* action = rebindable != nullptr ? rebindable->Action() : nullptr;
@@ -149,6 +162,8 @@ void KeyBinder::GainFocus() {
         binder->LoseFocus();
     isFocused_ = true;
     FadeBackground(FocusedAlpha);
+    if (engine::ui::Canvas* canvas = GetCanvas())
+        canvas->AddTicker(this);
     rebindingOperation_ = std::make_unique<engine::RebindingOperation>(*system, *action);
     rebindingOperation_->WithControlsHavingToMatchPath("<Keyboard>")
         .WithControlsExcluding("<Keyboard>/anyKey")

@@ -69,6 +69,8 @@ class KeyBinder : public engine::ui::Node {
 
     void OnPointerClick(const engine::ui::PointerEvent& e) override;
     void OnDisable() override;
+    // While focused: a binder whose screen went inactive stops waiting.
+    bool Tick(double delta) override;
 
   private:
     RebindableAction* FindAction() const;
