@@ -269,7 +269,8 @@ void CardView::SetSpriteOf(const core::Card* card) {
         piece_->SetColor(piece.demotesTo ? Colors::Red : Colors::Dark);
     else
         piece_->SetColor(Colors::White);
-    name_->SetText(piece.DisplayName());
+    // A card standing alone (the shop's offer) is drawn small: its tooltip names it.
+    name_->SetText(hand_ ? piece.DisplayName() : std::string());
 }
 
 void CardView::Reset() {

@@ -76,7 +76,8 @@ void PlayCue(std::string_view id);
 // Card views are pooled by the hand: a view is bound to a card when the card is drawn and
 // unbound the moment its discard starts (disabled: no longer selectable), then goes back to the
 // pool when the discard animation ends. A card view can also stand alone, without a hand, only
-// representing a card (the upgrade offer of the shop shows one).
+// representing a card (the upgrade offer of the shop shows one); it is drawn small there, so it
+// leaves out the piece's name and the key.
 //
 // Invariant: while bound, `Card()` is the card whose events it follows and `IsEnabled()` is
 // true; the marks it showed on the board are kept in `shownTileViews` until hidden.
