@@ -33,7 +33,17 @@ MarchbruteInputActionsFactory::MarchbruteInputActionsFactory(engine::InputSystem
     MarchbruteInputActions check(text_, nullptr, sourceName_);
 }
 
+MarchbruteInputActionsFactory::~MarchbruteInputActionsFactory() = default;
+
+MarchbruteInputActions& MarchbruteInputActionsFactory::Prepare() {
+    if (prepared_ == nullptr)
+        prepared_ = std::make_unique<MarchbruteInputActions>(text_, &system_, sourceName_);
+    return *prepared_;
+}
+
 std::unique_ptr<InputActions> MarchbruteInputActionsFactory::CreateInputActions() {
+    if (prepared_ != nullptr)
+        return std::move(prepared_);
     return std::make_unique<MarchbruteInputActions>(text_, &system_, sourceName_);
 }
 

@@ -144,9 +144,12 @@ TEST_F(MarchbruteInputActionsTest, ASceneLoadEnablesTheBackActionAloneAndARunEna
     fakes::HeadlessGame world;
     world.inputActions = &factory;
     world.preferences.SetString("NEndTurn", "<Keyboard>/e");
+    // The scene prepares the actions before the game loads, to hand them to its views.
+    MarchbruteInputActions& prepared = factory.Prepare();
+    EXPECT_EQ(&factory.Prepare(), &prepared);
     world.Load();
     auto* actions = MarchbruteInputActions::From(world.CurrentGame().GetInputActions());
-    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions, &prepared) << "the game receives the prepared actions";
     for (auto* action : actions->Actions())
         EXPECT_EQ(action->IsEnabled(), action->Name() == "ExitScreen") << action->Name();
     EXPECT_EQ(world.CurrentGame().rebindableInputActionByName.size(), 5u);
@@ -160,6 +163,15 @@ TEST_F(MarchbruteInputActionsTest, ASceneLoadEnablesTheBackActionAloneAndARunEna
         EXPECT_TRUE(action->IsEnabled()) << action->Name();
     EXPECT_TRUE(Performs(actions->Main().EndTurn(), SDL_SCANCODE_E));
     EXPECT_FALSE(Performs(actions->Main().EndTurn(), SDL_SCANCODE_SPACE));
+
+    // A reload disposes them and makes new ones, enabled as at the first load.
+    world.CurrentGame().RestartGame();
+    ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() == 2; }));
+    auto* reloaded = MarchbruteInputActions::From(world.CurrentGame().GetInputActions());
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FALSE(reloaded->Main().EndTurn().IsEnabled());
+    EXPECT_EQ(reloaded->FindRebindableAction("EndTurn")->OverrideBindingPath(), "<Keyboard>/e");
+    EXPECT_TRUE(Performs(reloaded->Main().ExitScreen(), SDL_SCANCODE_ESCAPE));
 }
 
 // Records which handler each phase reached.
