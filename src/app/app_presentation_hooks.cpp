@@ -19,8 +19,10 @@ void AppPresentationHooks::BindSound(Game& /*game*/) {}
 void AppPresentationHooks::BindSound(core::Player& /*player*/) {}
 
 void AppPresentationHooks::BindViews(Game& game) {
-    if (presentation::Views* views = scene_.CurrentViews())
+    if (presentation::Views* views = scene_.CurrentViews()) {
+        views->SetActions(scene_.Actions());
         views->Bind(game);
+    }
 }
 
 goodies::Sequence AppPresentationHooks::ShowBlank(float delay) {

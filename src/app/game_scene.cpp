@@ -20,6 +20,9 @@
 #include "game/scene_host.h"
 #include "goodies/localization.h"
 #include "goodies/log.h"
+#include "input/input_method_swapper.h"
+#include "input/marchbrute_input_actions.h"
+#include "input/marchbrute_input_actions_factory.h"
 #include "presentation/colors.h"
 #include "presentation/transition_view.h"
 #include "presentation/views.h"
@@ -59,12 +62,22 @@ GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks
     if (!engine::AudioSystem::Global().Initialize((assets / "audio" / "project.json").string()))
         goodies::Log::Warning("[GameScene] The audio project can't be used; the game is silent");
 
+    try {
+        inputFactory_ = std::make_unique<input::MarchbruteInputActionsFactory>(app.Input(), assets);
+    } catch (const std::exception& error) {
+        goodies::Log::Error("[GameScene] The input actions can't be loaded: {}", error.what());
+    }
+
     canvas_ = std::make_unique<engine::ui::Canvas>(&app.GetResources());
     canvas_->SetBackgroundColor(engine::Color::FromRgba8(18, 13, 18));
     // The curtain outlives every scene load: a restart fades it in, the next scene fades it out.
     curtain_ = canvas_->Root().AddChild<presentation::TransitionView>(app.GetResources().Sprites(),
                                                                       "OverlayTransitionView");
     host_ = std::make_unique<SceneHost>([this](SceneHost& host) { return BuildGame(host); });
+    inputMethod_ = std::make_unique<input::InputMethodSwapper>(
+        app.Input(), &host_->Restarter(), [this]() -> goodies::Scheduler* {
+            return host_ != nullptr && host_->HasGame() ? &host_->Scheduler() : nullptr;
+        });
 }
 
 GameScene::~GameScene() {
@@ -76,8 +89,16 @@ GameScene::~GameScene() {
     // The game first, with every sequence it runs; then what showed it.
     host_.reset();
     DestroyScreen();
+    inputMethod_.reset();
     canvas_.reset();
     engine::AudioSystem::Global().Shutdown();
+}
+
+engine::InputActionAsset* GameScene::Actions() const {
+    Game* game = CurrentGame();
+    auto* actions =
+        game != nullptr ? input::MarchbruteInputActions::From(game->GetInputActions()) : nullptr;
+    return actions != nullptr ? actions->Asset() : nullptr;
 }
 
 Game* GameScene::CurrentGame() const {
@@ -110,23 +131,24 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
     MakeLanguageLoader(app_.AssetsPath(), *languagePreference_).Load(systemLanguage_);
     app_.GetResources().Fonts().SetLanguage(goodies::Localization::Instance().CurrentLanguage());
 
-    actions_ =
-        engine::InputActionAsset::LoadFile((app_.AssetsPath() / "input" / "actions.json").string());
-    if (actions_ != nullptr) {
-        app_.Input().AddAsset(*actions_);
-        actions_->Enable();
-    }
-
-    GameServices services{app_.Clock(), *files_,   *preferences_, host.Restarter(),
-                          hooks_,       &display_, &host};
+    GameServices services{.clock = app_.Clock(),
+                          .files = *files_,
+                          .preferences = *preferences_,
+                          .restarter = host.Restarter(),
+                          .presentation = hooks_,
+                          .display = &display_,
+                          .scene = &host,
+                          .input = inputFactory_.get(),
+                          .inputMethod = inputMethod_.get()};
     auto game = std::make_unique<Game>(content_->data, services);
 
     screen_ = canvas_->Root().AddChild<engine::ui::Node>("Scene");
     screen_->Stretch();
     // Under the curtain.
     screen_->SetAsFirstSibling();
-    views_ = std::make_unique<presentation::Views>(*screen_, app_.GetResources().Sprites(),
-                                                   actions_.get());
+    // The game's input actions exist once it has loaded; the views take them when bound.
+    views_ =
+        std::make_unique<presentation::Views>(*screen_, app_.GetResources().Sprites(), nullptr);
     return game;
 }
 
@@ -135,7 +157,7 @@ void GameScene::AfterLoad() {
     Game& game = host_->CurrentGame();
     auto* layer = screen_->AddChild<engine::ui::Node>("Screens");
     layer->Stretch();
-    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), actions_.get()};
+    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), Actions()};
     for (const ScreenFactory& factory : screenFactories_)
         if (auto screens = factory(parts))
             screens_.push_back(std::move(screens));
@@ -155,7 +177,6 @@ void GameScene::DestroyScreen() {
         screen_->SetParent(nullptr).reset();
         screen_ = nullptr;
     }
-    actions_.reset();
 }
 
 void GameScene::OnUpdating(double deltaTime) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app_presentation_hooks.h"
-#include "app/application_display.h"
+#include "engine/display_adapter.h"
 #include "game/data/game_content.h"
 #include "game/language_loader.h"
 #include "game/platform/system_language.h"
@@ -31,6 +31,8 @@ class Views;
 namespace marchbrute {
 
 class FileSystem;
+class InputActionsFactory;
+class InputMethodSource;
 class PreferenceStore;
 class SceneHost;
 
@@ -85,6 +87,8 @@ class GameScene {
     void Start();
 
     presentation::Views* CurrentViews() const { return views_.get(); }
+    // The action asset of the live game's input actions; null before its load or without them.
+    engine::InputActionAsset* Actions() const;
     presentation::TransitionView* Curtain() const { return curtain_; }
     SceneHost& Host() { return *host_; }
     Game* CurrentGame() const;
@@ -104,15 +108,16 @@ class GameScene {
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<StoredLanguagePreference> languagePreference_;
     EnvironmentSystemLanguage systemLanguage_;
-    ApplicationDisplay display_;
+    engine::DisplayAdapter display_;
     AppPresentationHooks hooks_;
+    std::unique_ptr<InputActionsFactory> inputFactory_;
+    std::unique_ptr<InputMethodSource> inputMethod_;
     std::unique_ptr<SceneHost> host_;
     std::unique_ptr<engine::ui::Canvas> canvas_;
     presentation::TransitionView* curtain_ = nullptr;
     std::vector<ScreenFactory> screenFactories_;
 
     // Built with every game.
-    std::unique_ptr<engine::InputActionAsset> actions_;
     engine::ui::Node* screen_ = nullptr;
     std::unique_ptr<presentation::Views> views_;
     std::vector<std::unique_ptr<SceneScreens>> screens_;

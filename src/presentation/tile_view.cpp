@@ -118,6 +118,10 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     stairs->SetPreserveAspect(true);
     stairs->SetActive(false);
 
+    movementRing = AddChild<Image>("MovementRing", sprites.Find("board/ring"));
+    movementRing->Stretch(3, 3, 3, 3);
+    movementRing->SetColor(Colors::TransparentWhite);
+    movementRing->SetActive(false);
     movementTelegraph = AddChild<Image>("MovementTelegraph", sprites.Find("board/move-mark"));
     movementTelegraph->Place({0.5f, 0.5f}, {0, 0}, {size * 0.3f, size * 0.3f});
     movementTelegraph->SetPreserveAspect(true);
@@ -133,9 +137,9 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
 TileView::~TileView() {
     auto& tweens = Tweens::Global();
     for (const void* target :
-         {static_cast<const void*>(movementTelegraph), static_cast<const void*>(focusHighlight),
-          static_cast<const void*>(attackTargetHighlight), static_cast<const void*>(blightStain),
-          static_cast<const void*>(stairs)})
+         {static_cast<const void*>(movementTelegraph), static_cast<const void*>(movementRing),
+          static_cast<const void*>(focusHighlight), static_cast<const void*>(attackTargetHighlight),
+          static_cast<const void*>(blightStain), static_cast<const void*>(stairs)})
         tweens.KillTweensOf(target);
     for (auto* mark : attackTelegraphs)
         tweens.KillTweensOf(mark);
@@ -175,6 +179,12 @@ void TileView::ShowMoveMark(Color color, float delay, bool isTarget) {
     tweens.KillTweensOf(movementTelegraph);
     tweens.Tint(movementTelegraph, NodeTweens::Tint(movementTelegraph), color, moveMarkFade)
         .SetDelay(delay);
+    movementRing->SetActive(true);
+    tweens.KillTweensOf(movementRing);
+    tweens
+        .Tint(movementRing, NodeTweens::Tint(movementRing),
+              color.WithAlpha(isTarget ? 0.9f : 0.35f), moveMarkFade)
+        .SetDelay(delay);
     // A gold mark breathes a little, so the squares that can be played stand out.
     if (isTarget) {
         movementTelegraph->SetScale(1);
@@ -204,6 +214,11 @@ void TileView::HidePlayerMove(float delay) {
               moveMarkFade)
         .SetDelay(delay)
         .OnComplete([mark = movementTelegraph] { mark->SetActive(false); });
+    tweens.KillTweensOf(movementRing);
+    tweens
+        .Tint(movementRing, NodeTweens::Tint(movementRing), Colors::TransparentWhite, moveMarkFade)
+        .SetDelay(delay)
+        .OnComplete([ring = movementRing] { ring->SetActive(false); });
 }
 
 // --- Threat highlight ------------------------------------------------------------------------

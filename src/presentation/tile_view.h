@@ -63,6 +63,7 @@ class TileView final : public engine::ui::Selectable {
     core::Tile* Tile() const { return tile; }
     engine::ui::Image* Stairs() const { return stairs; }
     engine::ui::Image* MovementTelegraph() const { return movementTelegraph; }
+    engine::ui::Image* MovementRing() const { return movementRing; }
     engine::ui::CanvasGroup* AttackTelegraph(int index) const {
         return attackTelegraphs[static_cast<std::size_t>(index)];
     }
@@ -121,6 +122,8 @@ class TileView final : public engine::ui::Selectable {
 
     engine::ui::Image* face = nullptr;
     engine::ui::Image* movementTelegraph = nullptr;
+    // The mark's frame around the square: it stays visible around a figure standing there.
+    engine::ui::Image* movementRing = nullptr;
     std::array<engine::ui::CanvasGroup*, attackTelegraphCount> attackTelegraphs{};
     engine::ui::Image* focusHighlight = nullptr;
     engine::ui::Image* attackTargetHighlight = nullptr;

@@ -1,7 +1,6 @@
 #include "presentation/views.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/player.h"
 #include "engine/input/input_action.h"
@@ -342,16 +341,6 @@ void Views::Update(float deltaTime) {
         const float scale = std::min(size.x / reference.x, size.y / reference.y);
         if (Node* content = screen_.Find("Content"); content && content->Scale().x != scale)
             content->SetScale(scale);
-    }
-    if (std::getenv("MB_DEBUG_HOVER") != nullptr) {
-        static int n = 0;
-        if (++n % 60 == 0 && screen_.GetCanvas()) {
-            auto* hit = screen_.GetCanvas()->Events().Raycast({900, 150});
-            std::string chain;
-            for (auto* node = hit; node; node = node->Parent())
-                chain += node->Name() + " < ";
-            goodies::Log::Info("[DEBUG] {}", chain);
-        }
     }
     if (actions_ == nullptr || boardView == nullptr)
         return;

@@ -104,6 +104,8 @@ class Views {
 
     engine::SpriteLibrary& Sprites() const { return sprites_; }
     engine::InputActionAsset* Actions() const { return actions_; }
+    // The input actions the hub and its views follow from the next `Bind` on.
+    void SetActions(engine::InputActionAsset* actions) { actions_ = actions; }
     engine::ui::Node& Screen() const { return screen_; }
     // Where the screen's views stand: the column left of the board, the one right of it, the
     // strip under it (the hand) and the layer over everything but the curtain.
