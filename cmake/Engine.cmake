@@ -20,8 +20,10 @@ add_executable(marchbrute src/app/main.cpp)
 target_compile_options(marchbrute PRIVATE ${MARCHBRUTE_WARNINGS})
 target_link_libraries(marchbrute PRIVATE marchbrute_game)
 
-# The game reads its assets next to the executable; the build copies them there.
+# The game reads its assets next to the executable; the build copies them there. The folders
+# the loaders walk are mirrored, so a data file deleted or renamed in the source does not linger.
 add_custom_target(marchbrute_assets ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/assets/data ${CMAKE_BINARY_DIR}/assets/text
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets
   COMMENT "Copying assets")
 add_dependencies(marchbrute marchbrute_assets)
