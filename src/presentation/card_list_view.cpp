@@ -39,6 +39,13 @@ ListCardView::ListCardView(engine::SpriteLibrary& sprites, CardListView& list)
     piece->Place({0, 0.5f}, {8, 0}, {38, 38});
     piece->SetPivot({0, 0.5f});
     piece->SetPreserveAspect(true);
+    glyph = piece->AddChild<Label>("Glyph");
+    glyph->Stretch(0, 0, 2, 4);
+    glyph->SetFontSize(20);
+    glyph->SetAlignment(engine::text::TextAlign::Center);
+    glyph->SetVerticalAlignment(Label::VerticalAlign::Middle);
+    glyph->SetWordWrap(false);
+    glyph->SetActive(false);
 
     name_ = AddChild<Label>("Name");
     name_->Place({0, 0.5f}, {56, 0}, {150, 32});
@@ -125,11 +132,10 @@ void ListCardView::Represent() {
     if (!card)
         return;
     const core::Piece& p = card->GetPiece();
-    piece->SetSprite(PieceSprite(sprites_, p, false));
-    if (p.gameType == core::GameType::Shogi)
+    ShowPiece(sprites_, p, false, *piece, *glyph);
+    // The list's small pictures are light on the dark panel: unpromoted shogi pieces in white.
+    if (piece->GetSprite() && !glyph->IsActiveSelf() && p.gameType == core::GameType::Shogi)
         piece->SetColor(p.demotesTo ? Colors::Red : Colors::White);
-    else
-        piece->SetColor(Colors::White);
     name_->SetText(p.DisplayName());
     for (core::Upgrade upgrade : core::UpgradeDisplayOrder)
         iconByUpgrade[static_cast<std::size_t>(upgrade)]->SetActive(card->HasUpgrade(upgrade));

@@ -71,6 +71,7 @@ class ListCardView : public engine::ui::Node {
     bool isShown_ = true;
     engine::ui::Image* highlight = nullptr;
     engine::ui::Image* piece = nullptr;
+    engine::ui::Label* glyph = nullptr;
     engine::ui::Label* name_ = nullptr;
     engine::ui::HorizontalLayoutGroup* upgradesLayout = nullptr;
     std::array<engine::ui::Image*, 5> iconByUpgrade{};

@@ -53,7 +53,56 @@ const engine::Sprite* PieceSprite(engine::SpriteLibrary& sprites, const core::Pi
         "icons/" + (slash == std::string::npos ? name : name.substr(slash + 1));
     if (SpriteFileExists(sprites, icon))
         return sprites.Find(icon);
-    return sprites.Find(name);
+    return nullptr;
+}
+
+std::string_view ShogiGlyph(const core::Piece& piece) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> glyphs{{
+        {"ShogiKing", "\u7389"},
+        {"ShogiRook", "\u98DB"},
+        {"ShogiBishop", "\u89D2"},
+        {"ShogiGoldGeneral", "\u91D1"},
+        {"ShogiSilverGeneral", "\u9280"},
+        {"ShogiKnight", "\u6842"},
+        {"ShogiLance", "\u9999"},
+        {"ShogiPawn", "\u6B69"},
+        {"ShogiDragonKing", "\u9F8D"},
+        {"ShogiDragonHorse", "\u99AC"},
+        {"ShogiPromotedSilver", "\u5168"},
+        {"ShogiPromotedKnight", "\u572D"},
+        {"ShogiPromotedLance", "\u674F"},
+        {"ShogiPromotedPawn", "\u3068"},
+    }};
+    if (piece.gameType != core::GameType::Shogi)
+        return {};
+    for (const auto& [name, glyph] : glyphs)
+        if (piece.AssetName() == name)
+            return glyph;
+    return {};
+}
+
+void ShowPiece(engine::SpriteLibrary& sprites, const core::Piece& piece, bool large,
+               engine::ui::Image& image, engine::ui::Label& glyph) {
+    const bool isShogi = piece.gameType == core::GameType::Shogi;
+    // Shogi pieces are inked dark, and red once promoted.
+    const engine::Color ink = piece.demotesTo ? Colors::Red : Colors::Dark;
+    if (const engine::Sprite* sprite = PieceSprite(sprites, piece, large)) {
+        image.SetSprite(sprite);
+        image.SetColor(isShogi ? ink : Colors::White);
+        glyph.SetActive(false);
+        return;
+    }
+    if (isShogi && !ShogiGlyph(piece).empty()) {
+        image.SetSprite(sprites.Find("pieces/shogi-tile"));
+        image.SetColor(Colors::White);
+        glyph.SetActive(true);
+        glyph.SetText("<b>" + std::string(ShogiGlyph(piece)) + "</b>");
+        glyph.SetColor(ink);
+        return;
+    }
+    image.SetSprite(nullptr);
+    image.SetColor(Colors::White.WithAlpha(0));
+    glyph.SetActive(false);
 }
 
 const engine::Sprite* UpgradeSprite(engine::SpriteLibrary& sprites, core::Upgrade upgrade) {
@@ -93,6 +142,13 @@ CardView::CardView(engine::SpriteLibrary& sprites) : Node("CardView"), sprites_(
     piece_->SetPivot({0.5f, 0.5f});
     piece_->SetAnchoredPosition({0, -16 - 56});
     piece_->SetPreserveAspect(true);
+    glyph_ = piece_->AddChild<Label>("Glyph");
+    glyph_->Stretch(0, 0, 6, 14);
+    glyph_->SetFontSize(58);
+    glyph_->SetAlignment(engine::text::TextAlign::Center);
+    glyph_->SetVerticalAlignment(Label::VerticalAlign::Middle);
+    glyph_->SetWordWrap(false);
+    glyph_->SetActive(false);
 
     name_ = outline_->AddChild<Label>("Name");
     name_->Place({0.5f, 0}, {0, 44}, {Width - 12, 28});
@@ -260,15 +316,12 @@ void CardView::SetSprite() {
 void CardView::SetSpriteOf(const core::Card* card) {
     if (!card) {
         piece_->SetSprite(nullptr);
+        glyph_->SetActive(false);
         name_->SetText("");
         return;
     }
     const core::Piece& piece = card->GetPiece();
-    piece_->SetSprite(PieceSprite(sprites_, piece, true));
-    if (piece.gameType == core::GameType::Shogi)
-        piece_->SetColor(piece.demotesTo ? Colors::Red : Colors::Dark);
-    else
-        piece_->SetColor(Colors::White);
+    ShowPiece(sprites_, piece, true, *piece_, *glyph_);
     // A card standing alone (the shop's offer) is drawn small: its tooltip names it.
     name_->SetText(hand_ ? piece.DisplayName() : std::string());
 }

@@ -60,6 +60,13 @@ class TooltipDisplay {
 // or the matching icon of the icon set while the piece's own picture is missing.
 const engine::Sprite* PieceSprite(engine::SpriteLibrary& sprites, const core::Piece& piece,
                                   bool large);
+// The character written on a shogi piece ("飛" for the rook), for pieces drawn as a wooden tile
+// with their glyph while they have no picture of their own; empty for other pieces.
+std::string_view ShogiGlyph(const core::Piece& piece);
+// Shows a piece in an image: its picture, or for a shogi piece without one the wooden tile with
+// the piece's glyph in `glyph` (a label over the image), inked dark and red once promoted.
+void ShowPiece(engine::SpriteLibrary& sprites, const core::Piece& piece, bool large,
+               engine::ui::Image& image, engine::ui::Label& glyph);
 // The icon of an upgrade kind, as the "upgrades" atlas of inline texts names it.
 const engine::Sprite* UpgradeSprite(engine::SpriteLibrary& sprites, core::Upgrade upgrade);
 // The sprite of that name, or the fallback while the sprite set has no such picture.
@@ -167,6 +174,7 @@ class CardView : public engine::ui::Node {
     engine::ui::Image* border_ = nullptr;
     engine::ui::Image* background_ = nullptr;
     engine::ui::Image* piece_ = nullptr;
+    engine::ui::Label* glyph_ = nullptr;
     engine::ui::Label* name_ = nullptr;
     engine::ui::Label* keyHint_ = nullptr;
     engine::ui::HorizontalLayoutGroup* upgradesLayout_ = nullptr;

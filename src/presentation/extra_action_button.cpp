@@ -64,13 +64,15 @@ ExtraActionButton::ExtraActionButton(engine::SpriteLibrary& sprites) : Node("Ext
     button = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Main/HeroActionButton"),
                                   {250, 96}, false, "hero-action", "Button");
     button->Stretch();
+    button->Caption()->SetFontSize(30);
+    button->Caption()->Stretch(80, 14, 26, 0);
     // What the next action adds, lit one by one as the charges grow.
     auto* row = button->AddChild<engine::ui::Node>("Effects");
-    row->Place({1, 1}, {-14, -10}, {90, 26});
-    row->SetPivot({1, 1});
+    row->Place({0, 0}, {92, 8}, {90, 26});
+    row->SetPivot({0, 0});
     auto icon = [&](core::Upgrade upgrade, float x) {
         auto* image = row->AddChild<Image>("Effect", UpgradeSprite(sprites, upgrade));
-        image->Place({0, 0.5f}, {x, 0}, {26, 26});
+        image->Place({0, 0.5f}, {x, 0}, {24, 24});
         image->SetPivot({0, 0.5f});
         image->SetPreserveAspect(true);
         image->SetAlpha(0);
@@ -79,8 +81,14 @@ ExtraActionButton::ExtraActionButton(engine::SpriteLibrary& sprites) : Node("Ext
     diagonalSplash = icon(core::Upgrade::DiagonalSplash, 0);
     cardinalSplash = icon(core::Upgrade::OrthogonalSplash, 30);
     cantrip = icon(core::Upgrade::Cantrip, 60);
-    counter = CounterLabel(*this);
-    counter->Place({0, 1}, {20, -6}, {40, 40});
+    // The charges, on a badge at the button's corner.
+    auto* badge = button->AddChild<Image>("Badge", sprites.Find("ui/panel"));
+    badge->SetType(Image::Type::Sliced);
+    badge->SetBorderScale(0.5f);
+    badge->Place({1, 1}, {6, 6}, {48, 48});
+    badge->SetPivot({0.5f, 0.5f});
+    counter = CounterLabel(*badge);
+    counter->Stretch(0, 0, 2, 0);
     counter->SetPivot({0.5f, 0.5f});
     counter->SetFontSize(26);
 }

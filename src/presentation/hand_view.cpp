@@ -41,8 +41,8 @@ Label* ShoulderHint(engine::ui::Node& parent, const char* text, engine::Vec2 anc
 HandView::HandView(engine::SpriteLibrary& sprites) : CanvasGroup("HandView"), sprites_(sprites) {
     SetSizeDelta({680, CardView::Height + 2 * CardView::LiftHeight});
     cardsLayout_ = AddChild<HorizontalLayoutGroup>("Cards");
-    cardsLayout_->Stretch(60, 60, 0, 0);
-    cardsLayout_->SetSpacing(18);
+    cardsLayout_->Stretch(30, 30, 0, 0);
+    cardsLayout_->SetSpacing(cardSpacing);
     cardsLayout_->SetChildAlignment(engine::ui::ChildAlignment::MiddleCenter);
     cardsLayout_->SetUseChildScale(true, false);
     cardViewPool = TemplatePool<CardView>(cardsLayout_, [this](engine::ui::Node& container) {
@@ -205,6 +205,12 @@ void HandView::UpdateCardViews() {
         if (view->IsEnabled())
             cardViews.push_back(view);
     UpdateKeyHints();
+    // Big hands overlap their cards a little rather than spill out of the hand.
+    const auto count = static_cast<float>(cardViews.size());
+    const float room = SizeDelta().x - 60;
+    cardsLayout_->SetSpacing(
+        count > 1 ? std::min(cardSpacing, (room - count * CardView::Width) / (count - 1))
+                  : cardSpacing);
 }
 
 void HandView::UpdateKeyHints() {

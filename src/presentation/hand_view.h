@@ -46,6 +46,7 @@ namespace marchbrute::presentation {
 class HandView : public engine::ui::CanvasGroup {
   public:
     static constexpr std::string_view sfxSparkHintID = "{620f42ee-d26c-4776-a5f0-75ced912e4f6}";
+    static constexpr float cardSpacing = 18;
 
     explicit HandView(engine::SpriteLibrary& sprites);
     ~HandView() override;

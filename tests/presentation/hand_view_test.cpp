@@ -272,20 +272,37 @@ TEST_F(CardViewTest, FiveUpgradesShrinkTheIcons) {
     EXPECT_FLOAT_EQ(IconScale(core::Upgrade::Shield), 1.0f) << "back to four";
 }
 
-TEST_F(CardViewTest, ShogiPiecesAreTintedDarkAndRedWhenPromoted) {
-    core::Piece gold("ShogiGold");
+TEST_F(CardViewTest, ShogiPiecesAreInkedDarkAndRedWhenPromoted) {
+    // Pieces with a picture of their own are tinted; without one a shogi piece is drawn as a
+    // wooden tile with its glyph, and the glyph takes the ink.
+    core::Piece gold("ShogiGoldGeneral");
     core::Piece promoted("ShogiPromotedSilver");
-    gold.gameType = core::GameType::Shogi;
-    promoted.gameType = core::GameType::Shogi;
+    core::Piece pictured("ShogiSilverGeneral");
+    core::Piece picturedPromoted("ShogiDragonKing");
+    for (core::Piece* piece : {&gold, &promoted, &pictured, &picturedPromoted})
+        piece->gameType = core::GameType::Shogi;
     promoted.demotesTo = &gold;
+    picturedPromoted.demotesTo = &gold;
+    pictured.largeSprite = picturedPromoted.largeSprite = "pieces/shogi-tile";
     struct Case {
         const core::Piece* piece;
-        engine::Color tint;
+        bool drawsGlyph;
+        engine::Color ink;
     };
-    for (const Case& c : {Case{&gold, Colors::Dark}, Case{&promoted, Colors::Red},
-                          Case{content.steps[0].get(), Colors::White}}) {
+    auto* glyph = view->PieceImage()->Find("Glyph");
+    ASSERT_NE(glyph, nullptr);
+    for (const Case& c :
+         {Case{&gold, true, Colors::Dark}, Case{&promoted, true, Colors::Red},
+          Case{&pictured, false, Colors::Dark}, Case{&picturedPromoted, false, Colors::Red},
+          Case{content.steps[0].get(), false, Colors::White}}) {
         view->Represent(core::Card(*c.piece));
-        EXPECT_EQ(view->PieceImage()->GetColor(), c.tint) << c.piece->Id();
+        EXPECT_EQ(glyph->IsActiveSelf(), c.drawsGlyph) << c.piece->Id();
+        const engine::Color inked =
+            c.drawsGlyph ? glyph->GetColor() : view->PieceImage()->GetColor();
+        if (c.piece == content.steps[0].get())
+            EXPECT_EQ(inked.a, 0.0f) << "a chess piece without any picture draws nothing";
+        else
+            EXPECT_EQ(inked, c.ink) << c.piece->Id();
     }
 }
 
