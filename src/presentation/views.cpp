@@ -23,6 +23,7 @@
 #include "presentation/extra_action_button.h"
 #include "presentation/hand_view.h"
 #include "presentation/loot_bar_view.h"
+#include "presentation/run_info.h"
 #include "presentation/stat_bar_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/transition_view.h"
@@ -153,6 +154,10 @@ void Views::BuildScreen() {
     AddView(BindOrder::DeckList, [this](Game& g) { deckView->Bind(g, *tooltipView); });
     AddView(BindOrder::DiscardList, [this](Game& g) { discardView->Bind(g, *tooltipView); });
     AddView(BindOrder::StatBar, [this](Game& g) { statBarView->Bind(g); });
+    // The run's line, over the board.
+    auto* runInfo = content->AddChild<RunInfo>();
+    runInfo->Place({0, 0}, {boardCentre.x, 1056}, runInfo->SizeDelta());
+    AddView(BindOrder::StatBar, [runInfo](Game& g) { runInfo->Bind(g); });
     AddView(BindOrder::LootBar, [this](Game& g) {
         lootBarView->Bind(
             g, [this](const core::Tile& tile) { return boardView->TileCanvasPosition(tile); });
