@@ -528,8 +528,11 @@ Vector2Int BoardView::CursorStep(goodies::Vector2 stick) {
     const float angle = std::atan2(stick.x, stick.y);
     const int sign = angle >= 0 ? 1 : -1;
     const float a = std::abs(angle);
-    const int horizontal = (a > pi18 && a < pi78) ? sign : 0;
-    const int vertical = a < pi38 ? 1 : (a > pi58 ? -1 : 0);
+    // A stick resting exactly on a sector's edge counts as on the edge, whatever rounding the
+    // trip through its two axes left.
+    constexpr float edge = 1e-5f;
+    const int horizontal = (a > pi18 + edge && a < pi78 - edge) ? sign : 0;
+    const int vertical = a < pi38 - edge ? 1 : (a > pi58 + edge ? -1 : 0);
     return {horizontal, vertical};
 }
 

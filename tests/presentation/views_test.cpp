@@ -1,0 +1,100 @@
+// The views hub: the order it binds the screen's views in, the controls that come with the
+// hero's extra actions, the stuck and trapped hints and the floor-won message.
+#include "presentation/views.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/player.h"
+#include "engine/tween.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "presentation/effects/victory_pop_message.h"
+#include "presentation/tile_view.h"
+#include "presentation/views_fixture.h"
+
+namespace marchbrute::presentation {
+namespace {
+
+using views_testing::ViewsWorld;
+
+TEST(ViewsTest, ViewsBindInTheListedOrderWhateverOrderTheyWereAddedIn) {
+    ViewsWorld world;
+    std::vector<std::string> bound;
+    Views& views = *world.views;
+    views.AddView(Views::BindOrder::BerserkerCounter, [&](Game&) { bound.push_back("counter"); });
+    views.AddView(Views::BindOrder::Tutorial, [&](Game&) { bound.push_back("tutorial"); });
+    views.AddView(Views::BindOrder::Board, [&](Game&) {
+        // The hub's own board binding comes first: its squares are paired already.
+        EXPECT_FALSE(views.boardView->ViewsByTile.empty());
+        bound.push_back("after the board");
+    });
+    views.AddView(Views::BindOrder::Tutorial, [&](Game&) { bound.push_back("second tutorial"); });
+    world.StartNewRun();
+    EXPECT_EQ(bound, (std::vector<std::string>{"after the board", "tutorial", "second tutorial",
+                                               "counter"}));
+    EXPECT_EQ(views.game, &world.CurrentGame());
+}
+
+TEST(ViewsTest, ExtraActionControlsFollowTheGameWithItsInstantFlag) {
+    ViewsWorld world;
+    std::vector<std::string> calls;
+    world.views->AddExtraActionControl(
+        [&](bool instant) { calls.push_back(instant ? "show instant" : "show"); },
+        [&](bool instant) { calls.push_back(instant ? "hide instant" : "hide"); });
+    world.StartNewRun();
+    Game& game = world.CurrentGame();
+    calls.clear();
+    game.StartedAllowingExtraActions.Raise(false);
+    game.StoppedAllowingExtraActions.Raise(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"show", "hide instant"}));
+}
+
+TEST(ViewsTest, TheStuckHintPunchesOnceButTheTrappedHintEveryTime) {
+    ViewsWorld world;
+    world.StartNewRun();
+    Views& views = *world.views;
+    EXPECT_EQ(views.stuckHint->Alpha(), 0.0f);
+    EXPECT_FALSE(views.stuckHint->IsRaycastTarget());
+    auto& tweens = engine::Tweens::Global();
+    core::Player& hero = world.Hero();
+
+    hero.GotStuck.Raise();
+    EXPECT_TRUE(tweens.IsTweening(views.stuckHint));
+    EXPECT_TRUE(views.stuckHint->IsRaycastTarget());
+    world.RunFor(0.6);
+    ASSERT_EQ(views.stuckHint->Alpha(), 1.0f);
+    hero.GotStuck.Raise();
+    EXPECT_FALSE(tweens.IsTweening(views.stuckHint)) << "a shown stuck hint is left alone";
+
+    hero.GotTrapped.Raise();
+    world.RunFor(0.6);
+    hero.GotTrapped.Raise();
+    EXPECT_TRUE(tweens.IsTweening(views.trappedHint)) << "every trap punches the hint again";
+
+    hero.GotUnstuck.Raise();
+    world.RunFor(0.3);
+    EXPECT_EQ(views.stuckHint->Alpha(), 0.0f);
+    EXPECT_FALSE(views.stuckHint->IsRaycastTarget());
+}
+
+TEST(ViewsTest, TheFloorWonMessagePopsAfterAPauseAndIsGoneTwoAndAHalfSecondsLater) {
+    ViewsWorld world;
+    world.StartNewRun();
+    VictoryPopMessage& message = *world.views->floorVictory;
+    world.CurrentGame().WonFloor.Raise();
+    world.RunFor(0.7);
+    EXPECT_EQ(message.Scale().x, 0.0f) << "nothing shows for the first 0.75 s";
+    world.RunFor(0.6);
+    EXPECT_NEAR(message.Scale().x, 1.0f, 1e-3f);
+    EXPECT_GT(message.Content()->GroupAlpha(), 0.9f);
+    world.RunFor(1.3);
+    EXPECT_EQ(message.Scale().x, 0.0f);
+    EXPECT_EQ(message.Content()->GroupAlpha(), 0.0f);
+}
+
+}  // namespace
+}  // namespace marchbrute::presentation
