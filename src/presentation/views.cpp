@@ -156,7 +156,8 @@ void Views::BuildScreen() {
     AddView(BindOrder::StatBar, [this](Game& g) { statBarView->Bind(g); });
     // The run's line, over the board.
     auto* runInfo = content->AddChild<RunInfo>();
-    runInfo->Place({0, 0}, {boardCentre.x, 1056}, runInfo->SizeDelta());
+    runInfo->Place({0, 0}, {boardCentre.x, 1047}, runInfo->SizeDelta());
+    runInfo->SetPivot({0.5f, 0.5f});
     AddView(BindOrder::StatBar, [runInfo](Game& g) { runInfo->Bind(g); });
     AddView(BindOrder::LootBar, [this](Game& g) {
         lootBarView->Bind(
