@@ -61,10 +61,12 @@ struct Screen {
     std::unique_ptr<TitleScreen> title;
 };
 
-// Frames as fast as they can be drawn: the pacer would only add sleeps.
+// Frames as fast as they can be drawn: the pacer would only add sleeps, and a benchmark's
+// window rarely has the focus, without which the loop slows to a few frames a second.
 void Unpace(engine::Application& app) {
     app.SetVSyncCount(0);
     app.SetTargetFrameRate(1'000'000);
+    app.SetBackgroundThrottle(false);
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point& mark) {

@@ -2,6 +2,7 @@
 // `--probe NAME ARGS...`, one probe in a fresh process for a benchmark that measures a whole
 // process (start-up, peak memory).
 #include <benchmark/benchmark.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
@@ -54,7 +55,9 @@ int RunProbe(const std::string& name, const std::vector<std::string>& args) {
 }  // namespace marchbrute::bench
 
 int main(int argc, char** argv) {
-    // The game's information lines would drown the figures; warnings and errors still show.
+    // The game's information lines would drown the figures; its warnings and errors go to
+    // standard error, apart from the table.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("marchbrute"));
     spdlog::set_level(spdlog::level::warn);
     if (argc >= 3 && std::string_view(argv[1]) == "--probe") {
         const int status =
