@@ -13,6 +13,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
+#include "game/platform/input_method.h"
 #include "presentation/colors.h"
 
 namespace marchbrute::presentation {
@@ -100,6 +101,12 @@ void HandView::Bind(Game& boundGame, PlayerMoveMarks& board, TooltipDisplay& too
         onPerformed("SelectCard3", [this](const Context&) { Select(2); });
     }
 
+    if (InputMethodSource* methods = boundGame.InputMethods()) {
+        isGamepadInputMethod_ = methods->Method() == InputMethod::Gamepad;
+        subscriptions_ += methods->InputMethodSwapped.Subscribe([this](InputMethod method) {
+            SetGamepadIsInputMethod(method == InputMethod::Gamepad);
+        });
+    }
     ShowGamepadHints();
     subscriptions_ += boundGame.GetSettings().ShowGamepadHintsChanged.Subscribe(
         [this](bool) { ShowGamepadHints(); });
