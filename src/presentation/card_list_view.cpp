@@ -13,6 +13,7 @@
 #include "goodies/localization.h"
 #include "presentation/card_view.h"
 #include "presentation/colors.h"
+#include "presentation/info_view.h"
 
 namespace marchbrute::presentation {
 
@@ -196,6 +197,8 @@ CardListView::CardListView(engine::SpriteLibrary& sprites, ListMode listMode)
     title_->SetColor(Colors::Mid);
     title_->SetAlignment(engine::text::TextAlign::Center);
     title_->SetWordWrap(false);
+    InfoView::Attach(*title_,
+                     listMode == ListMode::Decklist ? "Info/DrawPile" : "Info/DiscardPile");
 
     cardsParentTransform = AddChild<engine::ui::VerticalLayoutGroup>("Cards");
     cardsParentTransform->Stretch(10, 10, 0, 50);

@@ -19,6 +19,7 @@
 #include "goodies/random_extensions.h"
 #include "presentation/card_view.h"
 #include "presentation/colors.h"
+#include "presentation/info_view.h"
 
 namespace marchbrute::presentation {
 
@@ -189,11 +190,17 @@ LootBarView::LootBarView(engine::SpriteLibrary& sprites) : Node("LootBarView") {
     goldCount->SetWordWrap(false);
     goldCount->SetVerticalAlignment(Label::VerticalAlign::Middle);
 
+    auto* goldArea = AddChild<engine::ui::Node>("GoldArea");
+    goldArea->Place({0, 1}, {0, 0}, {300, 80});
+    goldArea->SetPivot({0, 1});
+    InfoView::Attach(*goldArea, "Info/Gold");
+
     lootLayoutGroup = AddChild<HorizontalLayoutGroup>("Loot");
     lootLayoutGroup->Place({0, 1}, {6, -96}, {508, 120});
     lootLayoutGroup->SetPivot({0, 1});
     lootLayoutGroup->SetChildAlignment(engine::ui::ChildAlignment::LowerLeft);
     lootLayoutGroup->SetSpacing(SpacingFor(0));
+    InfoView::Attach(*lootLayoutGroup, "Info/Loot");
 
     nextFloorInfo = AddChild<Label>("NextFloorInfo");
     nextFloorInfo->Place({0, 0}, {0, 0}, {520, 40});

@@ -12,6 +12,7 @@
 #include "goodies/random_extensions.h"
 #include "presentation/card_view.h"
 #include "presentation/colors.h"
+#include "presentation/info_view.h"
 
 namespace marchbrute::presentation {
 
@@ -155,6 +156,9 @@ StatBarView::StatBarView(engine::SpriteLibrary& sprites) : Node("StatBarView") {
     livesRow_ = Row(*rows, "Lives", false);
     shieldsRow_ = Row(*rows, "Shields", true);
     movesRow_ = Row(*rows, "Moves", true);
+    InfoView::Attach(*livesRow_, "Info/Lives");
+    InfoView::Attach(*shieldsRow_, "Info/Shields");
+    InfoView::Attach(*movesRow_, "Info/Moves");
 
     const engine::Sprite* heart = sprites.Find("icons/heart-ivory");
     const engine::Sprite* shield = sprites.Find("icons/shield");

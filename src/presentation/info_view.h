@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "engine/ui/node.h"
+
+namespace marchbrute::presentation {
+
+class TooltipDisplay;
+
+// A fixed, titled explanation of a part of the game screen (the hearts, the gold, a card
+// pile...): an invisible layer over that part which, while the pointer rests on it, puts the
+// phrase of `id` as a heading and the phrase of `id` + "Description" under it into the
+// game screen's tooltip panel. The text is built afresh every time, so a new language shows.
+//
+// It finds the tooltip panel on its canvas the first time it is needed, or is given one.
+// Placed only over parts that take no clicks of their own: it takes the pointer.
+class InfoView : public engine::ui::Node {
+  public:
+    // Adds an info view covering `target`.
+    static InfoView* Attach(engine::ui::Node& target, std::string id);
+
+    explicit InfoView(std::string id);
+
+    const std::string& Id() const { return id; }
+    const std::string& DescriptionId() const { return descriptionId; }
+    // The heading and the description, in the current language.
+    std::string BuildText() const;
+    void SetTooltip(TooltipDisplay* tooltip) { tooltipView = tooltip; }
+
+    void OnPointerEnter(const engine::ui::PointerEvent& e) override;
+    void OnPointerExit(const engine::ui::PointerEvent& e) override;
+
+  private:
+    TooltipDisplay* Tooltip();
+
+    std::string id;
+    std::string descriptionId;
+    TooltipDisplay* tooltipView = nullptr;
+};
+
+}  // namespace marchbrute::presentation
