@@ -231,7 +231,7 @@ void EnemyView::OnDeath(goodies::Vector2Int hit) {
     if (yeet) {
         const Vec2 direction = Vec2(goodies::VectorExtensions::ToVector2(hit)).Normalized();
         const Vec2 to =
-            PositionOf(*enemy->GetTile()) + direction * (yeetDistance * BoardView::TilePitch);
+            PositionOf(*enemy->GetTile()) + direction * (yeetDistance * BoardView::WorldUnit);
         moveTween.KillActive();
         moveSequence.clear();
         tweens.Move(this, NodeTweens::LocalPosition(this), to, yeetTime)

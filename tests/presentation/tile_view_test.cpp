@@ -156,10 +156,11 @@ TEST_F(TileViewTest, WhiteAndTutorialLockedSquaresPlayNothing) {
 }
 
 TEST_F(TileViewTest, HoveringAnEnemyLightsItsTargetsAndHoveringATargetTintsItsAttackers) {
-    core::Enemy& enemy = Spawn(2, 2);
-    TileView& enemySquare = world.TileAt(2, 2);
-    TileView& left = world.TileAt(1, 2);
-    TileView& right = world.TileAt(3, 2);
+    // Row 1: floors never start enemies there.
+    core::Enemy& enemy = Spawn(2, 1);
+    TileView& enemySquare = world.TileAt(2, 1);
+    TileView& left = world.TileAt(1, 1);
+    TileView& right = world.TileAt(3, 1);
 
     enemySquare.OnPointerEnter(PointerEvent{});
     world.RunFor(0.3);

@@ -92,21 +92,23 @@ class ViewsWorld {
         game.StartGame(false);
     }
 
-    // One frame; false when nothing can happen without outside input.
+    // One frame; false when nothing can happen without outside input. Time moves frame by frame
+    // while anything waits on a frame or a tween plays; otherwise it jumps to the next due wait,
+    // and since nothing animates then, the jump is not played to the tweens (a tween started
+    // between two frames starts from rest).
     bool Step(double until = std::numeric_limits<double>::infinity()) {
-        const double delta = clock.Now() - lastFrame;
-        lastFrame = clock.Now();
         host->Update();
-        engine::Tweens::Global().Update(delta);
-        canvas.Update(delta);
+        engine::Tweens::Global().Update(pendingDelta);
+        canvas.Update(pendingDelta);
         host->EndOfFrame();
+        pendingDelta = 0;
         goodies::Scheduler& scheduler = host->Scheduler();
         const auto due = scheduler.NextDueTime();
-        // Tweens move only while frames run: while one plays, time goes frame by frame.
+        const double now = clock.Now();
         if (scheduler.HasFrameWaits() || engine::Tweens::Global().ActiveCount() > 0) {
-            const double next =
-                due ? std::min(*due, clock.Now() + frameStep) : clock.Now() + frameStep;
+            const double next = due ? std::min(*due, now + frameStep) : now + frameStep;
             clock.JumpTo(std::min(next, until));
+            pendingDelta = clock.Now() - now;
             return true;
         }
         if (scheduler.ResumedThisFrame() > 0)
@@ -165,7 +167,7 @@ class ViewsWorld {
     engine::ui::Node* screen = nullptr;
     std::unique_ptr<Views> views;
     std::unique_ptr<SceneHost> host;
-    double lastFrame = 0;
+    double pendingDelta = 0;
 };
 
 // A colour within rounding of the expected one, shown as 8-bit channels when it is not.
