@@ -75,10 +75,10 @@ InputMethodSwapper::InputMethodSwapper(engine::InputSystem& input, GameRestarter
 }
 
 InputMethodSwapper::~InputMethodSwapper() {
+    // The restarter already holds the method (every change writes it), and is not touched
+    // here: a scene may let it go before this tracker.
     subscriptions_.Clear();
     activity_.reset();
-    if (restarter_ != nullptr)
-        restarter_->inputMethod = static_cast<std::int32_t>(method_);
     if (instance_ == this)
         instance_ = nullptr;
 }
@@ -110,7 +110,7 @@ void InputMethodSwapper::OnPointerActivity() {
 
 void InputMethodSwapper::Swap(InputMethod method) {
     method_ = method;
-    // Written at once too, so a reload that skips this tracker's destruction still keeps it.
+    // Written at once, so whatever reload comes next finds it, however the scene tears down.
     if (restarter_ != nullptr)
         restarter_->inputMethod = static_cast<std::int32_t>(method_);
 }

@@ -29,10 +29,11 @@ namespace marchbrute::input {
 // `InputMethodSwapped` is raised at the end of that frame with the method then in use.
 //
 // The method survives scene reloads through the restarter: it is read from there when the
-// tracker is made and written back on every change and when it goes. One tracker is the
-// `Instance()` at a time: the latest made. It owns its activity actions; the input system,
-// the restarter and whatever the scheduler source hands out must outlive it, or, for the
-// scheduler, drop the delayed raise with itself (a scene's scheduler does).
+// tracker is made and written there on every change (never from the destructor, so the
+// restarter need only outlive the input the tracker hears). One tracker is the `Instance()` at
+// a time: the latest made. It owns its activity actions; the input system must outlive it, and
+// a scheduler handed out by the source must outlive it or drop the delayed raise with itself
+// (a scene's scheduler does).
 class InputMethodSwapper final : public InputMethodSource {
   public:
     // The scheduler that runs this frame's end pass (the live game's); null when there is none,

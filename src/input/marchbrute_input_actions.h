@@ -59,6 +59,8 @@ inline constexpr std::array<std::string_view, 18> MainActionNames{"Move",
                                                                   "SelectNextCard",
                                                                   "SelectPreviousCard",
                                                                   "SelectNextOrPreviousCard"};
+static_assert(static_cast<std::size_t>(MainAction::SelectNextOrPreviousCard) + 1 ==
+              MainActionNames.size());
 
 // Handlers for every action of the "Main" map, each called for the started, performed and
 // cancelled phases of its action (see MarchbruteInputActions::MainActions::SetCallbacks).

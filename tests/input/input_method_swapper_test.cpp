@@ -125,6 +125,15 @@ TEST_F(InputMethodSwapperTest, TheMethodCrossesAReloadAndALateRaiseDiesWithItsTr
     auto reloaded = MakeSwapper();
     EXPECT_EQ(reloaded->Method(), InputMethod::Gamepad);
     EXPECT_EQ(InputMethodSwapper::Instance(), reloaded.get());
+
+    // A scene may let its restarter go first: the tracker then leaves it alone.
+    reloaded.reset();
+    auto early = std::make_unique<GameRestarter>();
+    auto last = std::make_unique<InputMethodSwapper>(system, early.get());
+    Frame({MouseMotion(5, 5, 1, 1)});
+    EXPECT_EQ(early->inputMethod, static_cast<std::int32_t>(InputMethod::Pointer));
+    early.reset();
+    last.reset();
 }
 
 TEST_F(InputMethodSwapperTest, WithoutASchedulerTheSwapIsRaisedAtOnce) {
