@@ -1,6 +1,9 @@
 #include "menus/dungeon_select.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "core/dungeon.h"
 #include "core/player_type.h"
@@ -25,6 +28,24 @@ using engine::ui::Label;
 using engine::ui::NodeTweens;
 using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
+
+namespace {
+
+// The icon that stands for a dungeon while it has no picture of its own.
+std::string Emblem(const core::Dungeon& dungeon) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> emblems{{
+        {"Dungeon/Tutorial", "icons/stairs"},
+        {"Dungeon/Caves", "icons/enemy-bat"},
+        {"Dungeon/Fortress", "icons/enemy-gate"},
+        {"Dungeon/Abyss", "icons/portal"},
+    }};
+    for (const auto& [id, icon] : emblems)
+        if (dungeon.Id() == id)
+            return std::string(icon);
+    return "icons/stairs";
+}
+
+}  // namespace
 
 DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("DungeonSelect", boundGame, spriteLibrary) {
@@ -134,7 +155,7 @@ void DungeonSelect::UpdateChosenDungeon() {
         return;
     auto& tweens = Tweens::Global();
     auto& text = goodies::Localization::Instance();
-    picture->SetSprite(presentation::SpriteOr(sprites, dungeon->viewTemplate, "icons/stairs"));
+    picture->SetSprite(presentation::SpriteOr(sprites, dungeon->viewTemplate, Emblem(*dungeon)));
     FadeIn(picture);
     picture->SetScale(dungeonTransitionScale);
     tweens.Scale(picture, NodeTweens::Scale(picture), 1.0f, dungeonTransitionTime)
