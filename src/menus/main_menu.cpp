@@ -63,7 +63,7 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
 
     // The column of controls under the key art.
     auto* column = AddChild<engine::ui::Node>("Buttons");
-    column->Place({0.5f, 0}, {0, 60}, {520, 400});
+    column->Place({0.5f, 0}, {0, 50}, {520, 370});
     column->SetPivot({0.5f, 0});
     continueParent = column->AddChild<engine::ui::Node>("Continue");
     continueParent->Place({0.5f, 1}, {0, 0}, {520, 130});
@@ -106,7 +106,7 @@ void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons) {
         continueParent->SetActive(true);
         continueInfo->SetText(game.RunData->ToString());
         // The new-run control moves down under the continue line.
-        newGameButton->Place({0.5f, 0}, {0, 110}, {460, 78});
+        newGameButton->Place({0.5f, 0}, {0, 100}, {460, 78});
     } else {
         // Without a run to continue, starting one is the screen's main control.
         continueParent->SetActive(false);
