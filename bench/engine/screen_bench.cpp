@@ -1,8 +1,9 @@
 // The app on screen: start-up to the first presented frame and the peak memory of the first
-// frames (each in a fresh process), and the CPU time of a drawn frame, for the screen the game
-// opens on and for the gallery, the busiest screen there is (every widget, text in several
-// scripts, particles and tweens running). Under X (Xvfb) the accelerated renderer is OpenGL on
-// llvmpipe; without a display SDL's offscreen driver and the software renderer stand in.
+// frames (each in a fresh process), and the CPU time of a drawn frame. Four screens: the game as
+// it starts (the game scene with its menus, `Menu`), the game in the busiest fight it has
+// (`Fight`), the title screen and the platform layer's gallery (every widget, text in several
+// scripts, particles and tweens). Under X (Xvfb) the accelerated renderer is OpenGL on llvmpipe;
+// without a display SDL's offscreen driver stands in.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,11 +19,21 @@
 #include <string>
 #include <vector>
 
+#include "app/game_scene.h"
 #include "app/title_screen.h"
+#include "core/dungeon.h"
+#include "core/player.h"
+#include "core/player_type.h"
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
+#include "game/game.h"
+#include "menus/game_over_screen.h"
+#include "menus/run_menus.h"
+#include "presentation/bouncy_button.h"
+#include "presentation/views.h"
 #include "support/child_process.h"
 #include "support/registry.h"
+#include "support/scratch_folders.h"
 
 namespace marchbrute::bench {
 namespace {
@@ -48,17 +59,97 @@ std::unique_ptr<engine::Application> OpenApplication(bool accelerated) {
     return app;
 }
 
-// One of the screens, owned for as long as it is shown. Screens hold textures of the
-// application's renderer, so they go before it.
-struct Screen {
-    Screen(engine::Application& app, const std::string& name) {
-        if (name == "Gallery")
-            gallery = std::make_unique<engine::gallery::GalleryScene>(app);
-        else
-            title = std::make_unique<TitleScreen>(app);
+// The run menus around the game screen, as the game's main builds them.
+class RunMenuScreens final : public SceneScreens {
+  public:
+    explicit RunMenuScreens(SceneParts& parts)
+        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
+    void AfterLoad() override {
+        menus_.AfterLoad();
+        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
     }
-    std::unique_ptr<engine::gallery::GalleryScene> gallery;
-    std::unique_ptr<TitleScreen> title;
+
+  private:
+    menus::RunMenus menus_;
+    presentation::Views& views_;
+};
+
+// One of the screens, owned for as long as it is shown. Screens hold textures of the
+// application's renderer, so they go before it. The game's screens keep their files in scratch
+// folders, so every start is a first launch and the player's own files are never touched.
+class Screen {
+  public:
+    Screen(engine::Application& app, const std::string& name) : app_(app) {
+        if (name == "Gallery") {
+            gallery_ = std::make_unique<engine::gallery::GalleryScene>(app);
+        } else if (name == "Title") {
+            title_ = std::make_unique<TitleScreen>(app);
+        } else {
+            folders_ = std::make_unique<ScratchFolders>();
+            scene_ = std::make_unique<GameScene>(app);
+            if (!scene_->IsReady())
+                return;
+            scene_->AddScreens(
+                [](SceneParts& parts) { return std::make_unique<RunMenuScreens>(parts); });
+            scene_->Start();
+            if (name == "Fight")
+                StartBusiestFight();
+        }
+    }
+    ~Screen() {
+        scene_.reset();
+        gallery_.reset();
+        title_.reset();
+    }
+
+    bool IsReady() const { return scene_ == nullptr || scene_->IsReady(); }
+
+    // Runs frames until the screen shows what is to be measured: for the fight, the floor
+    // started and the hand dealt. False if that never came.
+    bool Settle() {
+        if (!fighting_)
+            return true;
+        // Game time runs fast meanwhile: the floor start takes seconds of it.
+        app_.Clock().SetTimeScale(settleTimeScale);
+        bool settled = false;
+        for (int frame = 0; frame < maxSettleFrames && !settled; ++frame) {
+            app_.RequestRedraw();
+            app_.RunFrame();
+            const Game* game = scene_->CurrentGame();
+            const core::Player* hero = game != nullptr ? game->GetPlayer() : nullptr;
+            settled = hero != nullptr && game->State == core::GameState::Fighting &&
+                      hero->IsAcceptingInput() &&
+                      hero->Hand.size() >= static_cast<std::size_t>(hero->Type().HandSize);
+        }
+        app_.Clock().SetTimeScale(1);
+        return settled;
+    }
+
+  private:
+    static constexpr double settleTimeScale = 20;
+    static constexpr int maxSettleFrames = 5000;
+
+    // The default character on the fifth gauntlet level of the last dungeon at the highest
+    // chain: a full board of trait-carrying enemies, blight on four rows, a full hand.
+    void StartBusiestFight() {
+        Game* game = scene_->CurrentGame();
+        if (game == nullptr || game->Dungeons().empty() || game->PlayerTypes().empty())
+            return;
+        const core::Dungeon& dungeon = *game->Dungeons().back();
+        game->PlayerTypeId = game->PlayerTypes().front()->Id();
+        game->DungeonId = dungeon.Id();
+        game->ChainLevel = core::GameContext::MaxChainLevel;
+        game->FloorIndex = dungeon.FloorCount() + 4;
+        game->StartGame(false);
+        fighting_ = game->GetPlayer() != nullptr;
+    }
+
+    engine::Application& app_;
+    std::unique_ptr<ScratchFolders> folders_;
+    std::unique_ptr<GameScene> scene_;
+    std::unique_ptr<engine::gallery::GalleryScene> gallery_;
+    std::unique_ptr<TitleScreen> title_;
+    bool fighting_ = false;
 };
 
 // Frames as fast as they can be drawn: the pacer would only add sleeps, and a benchmark's
@@ -79,7 +170,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point& mark) {
 // In the child: `app SCREEN software|accelerated`. Opens the app as main does and signals the
 // first presented frame with the renderer's name and the milliseconds of the three steps
 // (the application with its window and renderer, the screen, the first frame), then draws the
-// first frames and exits.
+// first frames (for the fight, once it is dealt) and exits.
 int AppProbe(const std::vector<std::string>& args) {
     if (args.size() != 2)
         return 2;
@@ -89,13 +180,18 @@ int AppProbe(const std::vector<std::string>& args) {
         return 3;
     const double appMs = MillisecondsSince(mark);
     auto screen = std::make_unique<Screen>(*app, args[0]);
+    if (!screen->IsReady())
+        return 4;
     const double screenMs = MillisecondsSince(mark);
     while (app->FramesDrawn() == 0 && !app->IsQuitting())
         app->RunFrame();
     const double frameMs = MillisecondsSince(mark);
     SignalParent(fmt::format("{} {} {} {}", app->RendererName(), appMs, screenMs, frameMs));
     Unpace(*app);
-    while (app->FramesDrawn() < firstFrames && !app->IsQuitting()) {
+    if (!screen->Settle())
+        return 5;
+    const std::uint64_t settled = app->FramesDrawn();
+    while (app->FramesDrawn() < settled + firstFrames && !app->IsQuitting()) {
         app->RequestRedraw();
         app->RunFrame();
     }
@@ -150,6 +246,10 @@ void BM_Frame(benchmark::State& state, std::string screenName, std::string rende
     {
         Screen screen(*app, screenName);
         Unpace(*app);
+        if (!screen.IsReady() || !screen.Settle()) {
+            state.SkipWithError("the screen did not come up; run its probe to see why");
+            return;
+        }
         for (int i = 0; i < warmUpFrames; ++i) {
             app->RequestRedraw();
             app->RunFrame();
@@ -167,7 +267,7 @@ void BM_Frame(benchmark::State& state, std::string screenName, std::string rende
 }
 
 const BenchmarkRegistration registration([] {
-    for (const char* screen : {"Title", "Gallery"}) {
+    for (const char* screen : {"Menu", "Fight", "Title", "Gallery"}) {
         for (const char* renderer : {"software", "accelerated"}) {
             const std::string suffix = std::string(screen) + "/" + renderer;
             benchmark::RegisterBenchmark(("BM_Startup/" + suffix).c_str(), BM_Startup,
