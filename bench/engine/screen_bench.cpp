@@ -28,6 +28,7 @@
 #include "engine/gallery/gallery_scene.h"
 #include "game/game.h"
 #include "menus/game_over_screen.h"
+#include "menus/main_menu.h"
 #include "menus/run_menus.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/views.h"
@@ -68,6 +69,8 @@ class RunMenuScreens final : public SceneScreens {
         menus_.AfterLoad();
         views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
     }
+    // The main menu goes away, as the last menu does when its start control is pressed.
+    void HideMainMenu() { menus_.GetMainMenu().Hide(true); }
 
   private:
     menus::RunMenus menus_;
@@ -89,8 +92,11 @@ class Screen {
             scene_ = std::make_unique<GameScene>(app);
             if (!scene_->IsReady())
                 return;
-            scene_->AddScreens(
-                [](SceneParts& parts) { return std::make_unique<RunMenuScreens>(parts); });
+            scene_->AddScreens([this](SceneParts& parts) {
+                auto menus = std::make_unique<RunMenuScreens>(parts);
+                menus_ = menus.get();
+                return menus;
+            });
             scene_->Start();
             if (name == "Fight")
                 StartBusiestFight();
@@ -140,6 +146,8 @@ class Screen {
         game->DungeonId = dungeon.Id();
         game->ChainLevel = core::GameContext::MaxChainLevel;
         game->FloorIndex = dungeon.FloorCount() + 4;
+        if (menus_ != nullptr)
+            menus_->HideMainMenu();
         game->StartGame(false);
         fighting_ = game->GetPlayer() != nullptr;
     }
@@ -147,6 +155,8 @@ class Screen {
     engine::Application& app_;
     std::unique_ptr<ScratchFolders> folders_;
     std::unique_ptr<GameScene> scene_;
+    // The menus of the scene's current game; the scene owns them.
+    RunMenuScreens* menus_ = nullptr;
     std::unique_ptr<engine::gallery::GalleryScene> gallery_;
     std::unique_ptr<TitleScreen> title_;
     bool fighting_ = false;
@@ -171,8 +181,10 @@ double MillisecondsSince(std::chrono::steady_clock::time_point& mark) {
 // first presented frame with the renderer's name and the milliseconds of the three steps
 // (the application with its window and renderer, the screen, the first frame), then draws the
 // first frames (for the fight, once it is dealt) and exits.
+// `--capture FILE` after the two arguments saves the last frame as a PNG, to see what is measured.
 int AppProbe(const std::vector<std::string>& args) {
-    if (args.size() != 2)
+    const bool capture = args.size() == 4 && args[2] == "--capture";
+    if (args.size() != 2 && !capture)
         return 2;
     auto mark = std::chrono::steady_clock::now();
     auto app = OpenApplication(args[1] == "accelerated");
@@ -195,6 +207,8 @@ int AppProbe(const std::vector<std::string>& args) {
         app->RequestRedraw();
         app->RunFrame();
     }
+    if (capture && !app->CaptureScreenToFile(args[3]))
+        return 6;
     screen.reset();
     return 0;
 }
