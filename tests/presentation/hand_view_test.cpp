@@ -209,6 +209,23 @@ TEST_F(HandViewTest, ADiscardedSelectionIsForgottenSoItsViewCanComeBack) {
     EXPECT_TRUE(hand->CardViews().empty());
 }
 
+TEST_F(HandViewTest, TheShoulderHintsComeWithTheFirstCardAndGoWithTheLast) {
+    engine::ui::Node* left = hand->Find("GamepadLB");
+    engine::ui::Node* right = hand->Find("GamepadRB");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    engine::Tweens::Global().Update(0.3);
+    EXPECT_FLOAT_EQ(left->Alpha(), 1.0f) << "faded in with the first card of the hand";
+    EXPECT_FLOAT_EQ(right->Alpha(), 1.0f);
+    EXPECT_FALSE(left->IsActiveSelf()) << "shown only while the gamepad is in use";
+    hand->SetGamepadIsInputMethod(true);
+    EXPECT_TRUE(left->IsActiveSelf());
+    world.CurrentGame().SkipTurn();
+    ASSERT_TRUE(world.RunUntil([this] { return world.Hero().Hand.empty(); }));
+    engine::Tweens::Global().Update(0.3);
+    EXPECT_FLOAT_EQ(left->Alpha(), 0.0f) << "faded out with the last card";
+}
+
 TEST_F(HandViewTest, OnTheShopFloorThePlayedCardStaysSelected) {
     world.WinFloorNow();
     ASSERT_TRUE(world.RunUntil([this] {
