@@ -3,15 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "core/player.h"
+#include "core/player_type.h"
+#include "core/shop_item.h"
 #include "engine/resources.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
+#include "presentation/bouncy_button.h"
 #include "presentation/colors.h"
+#include "presentation/extra_action_button.h"
+#include "presentation/shop_price_view.h"
 #include "presentation/stat_bar_view.h"
 #include "support/headless_game.h"
 
@@ -137,6 +144,85 @@ TEST_F(StatusBarTest, OnlyFilledHeartsBeat) {
     world.RunFor(12.0);
     EXPECT_GE(filled.BeatCount(), 3) << "about one beat every 2 to 4 s with 2 lives";
     EXPECT_EQ(empty.BeatCount(), 0);
+}
+
+}  // namespace
+}  // namespace marchbrute::presentation
+
+// --- The charge controls and the price tags ------------------------------------------------
+
+namespace marchbrute::presentation {
+namespace {
+
+class ChargeControlsTest : public ::testing::Test {
+  protected:
+    ChargeControlsTest() : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
+        canvas.SetPixelSize(1920, 1080);
+        world.Load();
+        world.CurrentGame().DungeonId = world.content.caves.Id();
+        button = canvas.Root().AddChild<ExtraActionButton>(resources.Sprites());
+        counter = canvas.Root().AddChild<BerserkerCounter>(resources.Sprites());
+    }
+    ~ChargeControlsTest() override { engine::Tweens::Global().KillAll(); }
+    core::Player& HeroOf(core::PlayerType& type) {
+        core::Player& hero = world.CurrentGame().CreatePlayer(type, nullptr);
+        button->Bind(world.CurrentGame());
+        counter->Bind(world.CurrentGame());
+        return hero;
+    }
+
+    engine::Resources resources;
+    engine::ui::Canvas canvas;
+    fakes::HeadlessGame world;
+    ExtraActionButton* button = nullptr;
+    BerserkerCounter* counter = nullptr;
+};
+
+TEST_F(ChargeControlsTest, AHeroWithoutChargesNeverSeesEither) {
+    HeroOf(world.content.hero);
+    for (bool instant : {true, false}) {
+        button->Show(instant);
+        counter->Show(instant);
+    }
+    EXPECT_FALSE(button->IsActiveSelf());
+    EXPECT_FALSE(counter->IsActiveSelf());
+}
+
+TEST_F(ChargeControlsTest, TheHeroActionShowsWhatItsChargesWillDo) {
+    world.content.nomad.rules = core::PlayerRule::ShogunCharges;
+    core::Player& hero = HeroOf(world.content.nomad);
+    EXPECT_TRUE(button->IsUsed());
+    EXPECT_FALSE(counter->IsUsed()) << "the counter is for charges from lost lives";
+    hero.Charges = 2;
+    hero.ChangedCharges.Raise();
+    engine::Tweens::Global().Update(0.3);
+    EXPECT_EQ(button->Counter()->Text(), "2");
+    const auto effects = button->Button().Find("Effects")->ChildrenOfType<engine::ui::Image>(true);
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_FLOAT_EQ(effects[0]->Alpha(), 1.0f) << "one charge: the diagonal splash";
+    EXPECT_FLOAT_EQ(effects[1]->Alpha(), 1.0f) << "two: the orthogonal splash";
+    EXPECT_FLOAT_EQ(effects[2]->Alpha(), 0.0f) << "the free cantrip needs three";
+    EXPECT_FALSE(button->Button().IsInteractable()) << "usable only while the hero plays";
+    hero.StartAcceptingInput();
+    EXPECT_TRUE(button->Button().IsInteractable());
+}
+
+TEST_F(ChargeControlsTest, ThePriceTagFollowsThePurseAndShowsGoldOnly) {
+    core::Player& hero = HeroOf(world.content.hero);
+    core::LifeItem item(world.CurrentGame());
+    item.Initialize(world.CurrentGame().GetShopManager(), hero.Gold + 1, core::CostUnit::Gold);
+    item.EvaluateAffordability();
+    auto* price = canvas.Root().AddChild<ShopPriceView>(resources.Sprites());
+    price->Bind(item);
+    price->Represent();
+    EXPECT_EQ(price->GoldCost()->Text(), std::to_string(hero.Gold + 1));
+    EXPECT_EQ(price->GoldCost()->GetColor(), Colors::Red) << "not affordable";
+    hero.GainGold(1);
+    engine::Tweens::Global().Update(0.2);
+    EXPECT_EQ(price->GoldCost()->GetColor(), Colors::Gold) << "affordable once the purse grows";
+
+    item.Initialize(world.CurrentGame().GetShopManager(), 1, core::CostUnit::Life);
+    EXPECT_THROW(price->Represent(), std::out_of_range) << "a price in lives cannot be shown";
 }
 
 }  // namespace
