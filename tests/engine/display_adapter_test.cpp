@@ -28,10 +28,10 @@ class DisplayAdapterTest : public ::testing::Test {
         options.height = 640;
         options.hidden = true;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        if (std::getenv("DISPLAY") == nullptr) {
+        // Nothing here draws; the software renderer spares the GL stack (and its leaks).
+        options.forceSoftware = true;
+        if (std::getenv("DISPLAY") == nullptr)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            options.forceSoftware = true;
-        }
         return options;
     }
     void SetUp() override { ASSERT_TRUE(app.IsOpen()) << SDL_GetError(); }

@@ -150,10 +150,10 @@ TEST(InputMethodSwapperWindowTest, TheCursorAndTheSelectionFollowTheMethod) {
     engine::ApplicationOptions options;
     options.hidden = true;
     options.assets = MARCHBRUTE_BUILD_ASSETS;
-    if (std::getenv("DISPLAY") == nullptr) {
+    // Nothing here is looked at; the software renderer spares the GL stack (and its leaks).
+    options.forceSoftware = true;
+    if (std::getenv("DISPLAY") == nullptr)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        options.forceSoftware = true;
-    }
     engine::Application app(options);
     ASSERT_TRUE(app.IsOpen()) << SDL_GetError();
     goodies::Scheduler scheduler(app.Clock());
