@@ -34,6 +34,12 @@
 namespace marchbrute {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The run menus as the app builds them around every game.
 class MenuScreens final : public SceneScreens {
   public:
@@ -63,8 +69,12 @@ class PlayTest : public ::testing::Test {
         options.width = 1920;
         options.height = 1080;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        if (std::getenv("DISPLAY") == nullptr) {
+        // Without a display, and under the address sanitizer (the GL driver keeps a little of
+        // its own to the end, which the leak check would report), draw offscreen in software,
+        // with no GL behind the window either.
+        if (std::getenv("DISPLAY") == nullptr || kSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
         }
         app = std::make_unique<engine::Application>(options);
