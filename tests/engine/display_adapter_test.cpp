@@ -1,13 +1,12 @@
-// The display as the settings reach it, over a real window (Xvfb, or SDL's offscreen driver
-// without a display): the modes in the order the settings rely on, pacing through the settings,
-// and screen modes and sizes that keep each other.
+// The display as the settings reach it, over a real window on SDL's offscreen driver: the modes
+// in the order the settings rely on, pacing through the settings, and screen modes and sizes
+// that keep each other.
 #include "engine/display_adapter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <tuple>
 
 #include "engine/application.h"
@@ -28,10 +27,11 @@ class DisplayAdapterTest : public ::testing::Test {
         options.height = 640;
         options.hidden = true;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        // Nothing here draws; the software renderer spares the GL stack (and its leaks).
+        // Nothing here is looked at: SDL's offscreen window, drawn in software with no GL behind
+        // it, the same on every machine (and nothing of a GL driver left for the leak check).
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         options.forceSoftware = true;
-        if (std::getenv("DISPLAY") == nullptr)
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         return options;
     }
     void SetUp() override { ASSERT_TRUE(app.IsOpen()) << SDL_GetError(); }

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,10 +149,11 @@ TEST(InputMethodSwapperWindowTest, TheCursorAndTheSelectionFollowTheMethod) {
     engine::ApplicationOptions options;
     options.hidden = true;
     options.assets = MARCHBRUTE_BUILD_ASSETS;
-    // Nothing here is looked at; the software renderer spares the GL stack (and its leaks).
+    // Nothing here is looked at: SDL's offscreen window, drawn in software with no GL behind it,
+    // the same on every machine (and nothing of a GL driver left for the leak check).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     options.forceSoftware = true;
-    if (std::getenv("DISPLAY") == nullptr)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     engine::Application app(options);
     ASSERT_TRUE(app.IsOpen()) << SDL_GetError();
     goodies::Scheduler scheduler(app.Clock());
