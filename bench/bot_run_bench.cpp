@@ -79,7 +79,10 @@ void BM_PeakMemory(benchmark::State& state, std::vector<std::string> args) {
     for (auto _ : state) {
         const ChildRun run = RunProbeInChild(probe);
         if (!run.ok || run.peakRssMiB <= 0) {
-            state.SkipWithError("the probe failed; run it with --probe to see why");
+            std::string message = "the probe failed; run it alone to see why: --probe";
+            for (const std::string& arg : probe)
+                message += " " + arg;
+            state.SkipWithError(message.c_str());
             return;
         }
         state.SetIterationTime(run.exitSeconds);

@@ -87,7 +87,8 @@ class Screen {
             gallery_ = std::make_unique<engine::gallery::GalleryScene>(app);
         } else if (name == "Title") {
             title_ = std::make_unique<TitleScreen>(app);
-        } else {
+        } else if (name == "Menu" || name == "Fight") {
+            wantsFight_ = name == "Fight";
             folders_ = std::make_unique<ScratchFolders>();
             scene_ = std::make_unique<GameScene>(app);
             if (!scene_->IsReady())
@@ -98,8 +99,10 @@ class Screen {
                 return menus;
             });
             scene_->Start();
-            if (name == "Fight")
+            if (wantsFight_)
                 StartBusiestFight();
+        } else {
+            unknown_ = true;
         }
     }
     ~Screen() {
@@ -108,13 +111,16 @@ class Screen {
         title_.reset();
     }
 
-    bool IsReady() const { return scene_ == nullptr || scene_->IsReady(); }
+    // False for an unknown screen, or a game whose content does not load.
+    bool IsReady() const { return !unknown_ && (scene_ == nullptr || scene_->IsReady()); }
 
     // Runs frames until the screen shows what is to be measured: for the fight, the floor
     // started and the hand dealt. False if that never came.
     bool Settle() {
-        if (!fighting_)
+        if (!wantsFight_)
             return true;
+        if (!fighting_)
+            return false;
         // Game time runs fast meanwhile: the floor start takes seconds of it.
         app_.Clock().SetTimeScale(settleTimeScale);
         bool settled = false;
@@ -159,6 +165,8 @@ class Screen {
     RunMenuScreens* menus_ = nullptr;
     std::unique_ptr<engine::gallery::GalleryScene> gallery_;
     std::unique_ptr<TitleScreen> title_;
+    bool unknown_ = false;
+    bool wantsFight_ = false;
     bool fighting_ = false;
 };
 
@@ -227,7 +235,10 @@ void BM_Startup(benchmark::State& state, std::string screen, std::string rendere
             return;
         }
         if (!run.ok || run.signalSeconds < 0) {
-            state.SkipWithError("the probe failed; run it with --probe to see why");
+            const std::string message =
+                fmt::format("the probe ended with {}; run it alone to see why: --probe app {} {}",
+                            run.exitCode, screen, renderer);
+            state.SkipWithError(message.c_str());
             return;
         }
         state.SetIterationTime(run.signalSeconds);
@@ -261,7 +272,9 @@ void BM_Frame(benchmark::State& state, std::string screenName, std::string rende
         Screen screen(*app, screenName);
         Unpace(*app);
         if (!screen.IsReady() || !screen.Settle()) {
-            state.SkipWithError("the screen did not come up; run its probe to see why");
+            const std::string message = fmt::format(
+                "the screen did not come up; see why with --probe app {} {}", screenName, renderer);
+            state.SkipWithError(message.c_str());
             return;
         }
         for (int i = 0; i < warmUpFrames; ++i) {
