@@ -41,10 +41,10 @@ ChildRun RunProbeInChild(const std::vector<std::string>& args) {
     if (self.empty() || pipe2(fds, O_CLOEXEC) != 0)
         return run;
 
-    std::vector<std::string> argv_strings{self, "--probe"};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<std::string> words{self, "--probe"};
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& arg : argv_strings)
+    for (std::string& arg : words)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
