@@ -53,14 +53,6 @@ const core::Dungeon& RealDungeon(std::string_view id) {
     Missing("dungeon", id);
 }
 
-const core::PlayerType& RealCharacter(std::string_view id) {
-    for (const core::PlayerType* type : RealContent().data.playerTypes) {
-        if (type->Id() == id)
-            return *type;
-    }
-    Missing("character", id);
-}
-
 std::string DungeonName(const core::Dungeon& dungeon) {
     return dungeon.Id().substr(core::Dungeon::IdPrefix.size());
 }

@@ -20,9 +20,8 @@ namespace marchbrute::bench {
 const GameContent& RealContent();
 // The real dungeons a run can be played in (every one but the tutorial), in the game's order.
 std::vector<const core::Dungeon*> RealDungeons();
-// A dungeon or character by id; exits naming it when there is none.
+// A dungeon by id; exits naming it when there is none.
 const core::Dungeon& RealDungeon(std::string_view id);
-const core::PlayerType& RealCharacter(std::string_view id);
 // The asset name after the kind ("Caves" for "Dungeon/Caves"), for benchmark names.
 std::string DungeonName(const core::Dungeon& dungeon);
 
