@@ -236,6 +236,9 @@ void BoardView::Bind(Game& boundGame, Views& boundViews) {
     subscriptions_ +=
         shop.RemovedUpgradeItem.Subscribe([this](core::UpgradeItem& item) { OnRemovedItem(item); });
     subscriptions_ += boundGame.SwappingFloor.Subscribe([this] {
+        // The last arrow of a floor does not follow the hero to the next one.
+        Tweens::Global().KillTweensOf(arrow);
+        arrow->SetActive(false);
         TileView* exit = ViewOf(board->FloorExitTile());
         if (exit != nullptr) {
             Tweens::Global().KillTweensOf(exit->Stairs());

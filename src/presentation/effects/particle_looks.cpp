@@ -88,8 +88,8 @@ ParticleSettings ExitPortal() {
     ParticleSettings s;
     s.lifetime = {1.2f, 2.0f};
     s.speed = {20, 60};
-    s.size = {8, 18};
-    s.rateOverTime = 26;
+    s.size = {12, 28};
+    s.rateOverTime = 45;
     s.startColor = Color::FromRgba8(184, 243, 255);
     s.startColorAlt = Color::FromRgba8(150, 120, 255);
     s.shape.kind = ParticleShapeKind::Circle;
