@@ -97,10 +97,13 @@ goodies::Sequence AttackFx::Fly(Views* views, EnemyView* enemyView, Vec2 source,
         co_return;
     Node* projectile = MakeProjectile(*views, *parent);
     projectile->SetLocalPosition(source);
-    if (IsOriented()) {
-        const Vec2 along = target - source;
-        projectile->SetRotation(std::atan2(-along.x, along.y) * 180.0f / 3.14159265f);
-    }
+    const Vec2 along = target - source;
+    const float towardsTarget = std::atan2(-along.x, along.y) * 180.0f / 3.14159265f;
+    if (IsOriented())
+        projectile->SetRotation(towardsTarget);
+    else if (PointsPictureAlongFlight())
+        if (Node* picture = projectile->Find("Image"))
+            picture->SetRotation(towardsTarget);
     PlayCue(cue_);
     auto& tweens = Tweens::Global();
     tweens.Punch(enemyView, NodeTweens::LocalPosition(enemyView),

@@ -46,6 +46,8 @@ class AttackFx {
     virtual engine::ui::Node* MakeProjectile(Views& views, engine::ui::Node& parent) const = 0;
     // Whether the projectile's upward axis points along its flight.
     virtual bool IsOriented() const { return false; }
+    // Whether only its picture does (the projectile itself, and any trail, stay upright).
+    virtual bool PointsPictureAlongFlight() const { return false; }
 
   private:
     goodies::Sequence Fly(Views* views, EnemyView* enemyView, engine::Vec2 source,
@@ -64,6 +66,7 @@ class ArrowShot final : public AttackFx {
 
   protected:
     engine::ui::Node* MakeProjectile(Views& views, engine::ui::Node& parent) const override;
+    bool PointsPictureAlongFlight() const override { return true; }
 };
 
 // A ball of blight lobbed in an arc, trailing mist.
