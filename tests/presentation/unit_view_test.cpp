@@ -16,6 +16,8 @@
 #include "engine/ui/image.h"
 #include "game/game.h"
 #include "presentation/board_view.h"
+#include "presentation/colors.h"
+#include "presentation/effects/chain_fx.h"
 #include "presentation/enemy_view.h"
 #include "presentation/player_view.h"
 #include "presentation/views_fixture.h"
@@ -153,6 +155,31 @@ TEST_F(UnitViewTest, AnArrowShotUpwardsJerksTheHerosPictureUp) {
     EXPECT_EQ(sideways, 0.0f);
     world.RunFor(0.4);
     EXPECT_EQ(view.Image()->LocalPosition(), Vec2(0, 0)) << "the picture returns to rest";
+}
+
+TEST(ChainFxTest, OnlyAChainThatAppearsOrLeavesClinks) {
+    ViewsWorld world;
+    std::vector<std::string_view> cues;
+    auto* chain = world.canvas.Root().AddChild<ChainFx>(
+        world.resources.Sprites(), [&](std::string_view cue) { cues.push_back(cue); });
+    chain->Hide(false, true);
+    EXPECT_TRUE(cues.empty()) << "a hidden chain hides silently";
+    chain->Show(false, true);
+    world.RunFor(0.6);
+    EXPECT_EQ(chain->Scale(), Vec2(1, 1));
+    chain->Show(false, true);
+    EXPECT_TRUE(engine::Tweens::Global().IsTweening(chain)) << "a shown chain is punched";
+    world.RunFor(0.6);
+    EXPECT_EQ(cues, std::vector<std::string_view>{ChainFx::sfxAdded});
+    chain->Hide(false, true);
+    chain->Hide(false, true);
+    world.RunFor(0.4);
+    EXPECT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues.back(), ChainFx::sfxRemoved);
+    EXPECT_EQ(chain->Scale(), Vec2(0, 0));
+    chain->ColorGold();
+    world.RunFor(0.3);
+    EXPECT_TRUE(views_testing::ColorIs(chain->LineColor(), Colors::Gold));
 }
 
 }  // namespace
