@@ -84,11 +84,6 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     blightStain->SetColor(Color::FromRgba8(120, 60, 170, 0));
     blightStain->SetActive(false);
 
-    attackTargetHighlight = AddChild<Image>("AttackTargetHighlight", sprites.Find("board/ring"));
-    attackTargetHighlight->Stretch();
-    attackTargetHighlight->SetColor(Colors::Red.WithAlpha(0));
-    attackTargetHighlight->SetActive(false);
-
     // Mark i: a red wash that deepens with the damage, and i + 1 crossed swords in the corner.
     for (int i = 0; i < attackTelegraphCount; ++i) {
         auto* mark = AddChild<CanvasGroup>("AttackTelegraph " + std::to_string(i + 1));
@@ -109,6 +104,12 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
         }
         attackTelegraphs[static_cast<std::size_t>(i)] = mark;
     }
+
+    // Over the marks: the squares the hovered enemy threatens glow red through them.
+    attackTargetHighlight = AddChild<Image>("AttackTargetHighlight", sprites.Find("board/tile"));
+    attackTargetHighlight->Stretch();
+    attackTargetHighlight->SetColor(Colors::Red.WithAlpha(0));
+    attackTargetHighlight->SetActive(false);
 
     blight = AddChild<engine::ui::ParticleNode>("Blight", ParticleLooks::BlightMist());
     blight->Place({0.5f, 0}, {0, 18}, {0, 0});
