@@ -51,6 +51,9 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         rendered_.clear();
         rendered_.resize(project_->events.size());
         renderOnce_ = std::make_unique<std::once_flag[]>(project_->events.size());
+        ready_ = std::make_unique<std::atomic<bool>[]>(project_->events.size());
+        pending_.clear();
+        wanted_ = -1;
         eventIndex_.clear();
         for (std::size_t i = 0; i < project_->events.size(); ++i)
             eventIndex_.emplace(project_->events[i].id, static_cast<int>(i));
@@ -63,12 +66,18 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         OpenDevice();
     if (preloadInBackground) {
         stopPreloading_ = false;
+        preloading_ = true;
         preloader_ = std::thread([this] {
-            // The short cues first: a button is hovered sooner than a dungeon is entered.
+            // The short cues first: a button is hovered sooner than a dungeon is entered. A
+            // piece of music that is already wanted goes before the rest.
             for (const bool music : {false, true})
-                for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i)
+                for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i) {
+                    if (const int wanted = wanted_.exchange(-1); wanted >= 0)
+                        Rendered(wanted);
                     if (project_->events[i].music.has_value() == music)
                         Rendered(static_cast<int>(i));
+                }
+            preloading_ = false;
         });
     }
     return true;
@@ -141,8 +150,10 @@ void AudioSystem::Shutdown() {
     CloseDevice();
     std::lock_guard lock(mutex_);
     mixer_.reset();
+    pending_.clear();
     rendered_.clear();
     renderOnce_.reset();
+    ready_.reset();
     eventIndex_.clear();
     project_.reset();
     session_ = 0;
@@ -161,10 +172,11 @@ void AudioSystem::Callback(void* self, std::uint8_t* stream, int length) {
 }
 
 void AudioSystem::Update(double deltaSeconds) {
-    if (deviceOpen_ || !(deltaSeconds > 0))
-        return;
     std::lock_guard lock(mutex_);
     if (!mixer_)
+        return;
+    AttachPending();
+    if (deviceOpen_ || !(deltaSeconds > 0))
         return;
     // Without a device, time still passes for the instances; a long hitch counts as half a
     // second at most.
@@ -181,7 +193,26 @@ void AudioSystem::Render(float* stereo, int frames) {
         std::fill(stereo, stereo + 2 * static_cast<std::size_t>(std::max(0, frames)), 0.0f);
         return;
     }
+    // What is rendered here is listened to: the music it waits for is made now.
+    for (const auto& waiting : pending_)
+        Rendered(waiting.second);
+    AttachPending();
     mixer_->Render(stereo, frames);
+}
+
+void AudioSystem::AttachPending() {
+    std::erase_if(pending_, [this](const std::pair<std::uint64_t, int>& waiting) {
+        if (!mixer_->Exists(waiting.first))
+            return true;
+        if (!IsRendered(waiting.second))
+            return false;
+        mixer_->Attach(waiting.first, rendered_[static_cast<std::size_t>(waiting.second)].get());
+        return true;
+    });
+}
+
+bool AudioSystem::IsRendered(int event) const {
+    return ready_ && ready_[static_cast<std::size_t>(event)].load(std::memory_order_acquire);
 }
 
 std::optional<AudioId> AudioSystem::ParseId(std::string_view text, std::string_view operation) {
@@ -212,6 +243,7 @@ const RenderedEvent* AudioSystem::Rendered(int event) {
         rendered_[index] = std::make_unique<RenderedEvent>(RenderedEvent::Render(
             description, kSampleRate,
             static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32))));
+        ready_[index].store(true, std::memory_order_release);
     });
     return rendered_[index].get();
 }
@@ -238,6 +270,16 @@ AudioEventInstance AudioSystem::CreateInstance(AudioId id) {
     const int event = FindEvent(id, "CreateInstance");
     if (event < 0)
         return {};
+    // A piece of music takes a while to render: while the background render is at work, the
+    // instance waits for it (silent, its timeline still) rather than hold up the frame.
+    if (preloading_ && project_->events[static_cast<std::size_t>(event)].music &&
+        !IsRendered(event)) {
+        wanted_ = event;
+        std::lock_guard lock(mutex_);
+        const auto instance = mixer_->Create(event, nullptr);
+        pending_.emplace_back(instance, event);
+        return AudioEventInstance(this, instance, session_);
+    }
     const auto* rendered = Rendered(event);
     std::lock_guard lock(mutex_);
     return AudioEventInstance(this, mixer_->Create(event, rendered), session_);

@@ -157,6 +157,10 @@ class AudioSystem {
     bool OpenDevice();
     void CloseDevice();
     const RenderedEvent* Rendered(int event);
+    bool IsRendered(int event) const;
+    // Gives waiting instances their sound once the background render has made it. Under the
+    // lock.
+    void AttachPending();
     int FindEvent(AudioId id, std::string_view operation);
     std::optional<AudioId> ParseId(std::string_view text, std::string_view operation);
     bool Live(std::uint64_t session) const { return mixer_ && session != 0 && session == session_; }
@@ -183,6 +187,13 @@ class AudioSystem {
     std::unique_ptr<std::once_flag[]> renderOnce_;
     std::thread preloader_;
     std::atomic<bool> stopPreloading_{false};
+    std::atomic<bool> preloading_{false};
+    // Set once an event's render is done; the frame thread may then read its slot.
+    std::unique_ptr<std::atomic<bool>[]> ready_;
+    // A piece of music asked for while the background render had not reached it: rendered next.
+    std::atomic<int> wanted_{-1};
+    // Instances waiting for their music, with their event.
+    std::vector<std::pair<std::uint64_t, int>> pending_;
     std::unordered_map<AudioId, int> eventIndex_;
     std::set<AudioId> reported_;
     std::vector<float> scratch_;
