@@ -62,6 +62,7 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         session_ = ++gLastSession;
         muted_ = true;
     }
+    framesPlayed_ = 0;
     if (openDevice)
         OpenDevice();
     if (preloadInBackground) {
@@ -165,6 +166,7 @@ void AudioSystem::Callback(void* self, std::uint8_t* stream, int length) {
     const int frames = length / static_cast<int>(2 * sizeof(float));
     auto* out = reinterpret_cast<float*>(stream);
     std::lock_guard lock(system.mutex_);
+    system.framesPlayed_.fetch_add(frames, std::memory_order_relaxed);
     if (system.mixer_)
         system.mixer_->Render(out, frames);
     else

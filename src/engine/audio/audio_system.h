@@ -147,6 +147,8 @@ class AudioSystem {
     const AudioProject* Project() const { return project_.get(); }
     // Instances that are playing or fading out.
     int PlayingCount() const;
+    // Frames the output device has taken so far (its clock); 0 without a device.
+    std::int64_t FramesPlayed() const { return framesPlayed_.load(std::memory_order_relaxed); }
 
   private:
     friend class AudioEventInstance;
@@ -188,6 +190,7 @@ class AudioSystem {
     std::thread preloader_;
     std::atomic<bool> stopPreloading_{false};
     std::atomic<bool> preloading_{false};
+    std::atomic<std::int64_t> framesPlayed_{0};
     // Set once an event's render is done; the frame thread may then read its slot.
     std::unique_ptr<std::atomic<bool>[]> ready_;
     // A piece of music asked for while the background render had not reached it: rendered next.
