@@ -1,4 +1,4 @@
-#include "game/platform/folder_file_system.h"
+#include "engine/folder_file_system.h"
 
 #include <fstream>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 
 namespace fs = std::filesystem;
 
@@ -227,4 +227,4 @@ FileResult FolderFileSystem::Delete(std::string_view name) {
     return FileResult::Success();
 }
 
-}  // namespace marchbrute
+}  // namespace marchbrute::engine
