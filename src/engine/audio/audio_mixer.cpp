@@ -72,6 +72,9 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
                         return static_cast<std::int16_t>(
                             std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
                     });
+                    // A struck note is silent long before its gate closes: keep what sounds.
+                    while (!quantised.empty() && quantised.back() == 0)
+                        quantised.pop_back();
                     out.buffers.push_back(std::move(quantised));
                     found = buffers.emplace(key, static_cast<int>(out.buffers.size() - 1)).first;
                 }

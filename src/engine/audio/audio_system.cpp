@@ -53,7 +53,6 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         renderOnce_ = std::make_unique<std::once_flag[]>(project_->events.size());
         ready_ = std::make_unique<std::atomic<bool>[]>(project_->events.size());
         pending_.clear();
-        wanted_ = -1;
         eventIndex_.clear();
         for (std::size_t i = 0; i < project_->events.size(); ++i)
             eventIndex_.emplace(project_->events[i].id, static_cast<int>(i));
@@ -68,17 +67,32 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
     if (preloadInBackground) {
         stopPreloading_ = false;
         preloading_ = true;
+        work_.clear();
         preloader_ = std::thread([this] {
-            // The short cues first: a button is hovered sooner than a dungeon is entered. A
-            // piece of music that is already wanted goes before the rest.
-            for (const bool music : {false, true})
-                for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i) {
-                    if (const int wanted = wanted_.exchange(-1); wanted >= 0)
-                        Rendered(wanted);
-                    if (project_->events[i].music.has_value() == music)
-                        Rendered(static_cast<int>(i));
+            // Every cue first: a button is hovered sooner than a dungeon is entered. Music
+            // asked for meanwhile goes before the rest.
+            auto wanted = [this] {
+                std::lock_guard lock(workMutex_);
+                if (work_.empty())
+                    return -1;
+                const int event = work_.front();
+                work_.erase(work_.begin());
+                return event;
+            };
+            for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i) {
+                for (int event = wanted(); event >= 0; event = wanted())
+                    Rendered(event);
+                if (!project_->events[i].music)
+                    Rendered(static_cast<int>(i));
+            }
+            while (!stopPreloading_) {
+                {
+                    std::unique_lock lock(workMutex_);
+                    workReady_.wait(lock, [this] { return stopPreloading_ || !work_.empty(); });
                 }
-            preloading_ = false;
+                for (int event = wanted(); event >= 0 && !stopPreloading_; event = wanted())
+                    Rendered(event);
+            }
         });
     }
     return true;
@@ -145,9 +159,14 @@ void AudioSystem::CloseDevice() {
 }
 
 void AudioSystem::Shutdown() {
-    stopPreloading_ = true;
+    {
+        std::lock_guard lock(workMutex_);
+        stopPreloading_ = true;
+    }
+    workReady_.notify_all();
     if (preloader_.joinable())
         preloader_.join();
+    preloading_ = false;
     CloseDevice();
     std::lock_guard lock(mutex_);
     mixer_.reset();
@@ -276,7 +295,12 @@ AudioEventInstance AudioSystem::CreateInstance(AudioId id) {
     // instance waits for it (silent, its timeline still) rather than hold up the frame.
     if (preloading_ && project_->events[static_cast<std::size_t>(event)].music &&
         !IsRendered(event)) {
-        wanted_ = event;
+        {
+            std::lock_guard work(workMutex_);
+            if (std::find(work_.begin(), work_.end(), event) == work_.end())
+                work_.push_back(event);
+        }
+        workReady_.notify_one();
         std::lock_guard lock(mutex_);
         const auto instance = mixer_->Create(event, nullptr);
         pending_.emplace_back(instance, event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -187,14 +188,17 @@ class AudioSystem {
     std::vector<std::unique_ptr<RenderedEvent>> rendered_;
     // One render per event, whichever thread asks first; the other waits for it.
     std::unique_ptr<std::once_flag[]> renderOnce_;
+    // The background render: every cue at start-up, then each piece of music once it is first
+    // asked for (a piece is large, and a session hears only a few of them).
     std::thread preloader_;
     std::atomic<bool> stopPreloading_{false};
     std::atomic<bool> preloading_{false};
+    std::mutex workMutex_;
+    std::condition_variable workReady_;
+    std::vector<int> work_;
     std::atomic<std::int64_t> framesPlayed_{0};
     // Set once an event's render is done; the frame thread may then read its slot.
     std::unique_ptr<std::atomic<bool>[]> ready_;
-    // A piece of music asked for while the background render had not reached it: rendered next.
-    std::atomic<int> wanted_{-1};
     // Instances waiting for their music, with their event.
     std::vector<std::pair<std::uint64_t, int>> pending_;
     std::unordered_map<AudioId, int> eventIndex_;
