@@ -294,7 +294,7 @@ TEST(AuthoredAudioProjectTest, TheMusicIsLongAndFollowsTheGame) {
         EXPECT_GT(difference(play(e, rendered, 1, 1, frames), byState[1]), 0.15)
             << event.name << ": the last life changes nothing";
     }
-    EXPECT_EQ(pieces, 4);
+    EXPECT_EQ(pieces, 5);
 }
 
 }  // namespace

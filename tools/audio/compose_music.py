@@ -186,19 +186,26 @@ def state_layers(prog, s, boss_voice, fanfare_voice, fanfare_figure, bells_figur
     boss, a driven riff and a running pulse for the gauntlet, a fanfare on the victory floor,
     music-box bells in the shop; and for the last life, a heartbeat and trembling strings a
     semitone apart."""
-    beat = "X . . . X . . . X . . . X . . ."
+    if s == 12:  # six-eight
+        beat = "X . . . . . X . . . . ."
+        war = ("X . . x . . X . . x . x", "X . x x . . X . . X x X")
+        riff = "B! B . F . B O! . F . B ."
+        roll = "x? x? x x? x? x x? x? x x x x"
+        heart = "x . . x? . . . . . . . ."
+    else:
+        beat = "X . . . X . . . X . . . X . . ."
+        war = ("X . . x . . x . X . . . x . . .", "X . . x . . x . X . x . x . x .")
+        riff = "B! B . B F . B . O! . F . B . F ."
+        roll = "x? x? x x? x? x? x x? x? x? x x? x x x x"
+        heart = "x . . x? . . . . . . . . . . . ."
     return [
-        track("war drums", "taiko", 0.22,
-              drums("X . . x . . x . X . . . x . . .", "X . . x . . x . X . x . x . x ."),
-              mix=only(Boss=1.0, Gauntlet=0.35)),
+        track("war drums", "taiko", 0.22, drums(*war), mix=only(Boss=1.0, Gauntlet=0.35)),
         track("boss call", boss_voice, 0.12, figure(prog, boss_figure, 3, s), pan=-0.2,
               mix=only(Boss=1.0)),
-        track("gauntlet riff", "grit", 0.11,
-              figure(prog, "B! B . B F . B . O! . F . B . F .", 2, s), pan=0.15,
+        track("gauntlet riff", "grit", 0.11, figure(prog, riff, 2, s), pan=0.15,
               mix=only(Gauntlet=1.0)),
         track("gauntlet pulse", "kick", 0.2, drums(beat), mix=only(Gauntlet=1.0)),
-        track("gauntlet roll", "roll", 0.06, drums("x? x? x x? x? x? x x? x? x? x x? x x x x"),
-              pan=0.3, mix=only(Gauntlet=1.0)),
+        track("gauntlet roll", "roll", 0.06, drums(roll), pan=0.3, mix=only(Gauntlet=1.0)),
         track("fanfare", fanfare_voice, 0.12, figure(prog, fanfare_figure, 4, s), pan=0.1,
               mix=only(Victory=1.0)),
         track("shop bells", "celesta", 0.1, figure(prog, bells_figure, 5, s), pan=0.4,
@@ -206,8 +213,7 @@ def state_layers(prog, s, boss_voice, fanfare_voice, fanfare_figure, bells_figur
         track("strings", "strings", 0.06,
               held(prog, 4, s, voicing=lambda ch: [ch.tones(4)[0], up(ch.tones(4)[0], 1)]),
               mix=last_life(dict(Menu=0, Shop=0, Victory=0))),
-        track("heartbeat", "heartbeat", 0.3, drums("x . . x? . . . . . . . . . . . ."),
-              mix=last_life(dict(Menu=0, Victory=0))),
+        track("heartbeat", "heartbeat", 0.3, drums(heart), mix=last_life(dict(Menu=0, Victory=0))),
     ]
 
 # --- Instruments ----------------------------------------------------------------------------
@@ -240,6 +246,15 @@ INSTRUMENTS = {
          "vibratoRate": 5, "vibratoDepth": 0.05, "gain": 0.4},
         {"wave": "triangle", "ratio": 0.5, "attack": 0.05, "decay": 0.25, "sustain": 0.7,
          "release": 0.3, "gain": 0.3}]},
+    "choir": {"layers": [
+        {"wave": "triangle", "attack": 0.35, "decay": 0.3, "sustain": 0.85, "release": 0.7,
+         "vibratoRate": 4.5, "vibratoDepth": 0.1, "gain": 0.5},
+        {"wave": "saw", "ratio": 1.003, "attack": 0.4, "decay": 0.3, "sustain": 0.8,
+         "release": 0.7, "filter": {"type": "bandpass", "cutoff": 800, "q": 1.6},
+         "vibratoRate": 4.2, "vibratoDepth": 0.08, "gain": 0.3},
+        {"wave": "saw", "ratio": 0.997, "attack": 0.45, "decay": 0.3, "sustain": 0.8,
+         "release": 0.7, "filter": {"type": "bandpass", "cutoff": 1250, "q": 2.0},
+         "gain": 0.18}]},
     "celesta": {"layers": [
         {"wave": "sine", "attack": 0.002, "decay": 0.6, "sustain": 0, "release": 0.35,
          "fmRatio": 4, "fmIndex": 1.2, "fmIndexEnd": 0, "gain": 0.55},
@@ -482,8 +497,85 @@ def fortress():
                          "4 . . 5 . . 6 . . . . . 4 . . .")}
 
 
+# --- Abyss: the void that looks back, C# phrygian -------------------------------------------
+#
+# A slow 6/8 (twelve sixteenths a bar, 90 quarter notes a minute), 32 bars (64 s): a wordless
+# choir over a sub-bass that breathes, glass bells that glint and vanish, the flat second
+# (D over C#) pulling everything down; a dragging pulse of hand drums in fights.
+
+
+def abyss():
+    s = 12
+    a = chords("C#m D C#m D A Bm G#sus4 G#")
+    b = chords("F#m G#m A D C#m D Bm G#")
+    c = chords("A E/G# F#m D C#m D G#7 C#m")
+    d = chords("D C#m Bm C#m A D G#sus4 G#")
+    prog = a + b + c + d
+    choir = line(
+        "G#4:6 E4:6 | F#4:6 A4:6 | G#4:12 | F#4:6 D4:6 |"
+        "E4:6 C#4:3 E4:3 | F#4:6 D4:6 | C#4:6 D#4:6 | C4:12 |"
+        "C#4:6 F#4:6 | D#4:6 B3:6 | C#4:6 E4:6 | F#4:6 A4:6 |"
+        "G#4:8 E4:4 | F#4:6 A4:6 | B4:6 F#4:6 | C5:12 |"
+        "C#5:6 B4:6 | B4:6 G#4:6 | A4:6 F#4:6 | F#4:6 D4:6 |"
+        "E4:12 | F#4:6 A4:6 | G#4:6 F#4:3 D#4:3 | E4:12 |"
+        "F#4:6 A4:6 | G#4:6 E4:6 | F#4:6 D4:6 | E4:6 G#4:6 |"
+        "A4:6 C#5:6 | D5:6 A4:6 | G#4:6 C#5:6 | C5:12", s)
+    glass = line(
+        "r:3 C#6:3 r:6 | r:6 D6:3 r:3 | r:3 G#5:3 r:6 | r:9 A5:3 |"
+        "r:6 E6:3 r:3 | r:3 F#6:3 r:6 | r:6 C#6:3 r:3 | r:3 C6:3 r:6 |"
+        "r:3 A5:3 r:6 | r:6 B5:3 r:3 | r:3 C#6:3 r:6 | r:9 F#6:3 |"
+        "r:6 G#5:3 r:3 | r:3 D6:3 r:6 | r:6 F#6:3 r:3 | r:3 C6:3 r:6 |"
+        "r:3 E6:3 r:6 | r:6 D#6:3 r:3 | r:3 C#6:3 r:6 | r:9 A5:3 |"
+        "r:6 G#5:3 r:3 | r:3 D6:3 r:6 | r:6 C6:3 r:3 | r:3 C#6:3 r:6 |"
+        "r:3 F#6:3 r:6 | r:6 E6:3 r:3 | r:3 D6:3 r:6 | r:9 C#6:3 |"
+        "r:6 A5:3 r:3 | r:3 F#6:3 r:6 | r:6 G#5:3 r:3 | r:3 C6:3 r:6", s)
+    return {
+        "bpm": 90, "stepsPerBeat": 4, "steps": s * len(prog), "glide": 1.8,
+        "tracks": [
+            track("sub", "softbass", 0.3, figure(prog, "B - - - - - . . F - . .", 1, s),
+                  mix=states(**BASS)),
+            track("choir", "choir", 0.13, choir, pan=-0.15, mix=states(**TUNE)),
+            track("pad", "pad", 0.09, held(prog, 3, s), pan=0.2, mix=states(**PAD)),
+            track("undertow", "harp", 0.12, figure(prog, "0! - 1 - 2 - 4 - 2 - 1 -", 3, s),
+                  pan=-0.3, mix=states(**ACCOMPANIMENT)),
+            track("glass", "celesta", 0.11, glass, pan=0.45,
+                  mix=states(Menu=1.0, Fight=0.6, Boss=0.3, Gauntlet=0.3, Shop=1.0,
+                             Victory=0.8)),
+            track("pulse", "kick", 0.22, drums("X . . . . . x . . x? . ."),
+                  mix=states(**FIGHT_DRUMS)),
+            track("hand drum", "timpani", 0.1, figure(prog, ". . . . . . F? . . . . .", 2, s),
+                  mix=states(**FIGHT_DRUMS)),
+            track("shaker", "shaker", 0.1, drums("x? . x . x? . x? . x . x? ."), pan=-0.45,
+                  mix=states(**FIGHT_DRUMS)),
+        ] + state_layers(prog, s, "horn", "brass", "0! - - - - - 2 - - 4 - -",
+                         ". . 4 . . . . . 6 . . .", boss_figure="B! - - - - - O - - F - -")}
+
+
 PIECES = {"Music/Menu": menu, "Music/Tutorial": tutorial, "Music/Caves": caves,
-          "Music/Fortress": fortress}
+          "Music/Fortress": fortress, "Music/Abyss": abyss}
+
+# What each piece is, for the project's readers.
+DESCRIPTIONS = {
+    "Music/Menu": "The title: a waltz by the hearth in A minor turning to C major, a celesta "
+                  "tune over harp and a soft bass, a flute joining in the second half.",
+    "Music/Tutorial": "The tutorial: G major and bouncing, a plucked bass, off-beat chords and "
+                      "a bell tune that asks and answers.",
+    "Music/Caves": "The caves: D dorian, dark and dripping, a drone, slow harp arpeggios and a "
+                   "breathy flute that wanders.",
+    "Music/Fortress": "The fortress: an E minor march, snare drums and timpani, a horn tune "
+                      "with a brass answer.",
+    "Music/Abyss": "The abyss: C# phrygian in a slow 6/8, a wordless choir over a breathing "
+                   "sub-bass, glass bells that glint and vanish.",
+}
+# Every dungeon theme: drums in fights; war drums and a low call for the boss; a driven riff
+# and a running pulse in the gauntlet; music-box bells in the shop; a fanfare on the victory
+# floor; the main parts softer or away where those take over; a heartbeat and trembling
+# strings at one life left.
+THEME_REACTION = (" GameState: drums in fights, war drums and a low call for the boss, a "
+                  "driven riff in the gauntlet, bells and the full tune in the shop, a fanfare "
+                  "on the victory floor; Player Life: a heartbeat and trembling strings at the "
+                  "last life.")
+ABYSS_ID = "{d3a5e2c7-5b1f-4e8a-9c61-2f7b0e4a8d19}"
 
 
 def pretty(value, indent):
@@ -540,9 +632,21 @@ def compose(text):
             close = text.rindex("}", instruments_at, block_end)
             entry = f',\n    "{key}": {pretty(recipe, 4)}\n  '
             text = text[:close].rstrip() + entry + text[close:]
+    if '"name": "Music/Abyss"' not in text:
+        # A new event goes after the last piece of music.
+        at = text.index('"name": "Music/Fortress"')
+        start = text.rindex("\n    {", 0, at) + len("\n    ")
+        end = value_end(text, start)
+        entry = {"id": ABYSS_ID, "name": "Music/Abyss", "description": "", "bus": "Music",
+                 "volume": 1.0, "fadeOut": 2.0, "maxInstances": 1, "music": {}}
+        text = text[:end] + ",\n    " + pretty(entry, 4) + text[end:]
     for event, piece in PIECES.items():
         at = text.index(f'"name": "{event}"')
         text = replace_member(text, at, "music", piece(), 6)
+        description = DESCRIPTIONS[event] + ("" if event == "Music/Menu" else THEME_REACTION)
+        begin = text.index('"description": ', at) + len('"description": ')
+        finish = text.index("\n", begin)
+        text = text[:begin] + json.dumps(description, ensure_ascii=False) + "," + text[finish:]
     return text
 
 
