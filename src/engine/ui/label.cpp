@@ -27,6 +27,9 @@ void Label::DropTexture() {
     if (texture_)
         SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    if (overlay_.texture)
+        SDL_DestroyTexture(overlay_.texture);
+    overlay_ = {};
 }
 
 void Label::Changed() {
@@ -198,17 +201,30 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
         return;
     if (!texture_ || !(textureKey_ == drawn_->key)) {
         DropTexture();
-        int padding = 0;
-        if (SDL_Surface* surface =
-                text::RenderTextLayout(*layout, context.resources->Fonts(), &padding)) {
-            texture_ = SDL_CreateTextureFromSurface(context.renderer, surface);
-            textureWidth_ = surface->w;
-            textureHeight_ = surface->h;
-            SDL_FreeSurface(surface);
-            if (texture_)
-                SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        auto makeTexture = [&](const text::TextLayout& glyphs, Texture& made) {
+            if (SDL_Surface* surface =
+                    text::RenderTextLayout(glyphs, context.resources->Fonts(), &made.padding)) {
+                made.texture = SDL_CreateTextureFromSurface(context.renderer, surface);
+                made.width = surface->w;
+                made.height = surface->h;
+                SDL_FreeSurface(surface);
+                if (made.texture)
+                    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+            }
+        };
+        Texture text;
+        makeTexture(*layout, text);
+        texture_ = text.texture;
+        textureWidth_ = text.width;
+        textureHeight_ = text.height;
+        texturePadding_ = text.padding;
+        if (!layout->overlayRuns.empty()) {
+            text::TextLayout overlay;
+            overlay.runs = layout->overlayRuns;
+            overlay.width = layout->width;
+            overlay.height = layout->height;
+            makeTexture(overlay, overlay_);
         }
-        texturePadding_ = padding;
         textureKey_ = drawn_->key;
     }
     const RectF rect = Rect();
@@ -241,6 +257,13 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
                       sprite.rect.w / scale, sprite.rect.h / scale};
         context.DrawQuad(context.SpriteTexture(*sprite.sprite, r.Size(), toPixels), toPixels, r,
                          Color::White().WithAlpha(color.a));
+    }
+    // Glyphs over the sprites keep their own ink, as the sprites keep their colours.
+    if (overlay_.texture) {
+        const RectF quad{left - overlay_.padding / scale,
+                         top - (overlay_.height - overlay_.padding) / scale, overlay_.width / scale,
+                         overlay_.height / scale};
+        context.DrawQuad(overlay_.texture, toPixels, quad, Color::White().WithAlpha(color.a));
     }
 }
 

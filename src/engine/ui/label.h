@@ -96,7 +96,13 @@ class Label : public Node {
     std::unique_ptr<Cached> drawn_;     // the layout at the rectangle's width
     std::unique_ptr<Cached> natural_;   // unwrapped, for the preferred width
     std::unique_ptr<Cached> measured_;  // at the width a layout group asked about
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int padding = 0;
+        int width = 0, height = 0;
+    };
     SDL_Texture* texture_ = nullptr;
+    Texture overlay_;  // the glyphs written over inline sprites
     Key textureKey_;
     int texturePadding_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;
