@@ -90,6 +90,11 @@ void Label::SetAutoSizeMinimum(float minimumSize) {
     Changed();
 }
 
+void Label::SetWrapWhenShrunk(bool wrap) {
+    wrapWhenShrunk_ = wrap;
+    Changed();
+}
+
 Label::Key Label::MakeKey(float maxWidthUnits, float scale) const {
     Key key;
     key.text = text_;
@@ -131,6 +136,22 @@ const text::TextLayout* Label::LayoutFor(Cached& slot, const Key& key) {
         settings.fontSize = size * key.scale;
         slot.layout = canvas->GetResources()->Layouter().Layout(key.text, settings);
         ++layoutCount_;
+    }
+    slot.wrapped = key.maxWidth > 0;
+    // Still too wide at the minimum: wrap at the box's width, as large as the height allows.
+    if (key.wrapWhenShrunk && key.fitWidth > 0 && slot.layout.width > key.fitWidth) {
+        settings.maxWidth = key.fitWidth;
+        size = key.fontSize;
+        while (true) {
+            settings.fontSize = size * key.scale;
+            slot.layout = canvas->GetResources()->Layouter().Layout(key.text, settings);
+            ++layoutCount_;
+            if (size <= key.minimumSize || key.fitHeight <= 0 ||
+                slot.layout.height <= key.fitHeight)
+                break;
+            size = std::max(key.minimumSize, size * 0.92f);
+        }
+        slot.wrapped = true;
     }
     drawnFontSize_ = size;
     slot.key = key;
@@ -177,6 +198,7 @@ const text::TextLayout* Label::CurrentLayout(float scale) {
         key.minimumSize = autoSizeMinimum_;
         key.fitWidth = wrap_ ? 0 : std::floor(Rect().w * scale);
         key.fitHeight = std::floor(Rect().h * scale);
+        key.wrapWhenShrunk = wrapWhenShrunk_ && !wrap_;
     }
     if (!drawn_) {
         // A layout group may already have measured exactly this.
@@ -231,7 +253,7 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
     // The block's top left corner in local units: wrapped text fills the width; unwrapped
     // text is placed by the alignment.
     float left = rect.x;
-    if (!wrap_) {
+    if (!drawn_->wrapped) {
         const float spare = rect.w - layout->width / scale;
         left += align_ == text::TextAlign::Center  ? spare * 0.5f
                 : align_ == text::TextAlign::Right ? spare
