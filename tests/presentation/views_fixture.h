@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
+#include "core/enemy.h"
+#include "core/enemy_manager.h"
+#include "core/enemy_type.h"
 #include "core/player.h"
 #include "engine/resources.h"
 #include "engine/tween.h"
@@ -50,11 +53,14 @@ class ViewsWorld {
   public:
     static constexpr double frameStep = 1.0 / 60.0;
 
-    ViewsWorld() : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
+    // `input` and `inputMethod` fake the input layer; both may be null and must outlive it.
+    explicit ViewsWorld(InputActionsFactory* input = nullptr,
+                        InputMethodSource* inputMethod = nullptr)
+        : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
         // The tiny world has no phrases; the missing ones would fill the output.
         goodies::Log::SetQuiet(true);
         canvas.SetPixelSize(1920, 1080);
-        host = std::make_unique<SceneHost>([this](SceneHost& scene) {
+        host = std::make_unique<SceneHost>([this, input, inputMethod](SceneHost& scene) {
             views.reset();
             if (screen != nullptr)
                 screen->SetParent(nullptr).reset();
@@ -69,7 +75,9 @@ class ViewsWorld {
                                                        .restarter = scene.Restarter(),
                                                        .presentation = hooks,
                                                        .display = nullptr,
-                                                       .scene = &scene});
+                                                       .scene = &scene,
+                                                       .input = input,
+                                                       .inputMethod = inputMethod});
         });
         host->Load();
     }
@@ -85,11 +93,22 @@ class ViewsWorld {
     BoardView& Board() { return *views->boardView; }
     TileView& TileAt(int x, int y) { return *Board().ViewOf(CurrentGame().GetBoard().At(x, y)); }
 
-    void StartNewRun() {
+    void StartNewRun(std::string_view dungeonId = "Dungeon/Caves") {
         Game& game = CurrentGame();
         game.PlayerTypeId = content.hero.Id();
-        game.DungeonId = content.caves.Id();
+        game.DungeonId = dungeonId;
         game.StartGame(false);
+    }
+
+    // Destroys every enemy that must die, as a play would, then ends the hero's turn.
+    void WinFloorNow() {
+        core::EnemyManager& enemies = CurrentGame().GetEnemyManager();
+        for (core::Enemy* enemy : enemies.Enemies())
+            if (!enemy->Type().isObstacle)
+                enemy->GetDamaged({0, 1});
+        enemies.ProcessDeaths();
+        CurrentGame().TryTriggerWin();
+        Hero().ClearMoves();
     }
 
     // One frame; false when nothing can happen without outside input. Time moves frame by frame
