@@ -13,7 +13,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
-#include "game/platform/input_method.h"
+#include "platform/input_method.h"
 #include "presentation/colors.h"
 
 namespace marchbrute::presentation {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ui/node.h"
-#include "game/platform/input_method.h"
+#include "platform/input_method.h"
 #include "game/tutorial_panel.h"
 #include "goodies/event.h"
 

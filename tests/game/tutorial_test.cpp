@@ -16,9 +16,9 @@
 #include "core/traits/test_traits.h"
 #include "game/game.h"
 #include "game/game_restarter.h"
-#include "game/platform/input_method.h"
 #include "goodies/cached_waits.h"
 #include "goodies/log.h"
+#include "platform/input_method.h"
 #include "support/headless_game.h"
 
 namespace marchbrute {
