@@ -507,7 +507,8 @@ TileViewGroups BoardView::MarkPlayerMoves(const core::Card& card, bool isTarget)
     float delay = 0;
     for (const auto& group : groups) {
         for (TileView* view : group) {
-            if (isTarget)
+            // A square the tutorial has locked shows where the card goes but takes no play.
+            if (isTarget && !(view->Tile() != nullptr && view->Tile()->IsTutorialLocked))
                 view->MarkPlayerMove(delay);
             else
                 view->TelegraphPlayerMove(delay);

@@ -29,6 +29,7 @@
 #include "presentation/stat_bar_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/transition_view.h"
+#include "presentation/tutorial_view.h"
 
 namespace marchbrute::presentation {
 
@@ -110,6 +111,12 @@ void Views::BuildScreen() {
     discardView = rightColumn->AddChild<CardListView>(sprites_, ListMode::Discard);
     discardView->Place({1, 1}, {-4, -330}, {discardView->SizeDelta().x, 540});
     discardView->SetPivot({1, 1});
+    // The tutorial's texts and the victory floor's summary take the discard list's place.
+    tutorialView = rightColumn->AddChild<TutorialView>(sprites_);
+    tutorialView->Place({1, 1}, {-4 - TutorialView::Width / 2, -330}, tutorialView->SizeDelta());
+    tutorialView->SetPivot({0.5f, 1});
+    tutorialView->discardElements = {discardView};
+    tutorialView->SetActive(false);
     endTurnButton =
         BouncyButton::Create(*content, sprites_, goodies::GetPhrase("Main/EndTurnButton"),
                              {250, 92}, true, "button-end-turn", "EndTurnButton");
@@ -170,6 +177,7 @@ void Views::BuildScreen() {
         lootBarView->Bind(
             g, [this](const core::Tile& tile) { return boardView->TileCanvasPosition(tile); });
     });
+    AddView(BindOrder::Tutorial, [this](Game& g) { tutorialView->Bind(g); });
     AddView(BindOrder::EndTurnButton,
             [this](Game& g) { EndTurnButton::Bind(*endTurnButton, g, subscriptions_); });
     AddView(BindOrder::HeroActionButton, [this](Game& g) { extraActionButton->Bind(g); });
