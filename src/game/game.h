@@ -10,7 +10,6 @@
 
 #include "core/game_context.h"
 #include "game/progress_save_data.h"
-#include "game/run_save_data.h"
 #include "game/save_manager.h"
 #include "game/settings.h"
 #include "platform/input_actions.h"
