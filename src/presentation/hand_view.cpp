@@ -174,6 +174,8 @@ void HandView::PlayCurrentCard(core::Tile& targetTile) {
     if (!shown || !shown->Card() || !player)
         return;
     core::Card& card = *shown->Card();
+    if (!player->CanPlayOn(card, targetTile))
+        return;
     player->PlayCard(card, targetTile);
     shown->HideTiles();
     if (game->State == core::GameState::Shopping && shown->IsEnabled()) {
