@@ -207,6 +207,35 @@ TEST_F(TextLayoutTest, EachGlyphUsesTheFirstFontOfTheChainThatHasIt) {
         EXPECT_GT(layout.runs[i].x, layout.runs[i - 1].x + layout.runs[i - 1].width - 0.01f);
 }
 
+TEST_F(TextLayoutTest, SpacesAroundBoldRunsKeepTheirWidthAndRunsNeverOverlap) {
+    // A run is drawn as one shaped string; the next run must start where that string ends,
+    // not where its pieces measured one by one would end, or a long run squeezes the space
+    // before a bold word ("charge.Hero action:") and its last letters run into the next run.
+    const std::string texts[] = {
+        "Every turn starts with a card promoted. Every enemy you defeat gives a charge. <b>Hero "
+        "action:</b> spend all charges",
+        "The first card of each turn that moves you leaves a <b>Ward</b> on the square",
+        "<b>Ward</b> <i>ward</i> <b><i>ward</i></b> end, then a long tail of plain words here"};
+    for (const std::string& text : texts) {
+        for (const float size : {18.0f, 27.0f, 36.0f, 53.0f}) {
+            const auto layout = Layout(text, 0, size);
+            for (std::size_t i = 1; i < layout.runs.size(); ++i) {
+                const auto& before = layout.runs[i - 1];
+                const auto& run = layout.runs[i];
+                // Where the run before it really ends, drawn as one string.
+                const float drawnEnd =
+                    before.x + resources->Fonts().MeasureWidth(before.font, before.text);
+                EXPECT_GE(run.x + 0.5f, drawnEnd)
+                    << '"' << run.text << "\" overlaps \"" << before.text << "\" at " << size;
+                EXPECT_LE(run.x, drawnEnd + 0.5f) << "a gap opened before \"" << run.text << '"';
+            }
+            // The line is as wide as what is drawn.
+            const auto& last = layout.runs.back();
+            EXPECT_NEAR(layout.width, last.x + last.width, 0.5f);
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, StylesNestAndChangeOnlyWhatTheyName) {
     const auto layout =
         Layout("<style=\"H1\"><style=\"Gold\">Won</style> again</style> plain", 0, 40);
