@@ -15,7 +15,7 @@
 #include "engine/application.h"
 #include "engine/preference_store.h"
 #include "game/language_loader.h"
-#include "game/platform/preference_store.h"
+#include "platform/preference_store.h"
 
 namespace marchbrute {
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 #include <thread>
 
+#include "engine/file_system.h"
 #include "engine/input/input_system.h"
 #include "engine/resources.h"
 #include "engine/sprite.h"
@@ -59,6 +61,23 @@ Application::Application(ApplicationOptions options) {
         goodies::Log::Error("[Application] SDL video could not start: {}", SDL_GetError());
         return;
     }
+    // Without a display SDL falls back to drivers that draw nowhere; a player would see a game
+    // running with no window. Only an explicit request (tests, benchmarks) may use them.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr) {
+        const std::string_view name = driver;
+        const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if ((name == "offscreen" || name == "dummy") && (requested == nullptr || *requested == 0)) {
+            const char* display = SDL_getenv("DISPLAY");
+            const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+            goodies::Log::Error(
+                "[Application] There is no display to open the window on (DISPLAY={}, "
+                "WAYLAND_DISPLAY={}); start the game from a desktop session",
+                display != nullptr && *display != 0 ? display : "unset",
+                wayland != nullptr && *wayland != 0 ? wayland : "unset");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+            return;
+        }
+    }
     if (options.assets.empty()) {
         char* base = SDL_GetBasePath();
         assets_ = std::filesystem::path(base ? base : "./") / "assets";
@@ -81,6 +100,11 @@ Application::Application(ApplicationOptions options) {
         return;
     resources_ = std::make_unique<Resources>(renderer_, assets_);
     input_ = std::make_unique<InputSystem>();
+    // Extra pad mappings: a database shipped with the game, and one the player drops into the
+    // game's data folder for a pad SDL does not know.
+    if (options.gamepads)
+        input_->EnableGamepads({assets_ / "input" / "gamecontrollerdb.txt",
+                                DataFolderPath() / "gamecontrollerdb.txt"});
     if (const Sprite* icon = resources_->Sprites().Find("icons/hero"); icon && icon->isSvg) {
         SDL_RWops* rw =
             SDL_RWFromConstMem(icon->svgText.data(), static_cast<int>(icon->svgText.size()));
@@ -430,6 +454,11 @@ void Application::RaiseQuitting() {
         return;
     quittingRaised_ = true;
     Quitting.Raise();
+}
+
+void Application::ShowCursor(bool show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool Application::OpenUrl(const std::string& url) {

@@ -12,9 +12,9 @@
 
 #include "core/strings.h"
 #include "game/language_runtime_csv.h"
-#include "game/platform/preference_store.h"
 #include "goodies/localization.h"
 #include "goodies/log.h"
+#include "platform/preference_store.h"
 
 namespace marchbrute {
 

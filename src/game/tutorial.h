@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "game/platform/input_method.h"
 #include "goodies/event.h"
+#include "platform/input_method.h"
 
 namespace marchbrute {
 

@@ -12,8 +12,8 @@
 #include "core/traits/test_traits.h"
 #include "game/game.h"
 #include "game/game_restarter.h"
-#include "game/platform/input_method.h"
 #include "goodies/log.h"
+#include "platform/input_method.h"
 #include "support/headless_game.h"
 
 namespace marchbrute {
