@@ -145,8 +145,10 @@ INSTANTIATE_TEST_SUITE_P(ShippedLanguages, TextFitTest,
                              // Test names take ASCII letters and digits only.
                              std::string name;
                              for (unsigned char c : info.param)
-                                 name += std::isalnum(c) && c < 128 ? static_cast<char>(c) : '_';
-                             return name + "_" + std::to_string(info.index);
+                                 if (c < 128 && std::isalnum(c))
+                                     name += static_cast<char>(c);
+                             return (name.empty() ? "Language" : name) + "_" +
+                                    std::to_string(info.index);
                          });
 
 }  // namespace
