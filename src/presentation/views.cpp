@@ -131,7 +131,7 @@ void Views::BuildScreen() {
 
     // The hints: no card can move (over the end-turn button it points to), the hero trapped.
     stuckHint = content->AddChild<Label>("StuckHint", goodies::GetPhrase("Main/StuckHint"));
-    stuckHint->Place({0, 0}, {1470, 300}, {420, 70});
+    stuckHint->Place({0, 0}, {1470, 300}, {420, 84});
     stuckHint->SetPivot({0.5f, 0.5f});
     stuckHint->SetFontSize(27);
     stuckHint->SetBold(true);
