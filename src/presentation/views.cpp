@@ -321,10 +321,9 @@ void Views::SubscribeToActions() {
     on("DeselectEverything", [this] { DeselectEverything(); });
 }
 
-void Views::Press(engine::ui::Button* button) {
-    // Button::Press clicks only an active, interactable button, as a real click would.
+void Views::Press(BouncyButton* button) {
     if (button != nullptr)
-        button->Press();
+        button->PressFromInput();
 }
 
 // --- Selection -------------------------------------------------------------------------------

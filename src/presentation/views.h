@@ -175,7 +175,8 @@ class Views {
     void ShowHint(engine::ui::Node* hint);
     void HideHint(engine::ui::Node* hint);
     void SubscribeToActions();
-    static void Press(engine::ui::Button* button);
+    // A button pressed by its key or gamepad button: the cue and wobble of a click.
+    static void Press(BouncyButton* button);
 
     engine::ui::Node& screen_;
     engine::SpriteLibrary& sprites_;
