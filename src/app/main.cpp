@@ -13,9 +13,7 @@
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
 #include "goodies/log.h"
-#include "menus/game_over_screen.h"
 #include "menus/run_menus.h"
-#include "presentation/bouncy_button.h"
 #include "presentation/views.h"
 
 namespace {
@@ -24,10 +22,11 @@ namespace {
 class RunMenuScreens final : public marchbrute::SceneScreens {
   public:
     explicit RunMenuScreens(marchbrute::SceneParts& parts)
-        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
+        : menus_(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
+          views_(parts.views) {}
     void AfterLoad() override {
         menus_.AfterLoad();
-        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
+        menus_.BindViews(views_);
     }
 
   private:

@@ -64,7 +64,11 @@ void EventSystem::PointerMoved(std::int64_t id, Vec2 position, bool isTouch) {
     state.inside = true;
     if (isTouch && !state.pressed && state.hovered.empty())
         return;  // a finger that is not down hovers nothing
-    UpdateHover(id, state, Raycast(position), {position, PointerEvent::Left, isTouch, id});
+    const PointerEvent e{
+        position, state.pressedButton < 0 ? PointerEvent::Left : state.pressedButton, isTouch, id};
+    UpdateHover(id, state, Raycast(position), e);
+    if (Node* pressed = pointers_[id].pressed)
+        pressed->OnPointerDrag(e);
 }
 
 void EventSystem::PointerDown(std::int64_t id, Vec2 position, int button, bool isTouch) {
