@@ -36,7 +36,7 @@ ControlsScreen::ControlsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     resetButton = list->AddButton("ResetButton", goodies::GetPhrase("Settings/ResetKeys"));
     resetButton->keepSelection = true;
     ClickConfirmator::Attach(*resetButton, "Settings/ResetKeys", [this] { game.ResetKeys(); });
-    AddBackButton();
+    list->LinkNavigation(AddBackButton());
     defaultSelection = resetButton;
 }
 

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "goodies/localization.h"
 #include "menus/setting_rows.h"
+#include "presentation/bouncy_button.h"
 
 namespace marchbrute::menus {
 
@@ -45,7 +46,7 @@ DisplaySettingsScreen::DisplaySettingsScreen(Game& boundGame, engine::SpriteLibr
                                      [this](bool forward) { NextScreenMode(forward); });
     fpsLabel = list->AddCycle("FPSMode", goodies::GetPhrase("Settings/FPSModeTitle"),
                               [this](bool forward) { NextFPSMode(forward); });
-    AddBackButton();
+    list->LinkNavigation(AddBackButton());
     defaultSelection = resolutionLabel;
 }
 

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "goodies/localization.h"
 #include "menus/setting_rows.h"
+#include "presentation/bouncy_button.h"
 
 namespace marchbrute::menus {
 
@@ -28,7 +29,7 @@ GamepadSettingsScreen::GamepadSettingsScreen(Game& boundGame, engine::SpriteLibr
     controls->SetPreferredSize(1040.0f, 260.0f);
     controls->SetSizeDelta({1040, 260});
     UpdateHintsLabel();
-    AddBackButton();
+    list->LinkNavigation(AddBackButton());
     defaultSelection = hintsLabel;
 }
 

@@ -42,6 +42,9 @@ void MenuScreen::Show(bool isInstant) {
     SetActive(true);
     SetBlocksRaycasts(true);
     SetInteractable(true);
+    // The keyboard and the gamepad move among this screen's controls only.
+    if (engine::ui::Canvas* canvas = GetCanvas())
+        canvas->Events().SetNavigationScope(this);
     const float duration = isInstant ? 0.0f : transitionTime;
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
@@ -75,10 +78,13 @@ void MenuScreen::Hide(bool isInstant) {
     SetBlocksRaycasts(false);
     SetInteractable(false);
     // The selection does not stay on a control that fades away.
-    if (engine::ui::Canvas* canvas = GetCanvas())
-        if (auto* selected = canvas->Events().CurrentSelected();
-            selected && selected->IsDescendantOf(this))
-            canvas->Events().ClearSelection();
+    if (engine::ui::Canvas* canvas = GetCanvas()) {
+        auto& events = canvas->Events();
+        if (auto* selected = events.CurrentSelected(); selected && selected->IsDescendantOf(this))
+            events.ClearSelection();
+        if (events.NavigationScope() == this)
+            events.SetNavigationScope(nullptr);
+    }
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
     if (isInstant) {

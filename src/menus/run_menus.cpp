@@ -24,6 +24,12 @@ namespace marchbrute::menus {
 RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& sprites,
                    engine::InputActionAsset* actions, engine::DisplayAdapter* display)
     : game_(game) {
+    // Under every screen, in the game screen's top right corner, for as long as a run lasts.
+    menuButton_ = presentation::BouncyButton::Create(parent, sprites, "", {84, 84}, false,
+                                                     "button-menu", "MenuButton");
+    menuButton_->Place({1, 1}, {-36, -30}, {84, 84});
+    menuButton_->Hide(true);
+    menuButton_->Keep(menuButton_->Clicked.Subscribe([this] { ingameMenu_->Open(); }));
     // In drawing order: the in-run menu over the game-over screen, the settings over both.
     gameOverScreen_ = parent.AddChild<GameOverScreen>(game, sprites);
     ingameMenu_ = parent.AddChild<IngameSettingsScreen>(game, sprites);
@@ -58,6 +64,8 @@ void RunMenus::AfterLoad() {
     ingameMenu_->AfterLoad(*settings_);
     settings_->AfterLoad(*displaySettings_, *gamepadSettings_, *controls_, *credits_);
     controls_->AfterLoad();
+    subscriptions_ += game_.StartingGame.Subscribe([this] { menuButton_->Show(false); });
+    subscriptions_ += game_.LostGame.Subscribe([this] { menuButton_->Hide(false); });
     switch (game_.Restarter().restartTarget) {
         case core::RestartTarget::CharacterSelect:
             characterSelect_->Show(true);
@@ -66,6 +74,8 @@ void RunMenus::AfterLoad() {
             dungeonSelect_->Show(true);
             break;
         case core::RestartTarget::Dungeon:
+            // The run started with the game, before the menus were there to see it.
+            menuButton_->Show(true);
             break;
         case core::RestartTarget::MainMenu:
             mainMenu_->Show(true);

@@ -19,8 +19,9 @@ class Node;
 }  // namespace marchbrute::engine
 
 namespace marchbrute::presentation {
+class BouncyButton;
 class Views;
-}
+}  // namespace marchbrute::presentation
 
 namespace marchbrute::menus {
 
@@ -38,7 +39,8 @@ class SettingsScreen;
 
 // The screens around a run, made once per scene over the game screen: the main menu, the
 // character and chain selection, the dungeon selection, the game-over screen, the in-run menu,
-// the settings with their display, gamepad and controls screens, and the credits. After the
+// the settings with their display, gamepad and controls screens, and the credits; and, during a
+// run, the control on the game screen that opens the in-run menu. After the
 // game has loaded they show the screen the restarter names (none for a dungeon restart, whose
 // run starts at once); the exit control backs out of the active screens (and quits from the
 // main menu).
@@ -72,6 +74,8 @@ class RunMenus {
     GamepadSettingsScreen& GetGamepadSettings() { return *gamepadSettings_; }
     ControlsScreen& GetControls() { return *controls_; }
     CreditsScreen& GetCredits() { return *credits_; }
+    // The in-run menu's control on the game screen, for the pointer and touch.
+    presentation::BouncyButton* MenuButton() const { return menuButton_; }
     const std::vector<MenuScreen*>& Screens() const { return screens_; }
 
   private:
@@ -86,6 +90,7 @@ class RunMenus {
     GamepadSettingsScreen* gamepadSettings_ = nullptr;
     ControlsScreen* controls_ = nullptr;
     CreditsScreen* credits_ = nullptr;
+    presentation::BouncyButton* menuButton_ = nullptr;
     std::vector<MenuScreen*> screens_;
     goodies::Subscriptions subscriptions_;
 };

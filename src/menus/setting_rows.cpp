@@ -167,14 +167,18 @@ SettingsList::SettingsList(engine::SpriteLibrary& sprites, float width)
 
 CycleSetting* SettingsList::AddCycle(std::string name, std::string title,
                                      std::function<void(bool)> step) {
-    return AddChild<CycleSetting>(sprites_, std::move(name), std::move(title), width_,
-                                  std::move(step));
+    auto* cycle = AddChild<CycleSetting>(sprites_, std::move(name), std::move(title), width_,
+                                         std::move(step));
+    rows_.push_back({cycle});
+    return cycle;
 }
 
 SliderSetting* SettingsList::AddSlider(std::string name, std::string title, int minimum,
                                        int maximum) {
-    return AddChild<SliderSetting>(sprites_, std::move(name), std::move(title), minimum, maximum,
-                                   width_);
+    auto* slider = AddChild<SliderSetting>(sprites_, std::move(name), std::move(title), minimum,
+                                           maximum, width_);
+    rows_.push_back({&slider->GetSlider()});
+    return slider;
 }
 
 presentation::BouncyButton* SettingsList::AddButton(std::string name, std::string caption,
@@ -182,6 +186,7 @@ presentation::BouncyButton* SettingsList::AddButton(std::string name, std::strin
     auto* button = presentation::BouncyButton::Create(
         *this, sprites_, std::move(caption), {width_, RowHeight}, primary, icon, std::move(name));
     button->SetPreferredSize(width_, RowHeight);
+    rows_.push_back({button});
     return button;
 }
 
@@ -204,6 +209,7 @@ std::vector<presentation::BouncyButton*> SettingsList::AddButtonRow(
         button->Caption()->SetAutoSizeMinimum(18);
         made.push_back(button);
     }
+    rows_.emplace_back(made.begin(), made.end());
     return made;
 }
 
@@ -215,6 +221,28 @@ Label* SettingsList::AddNote(std::string name, std::string text) {
     note->SetWordWrap(false);
     note->SetAutoSizeMinimum(16);
     return note;
+}
+
+void SettingsList::LinkNavigation(engine::ui::Selectable* after) {
+    using engine::ui::Navigation;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const auto& row = rows_[r];
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            Navigation navigation;
+            navigation.mode = Navigation::Mode::Explicit;
+            navigation.up = r > 0 ? rows_[r - 1].front() : nullptr;
+            navigation.down = r + 1 < rows_.size() ? rows_[r + 1].front() : after;
+            navigation.left = i > 0 ? row[i - 1] : nullptr;
+            navigation.right = i + 1 < row.size() ? row[i + 1] : nullptr;
+            row[i]->SetNavigation(navigation);
+        }
+    }
+    if (after && !rows_.empty()) {
+        Navigation navigation;
+        navigation.mode = Navigation::Mode::Explicit;
+        navigation.up = rows_.back().front();
+        after->SetNavigation(navigation);
+    }
 }
 
 void SettingsList::AddGap(float height) {

@@ -81,11 +81,17 @@ class SettingsList : public engine::ui::VerticalLayoutGroup {
     engine::ui::Label* AddNote(std::string name, std::string text = {});
     // Room between groups of rows.
     void AddGap(float height);
+    // Up and down go from row to row in list order (and from the last row to `after`, such as
+    // the screen's back control); left and right go along a row of buttons. Once the rows are
+    // added.
+    void LinkNavigation(engine::ui::Selectable* after = nullptr);
     float Width() const { return width_; }
 
   private:
     engine::SpriteLibrary& sprites_;
     float width_;
+    // The controls of each row that takes the selection, in list order.
+    std::vector<std::vector<engine::ui::Selectable*>> rows_;
 };
 
 }  // namespace marchbrute::menus

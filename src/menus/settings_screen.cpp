@@ -77,7 +77,7 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     languageLabel->SetValueText(settings.Language());
     UpdateLanguageNote();
 
-    AddBackButton();
+    list->LinkNavigation(AddBackButton());
     defaultSelection = &masterVolume->GetSlider();
     Keep(BackingOut.Subscribe([this] { OnBackingOut(); }));
 }

@@ -148,7 +148,8 @@ void EventSystem::SetSelected(Selectable* selectable, SelectionCause cause) {
 
 std::vector<Selectable*> EventSystem::Candidates() const {
     std::vector<Selectable*> result;
-    canvas_.Root().Visit([&](Node& n) {
+    Node& root = scope_ != nullptr ? *scope_ : canvas_.Root();
+    root.Visit([&](Node& n) {
         if (auto* s = dynamic_cast<Selectable*>(&n))
             if (s->IsActiveInHierarchy() && s->IsInteractable())
                 result.push_back(s);
@@ -192,6 +193,8 @@ void EventSystem::Forget(Node* subtree) {
         selected_ = nullptr;
     if (firstSelected_ && firstSelected_->IsDescendantOf(subtree))
         firstSelected_ = nullptr;
+    if (scope_ && scope_->IsDescendantOf(subtree))
+        scope_ = nullptr;
 }
 
 bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
