@@ -1,9 +1,7 @@
 #pragma once
 
 #include "app/game_scene.h"
-#include "menus/game_over_screen.h"
 #include "menus/run_menus.h"
-#include "presentation/bouncy_button.h"
 #include "presentation/views.h"
 
 namespace marchbrute {
@@ -13,10 +11,11 @@ namespace marchbrute {
 class RunMenuScreens final : public SceneScreens {
   public:
     explicit RunMenuScreens(SceneParts& parts)
-        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
+        : menus_(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
+          views_(parts.views) {}
     void AfterLoad() override {
         menus_.AfterLoad();
-        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
+        menus_.BindViews(views_);
     }
     menus::RunMenus& Menus() { return menus_; }
 

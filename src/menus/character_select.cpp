@@ -111,7 +111,7 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
                                       false, "button-back", "BackButton");
     back->Place({0, 0}, {90, 60}, {260, 72});
     back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { Exit(); }));
+    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
 
     lockedCharacterGroup = AddChild<engine::ui::CanvasGroup>("Unlocked");
     lockedCharacterGroup->Stretch();

@@ -97,7 +97,7 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
                                       false, "button-back", "BackButton");
     back->Place({0, 0}, {90, 60}, {260, 72});
     back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { Exit(); }));
+    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
     startButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
                                        {460, 84}, true, "button-play", "StartButton");
     startButton->Place({1, 0}, {-90, 56}, {460, 84});

@@ -44,10 +44,11 @@ constexpr bool kSanitized = false;
 class MenuScreens final : public SceneScreens {
   public:
     explicit MenuScreens(SceneParts& parts)
-        : menus(parts.game, parts.layer, parts.sprites, parts.actions), views(parts.views) {}
+        : menus(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
+          views(parts.views) {}
     void AfterLoad() override {
         menus.AfterLoad();
-        views.gameOverBackButton = menus.GetGameOverScreen().BoardBackButton();
+        menus.BindViews(views);
     }
     menus::RunMenus menus;
     presentation::Views& views;
