@@ -16,6 +16,9 @@ class InputActionAsset;
 class SpriteLibrary;
 namespace ui {
 class Button;
+class Canvas;
+enum class MoveDirection;
+enum class NavigationSource;
 class Image;
 class Label;
 class Node;
@@ -99,8 +102,13 @@ class Views {
     void SelectEndTurn();
     void SelectHeroAction();
 
-    // Per frame, with the frame's game time: the gamepad cursor over the board.
+    // Per frame, with the frame's game time: the stick and pad cursor over the board.
     void Update(float deltaTime);
+    // Whether a key (an SDL scancode) drives one of the enabled input actions; such keys never
+    // navigate or submit on the canvas.
+    bool IsKeyOfAnAction(int scancode) const;
+    // A navigation step of the arrow keys or the pad; true when the board's cursor took it.
+    bool OnNavigation(engine::ui::MoveDirection direction, engine::ui::NavigationSource source);
 
     engine::SpriteLibrary& Sprites() const { return sprites_; }
     engine::InputActionAsset* Actions() const { return actions_; }
@@ -164,6 +172,7 @@ class Views {
     std::vector<Registered> views_;
     std::vector<ExtraActionControl> extraActionControls_;
     bool isBound_ = false;
+    engine::ui::Canvas* hookedCanvas_ = nullptr;
     goodies::Subscriptions subscriptions_;
     goodies::Subscriptions actionSubscriptions_;
 };

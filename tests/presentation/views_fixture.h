@@ -18,6 +18,8 @@
 
 #include "core/board.h"
 #include "core/player.h"
+#include "engine/input/input_action_asset.h"
+#include "engine/input/input_system.h"
 #include "engine/resources.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
@@ -50,7 +52,16 @@ class ViewsWorld {
   public:
     static constexpr double frameStep = 1.0 / 60.0;
 
-    ViewsWorld() : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
+    // With `withActions`, the views follow the game's own action asset on an input system of
+    // the world's, fed with `Send`.
+    explicit ViewsWorld(bool withActions = false)
+        : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
+        if (withActions) {
+            actions =
+                engine::InputActionAsset::LoadFile(MARCHBRUTE_BUILD_ASSETS "/input/actions.json");
+            input.AddAsset(*actions);
+            actions->Enable();
+        }
         // The tiny world has no phrases; the missing ones would fill the output.
         goodies::Log::SetQuiet(true);
         canvas.SetPixelSize(1920, 1080);
@@ -60,7 +71,7 @@ class ViewsWorld {
                 screen->SetParent(nullptr).reset();
             screen = canvas.Root().AddChild<engine::ui::Node>("Scene");
             screen->Stretch();
-            views = std::make_unique<Views>(*screen, resources.Sprites(), nullptr);
+            views = std::make_unique<Views>(*screen, resources.Sprites(), actions.get());
             hooks.views = views.get();
             return std::make_unique<Game>(content.Data(),
                                           GameServices{.clock = clock,
@@ -77,6 +88,7 @@ class ViewsWorld {
         engine::Tweens::Global().KillAll();
         host.reset();
         views.reset();
+        actions.reset();
         goodies::Log::SetQuiet(false);
     }
 
@@ -97,7 +109,10 @@ class ViewsWorld {
     // and since nothing animates then, the jump is not played to the tweens (a tween started
     // between two frames starts from rest).
     bool Step(double until = std::numeric_limits<double>::infinity()) {
+        input.Update();
         host->Update();
+        if (actions != nullptr)
+            views->Update(static_cast<float>(pendingDelta));
         engine::Tweens::Global().Update(pendingDelta);
         canvas.Update(pendingDelta);
         host->EndOfFrame();
@@ -118,6 +133,13 @@ class ViewsWorld {
             return true;
         }
         return false;
+    }
+
+    // An SDL event as the frame loop hands it on: to the input actions (applied at the next
+    // step) and to the canvas (at once).
+    void Send(const SDL_Event& event) {
+        input.HandleEvent(event);
+        canvas.HandleEvent(event, 1);
     }
 
     bool RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames = 200'000) {
@@ -158,6 +180,8 @@ class ViewsWorld {
     }
 
     goodies::ManualClock clock;
+    engine::InputSystem input;
+    std::unique_ptr<engine::InputActionAsset> actions;
     fakes::InMemoryFileSystem files;
     fakes::InMemoryPreferenceStore preferences;
     fakes::TinyContent content;
