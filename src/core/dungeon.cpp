@@ -1,5 +1,6 @@
 #include "core/dungeon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,6 +51,9 @@ DungeonFloor Dungeon::GenerateTutorialFloor(int index) const {
 DungeonFloor Dungeon::GenerateFloor(int index, GameContext& game) const {
     goodies::Random& random = game.GameplayRandom();
     DungeonFloor floor;
+    // Saved runs are checked before they continue; this keeps anything else from reading past
+    // the seed list.
+    index = std::clamp(index, 0, MaxFloorIndex());
     floor.gauntletLevel = index - FloorCount() + 1;
     floor.isGauntlet = floor.gauntletLevel > 0;
 
@@ -121,6 +125,7 @@ std::vector<const EnemyType*> Dungeon::DrawCandidateSet(const FloorSeed& seed, f
 }
 
 FloorSeed Dungeon::GenerateGauntletFloorSeed(int gauntletLevel, goodies::Random& random) const {
+    gauntletLevel = std::clamp(gauntletLevel, 1, MaxGauntletLevel);
     FloorSeed seed;
     seed.isFirstEnemyChampion = true;
     seed.mana = gauntletLevel * gauntletLevelMana;

@@ -35,6 +35,10 @@ class Dungeon {
     static constexpr std::string_view FortressId = "Dungeon/Fortress";
     static constexpr int floorIterations = 5;
     static constexpr int gauntletLevelMana = 5;
+    // The gauntlet is endless for any player, but not for the arithmetic: past this level the
+    // floors stay as hard as this one (the floor index stops growing), so seeds, mana and the
+    // rows of blight a gauntlet floor starts with stay small.
+    static constexpr int MaxGauntletLevel = 100;
     // There are 20 start squares: the four top rows.
     static constexpr int MaxEnemies = 20;
     // Chain thresholds and the extra budget multiplier each adds, summed in this order.
@@ -64,6 +68,8 @@ class Dungeon {
 
     const std::string& Id() const { return id_; }
     int FloorCount() const { return static_cast<int>(dungeonFloorSeeds.size()); }
+    // The highest floor index a run of this dungeon can reach: the last gauntlet level.
+    int MaxFloorIndex() const { return FloorCount() + MaxGauntletLevel - 1; }
 
     // The layout of the floor at `index`, called by the floor start once the run's generator
     // has been re-seeded and saved.

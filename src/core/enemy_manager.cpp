@@ -90,13 +90,17 @@ void EnemyManager::RemoveEnemy(Enemy& enemy) {
                            [&](const auto& living) { return living.get() == &enemy; });
     if (it == enemies_.end())
         return;
-    enemyPool_.Push(std::move(*it));
+    // Off the board list at once, but back in the pool only after the events: a handler that
+    // spawns (a calling trait) must not be handed this very enemy while other handlers are
+    // still to see it as the one that died.
+    std::unique_ptr<Enemy> removed = std::move(*it);
     enemies_.erase(it);
     RemovedEnemy.Raise(enemy);
     RemovedAnyEnemy.Raise();
     // After the events, so their handlers still see whether an earlier death happened.
     if (!enemy.Type().isObstacle)
         AnyEnemyDiedThisTurn = true;
+    enemyPool_.Push(std::move(removed));
 }
 
 goodies::Sequence EnemyManager::ProcessTurn() {

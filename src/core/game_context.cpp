@@ -115,7 +115,10 @@ bool GameContext::TryTriggerWin() {
         return false;
     ClearMidTurnTriggers();
     State = GameState::WinningFloor;
-    FloorIndex += 1;
+    // The last gauntlet level repeats rather than counting on for ever.
+    if (const Dungeon* dungeon = GetDungeon();
+        dungeon == nullptr || FloorIndex < dungeon->MaxFloorIndex())
+        FloorIndex += 1;
     enemyManager_->ClearObstacles();
     WonFloor.Raise();
     if (FloorIndex == FloorCount())

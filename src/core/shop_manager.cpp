@@ -45,6 +45,7 @@ goodies::Sequence ShopManager::SpawnItems() {
     Board& board = game_.GetBoard();
     const PlayerType& type = player->Type();
 
+    itemPositions_ = authoredItemPositions;
     RandomExtensions::Shuffle(itemPositions_, random);
     std::vector<Card*> eligible;
     for (Card* card : player->Deck) {

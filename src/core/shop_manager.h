@@ -64,9 +64,12 @@ class ShopManager {
     void Release(Item& item, std::vector<std::unique_ptr<Item>>& owned, goodies::Pool<Item>& pool);
 
     GameContext& game_;
-    // Shuffled in place by every shop, so each shop permutes the order the last one left.
-    std::array<goodies::Vector2Int, 8> itemPositions_{
+    // The squares offers stand on, in authored order.
+    static constexpr std::array<goodies::Vector2Int, 8> authoredItemPositions{
         {{1, 4}, {0, 3}, {1, 2}, {0, 1}, {3, 4}, {4, 3}, {3, 2}, {4, 1}}};
+    // Every shop shuffles the authored order afresh, so a shop is a function of its seed alone
+    // and a continued shop puts its offers where the uninterrupted game did.
+    std::array<goodies::Vector2Int, 8> itemPositions_ = authoredItemPositions;
     goodies::Pool<LifeItem> lifePool_;
     goodies::Pool<UpgradeItem> upgradePool_;
     std::vector<std::unique_ptr<LifeItem>> lifeItems_;

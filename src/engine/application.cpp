@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 #include <thread>
 
 #include "engine/input/input_system.h"
@@ -58,6 +59,23 @@ Application::Application(ApplicationOptions options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         goodies::Log::Error("[Application] SDL video could not start: {}", SDL_GetError());
         return;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere; a player would see a game
+    // running with no window. Only an explicit request (tests, benchmarks) may use them.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr) {
+        const std::string_view name = driver;
+        const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if ((name == "offscreen" || name == "dummy") && (requested == nullptr || *requested == 0)) {
+            const char* display = SDL_getenv("DISPLAY");
+            const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+            goodies::Log::Error(
+                "[Application] There is no display to open the window on (DISPLAY={}, "
+                "WAYLAND_DISPLAY={}); start the game from a desktop session",
+                display != nullptr && *display != 0 ? display : "unset",
+                wayland != nullptr && *wayland != 0 ? wayland : "unset");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+            return;
+        }
     }
     if (options.assets.empty()) {
         char* base = SDL_GetBasePath();

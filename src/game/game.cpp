@@ -70,6 +70,14 @@ void Game::Load() {
     std::optional<ProgressSaveData> progress;
     if (saveManager_->TryLoadProgress(progress)) {
         ProgressData = std::move(*progress);
+        // The default hero is everyone's from the start, whatever the file says.
+        if (!IsCharacterUnlocked(DefaultPlayerTypeId)) {
+            ProgressData.characters.insert(ProgressData.characters.begin(),
+                                           {std::string(DefaultPlayerTypeId), {}});
+            goodies::Log::Warning(
+                "[Game.Load] The progress file did not unlock {}; it is unlocked again",
+                DefaultPlayerTypeId);
+        }
         // Records written before victories unlocked everyone still unlock everyone.
         if (!data_.playerTypes.empty()) {
             const CharacterProgress* first = FindCharacterProgress(data_.playerTypes.front()->Id());
@@ -449,10 +457,73 @@ RunSaveData Game::ToRunSaveData(GameState gameState) const {
 void Game::EnsureRunDataCompatible() {
     if (!RunData)
         return;
-    if (FindPlayerType(RunData->playerTypeId) != nullptr &&
-        FindDungeon(RunData->dungeonId) != nullptr)
+    if (FindPlayerType(RunData->playerTypeId) == nullptr) {
+        goodies::Log::Warning(
+            "[Game.EnsureRunDataCompatible] The saved run's character {} is unknown; the run "
+            "file is backed up and no continue is offered",
+            RunData->playerTypeId);
+    } else if (FindDungeon(RunData->dungeonId) == nullptr) {
+        goodies::Log::Warning(
+            "[Game.EnsureRunDataCompatible] The saved run's dungeon {} is unknown; the run "
+            "file is backed up and no continue is offered",
+            RunData->dungeonId);
+    } else if (const auto fault = FindRunDataFault(*RunData)) {
+        goodies::Log::Error(
+            "[Game.EnsureRunDataCompatible] The saved run holds {}, which no run can reach; "
+            "the run file is backed up and no continue is offered",
+            *fault);
+    } else {
         return;
+    }
     BackupAndDeleteRun();
+}
+
+std::optional<std::string> Game::FindRunDataFault(const RunSaveData& data) const {
+    // Generous bounds on what accumulates over a run; they only keep the arithmetic that
+    // follows a continue far from overflowing.
+    constexpr int maxAmount = 10'000'000;
+    constexpr int maxCount = 1'000'000'000;
+    const core::Dungeon* dungeon = FindDungeon(data.dungeonId);
+    const auto fault = [](std::string_view field, int value) {
+        return std::optional<std::string>(std::string(field) + " = " + std::to_string(value));
+    };
+    // The tutorial never saves a run.
+    if (dungeon != nullptr && dungeon->isTutorial)
+        return "dungeonId = " + data.dungeonId;
+    const std::optional<GameState> state = core::GameStateFromName(data.gameState);
+    if (state != GameState::Fighting && state != GameState::Shopping)
+        return "gameState = \"" + data.gameState + "\"";
+    const int floorCount = dungeon != nullptr ? dungeon->FloorCount() : 0;
+    const int maxFloor = dungeon != nullptr ? dungeon->MaxFloorIndex() : 0;
+    if (data.floor < 0 || data.floor > maxFloor)
+        return fault("floor", data.floor);
+    // Shops follow the won floors and the victory floor is a shopping phase; the gauntlet
+    // floors beyond have none.
+    if (*state == GameState::Shopping && (data.floor < 1 || data.floor > floorCount))
+        return "floor = " + std::to_string(data.floor) + " while shopping";
+    if (data.floorCount < 0 || data.floorCount > maxFloor)
+        return fault("floorCount", data.floorCount);
+    if (data.chain < 0 || data.chain > core::GameContext::MaxChainLevel)
+        return fault("chain", data.chain);
+    if (data.maxLives < 1 || data.maxLives > maxAmount)
+        return fault("maxLives", data.maxLives);
+    if (data.lives < 1 || data.lives > data.maxLives)
+        return fault("lives", data.lives);
+    if (data.gold < 0 || data.gold > maxAmount)
+        return fault("gold", data.gold);
+    if (data.lifeCost < 0 || data.lifeCost > maxAmount)
+        return fault("lifeCost", data.lifeCost);
+    const std::pair<std::string_view, int> counts[] = {
+        {"kingSpawns", data.kingSpawns},
+        {"totalTurns", data.totalTurns},
+        {"totalKills", data.totalKills},
+        {"totalDamageTaken", data.totalDamageTaken},
+        {"totalDamageShielded", data.totalDamageShielded}};
+    for (const auto& [field, value] : counts) {
+        if (value < 0 || value > maxCount)
+            return fault(field, value);
+    }
+    return std::nullopt;
 }
 
 void Game::BackupAndDeleteRun() {

@@ -103,7 +103,13 @@ class Game final : public core::GameContext {
 
     // Saving and loading.
     RunSaveData ToRunSaveData(core::GameState gameState) const;
+    // Keeps the saved run only when this game can continue it: a known character and dungeon,
+    // and every value within what a run of them can reach. Anything else is backed up, logged
+    // with the field at fault, and offered no continue.
     void EnsureRunDataCompatible();
+    // The first value of a saved run that no run of its character and dungeon can reach, as
+    // "field = value", or nothing when the record is sound.
+    std::optional<std::string> FindRunDataFault(const RunSaveData& data) const;
     void BackupAndDeleteRun();
 
     // Progress.

@@ -39,6 +39,13 @@ void ReadField(const nlohmann::json& json, const char* key, std::int32_t& field)
     field = static_cast<std::int32_t>(it->get<double>());
 }
 
+// Fields written for information only (the version, a card's piece id): no one reads them, so a
+// wrong type there must not cost the player the whole file.
+void ReadInformation(const nlohmann::json& json, const char* key, std::string& field) {
+    if (auto it = json.find(key); it != json.end() && it->is_string())
+        field = it->get<std::string>();
+}
+
 void RequireObject(const nlohmann::json& json, const char* what) {
     if (!json.is_object())
         throw nlohmann::json::type_error::create(302, std::string(what) + " must be an object",
@@ -87,14 +94,14 @@ nlohmann::ordered_json ToJson(const RunSaveData& data) {
 RunSaveData RunSaveDataFromJson(const nlohmann::json& json) {
     RequireObject(json, "A run record");
     RunSaveData data;
-    ReadField(json, "version", data.version);
+    ReadInformation(json, "version", data.version);
     ReadField(json, "randomSeed", data.randomSeed);
     ReadField(json, "playerTypeId", data.playerTypeId);
     if (auto it = json.find("decklist"); it != json.end()) {
         for (const auto& entry : RequireArray(*it, "decklist")) {
             RequireObject(entry, "A card record");
             core::Card::SaveData card;
-            ReadField(entry, "pieceId", card.pieceId);
+            ReadInformation(entry, "pieceId", card.pieceId);
             ReadField(entry, "upgrades", card.upgrades);
             data.decklist.push_back(std::move(card));
         }
@@ -140,7 +147,7 @@ nlohmann::ordered_json ToJson(const ProgressSaveData& data) {
 ProgressSaveData ProgressSaveDataFromJson(const nlohmann::json& json) {
     RequireObject(json, "A progress record");
     ProgressSaveData data;
-    ReadField(json, "version", data.version);
+    ReadInformation(json, "version", data.version);
     if (auto it = json.find("characters"); it != json.end()) {
         for (const auto& entry : RequireArray(*it, "characters")) {
             RequireObject(entry, "A character record");

@@ -35,7 +35,12 @@ bool SaveManager::TryLoadRun(std::optional<RunSaveData>& record) {
 }
 
 bool SaveManager::TryLoadProgress(std::optional<ProgressSaveData>& record) {
-    return TryLoadData(ProgressFileName, record, ProgressSaveDataFromJson);
+    const bool loaded = TryLoadData(ProgressFileName, record, ProgressSaveDataFromJson);
+    // A file that is there but unreadable is about to be replaced by a fresh progress file,
+    // and the ".bak" of the safe write lasts only until the save after that.
+    if (!loaded && files_.Exists(ProgressFileName) && !LoadTextFile(ProgressFileName).empty())
+        BackupRejectedProgress();
+    return loaded;
 }
 
 template <typename Record, typename Parse>
@@ -67,23 +72,28 @@ std::string SaveManager::LoadTextFile(std::string_view name) {
 
 void SaveManager::SaveTextFile(std::string_view name, std::string_view content) {
     const std::string temporary = std::string(name) + ".tmp";
+    // Every failure names the file being saved, whatever companion the step was working on.
+    const auto fail = [name](const FileResult& result) {
+        goodies::Log::Error("[{}.{}] Can't save {}. {}", "SaveManager", "SaveTextFile", name,
+                            result.message);
+    };
     if (auto written = files_.WriteAllText(temporary, content); !written) {
-        goodies::Log::Error("[{}.{}] {}", "SaveManager", "SaveTextFile", written.message);
+        fail(written);
         return;
     }
     if (!files_.Exists(name)) {
         if (auto moved = files_.Move(temporary, name); !moved)
-            goodies::Log::Error("[{}.{}] {}", "SaveManager", "SaveTextFile", moved.message);
+            fail(moved);
         return;
     }
     const auto replaced = files_.Replace(temporary, name, std::string(name) + ".bak");
     if (replaced)
         return;
-    goodies::Log::Error("[{}.{}] {}", "SaveManager", "SaveTextFile", replaced.message);
+    fail(replaced);
     if (replaced.status == FileStatus::IoError) {
         // Keep the save even without its backup; the ".tmp" companion stays until the next one.
         if (auto direct = files_.WriteAllText(name, content); !direct)
-            goodies::Log::Error("[{}.{}] {}", "SaveManager", "SaveTextFile", direct.message);
+            fail(direct);
     }
 }
 
@@ -94,21 +104,37 @@ void SaveManager::DeleteRun() {
         goodies::Log::Error("[{}.{}] {}", "SaveManager", "DeleteRun", deleted.message);
 }
 
-void SaveManager::BackupRun() {
-    if (!files_.Exists(RunFileName))
-        return;
+std::string SaveManager::TimestampedBackupName(std::string_view name, std::string_view suffix) {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const auto today = floor<days>(now);
     const year_month_day date{today};
     const hh_mm_ss time{floor<minutes>(now - today)};
-    const std::string backup = fmt::format(
-        "{}.{:02}{:02}{:02}{:02}{:02}.bak", RunFileName, static_cast<int>(date.year()) % 100,
-        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-        time.hours().count(), time.minutes().count());
+    return fmt::format("{}.{:02}{:02}{:02}{:02}{:02}{}.bak", name,
+                       static_cast<int>(date.year()) % 100, static_cast<unsigned>(date.month()),
+                       static_cast<unsigned>(date.day()), time.hours().count(),
+                       time.minutes().count(), suffix);
+}
+
+void SaveManager::BackupRun() {
+    if (!files_.Exists(RunFileName))
+        return;
+    const std::string backup = TimestampedBackupName(RunFileName, "");
     // Two backups within one minute: the newer one wins, and the scene load goes on.
     if (auto copied = files_.Copy(RunFileName, backup, true); !copied)
         goodies::Log::Error("[{}.{}] {}", "SaveManager", "BackupRun", copied.message);
+}
+
+void SaveManager::BackupRejectedProgress() {
+    std::string backup = TimestampedBackupName(ProgressFileName, "");
+    for (int copy = 2; files_.Exists(backup); ++copy)
+        backup = TimestampedBackupName(ProgressFileName, "-" + std::to_string(copy));
+    if (auto copied = files_.Copy(ProgressFileName, backup, false); !copied) {
+        goodies::Log::Error("[{}.{}] {}", "SaveManager", "BackupRejectedProgress", copied.message);
+        return;
+    }
+    goodies::Log::Warning("[{}.{}] The unreadable progress file is kept as {}", "SaveManager",
+                          "BackupRejectedProgress", backup);
 }
 
 }  // namespace marchbrute

@@ -39,11 +39,18 @@ class SaveManager {
     void DeleteRun();
     // Copies the run file to "run.json." + the UTC time as "yyMMddHHmm" + ".bak".
     void BackupRun();
+    // Keeps a progress file that could not be read as "progress.json." + the UTC time as
+    // "yyMMddHHmm" + ".bak", before the fresh one replaces it. Such a copy may be the only one
+    // of the player's progress, so it is never overwritten: a second one within the same minute
+    // gets a "-2", "-3"... before ".bak".
+    void BackupRejectedProgress();
 
     const std::string& RunPath() const { return runPath_; }
     const std::string& ProgressPath() const { return progressPath_; }
 
   private:
+    // The backup name of a file for now: name + "." + "yyMMddHHmm" + suffix + ".bak".
+    static std::string TimestampedBackupName(std::string_view name, std::string_view suffix);
     template <typename Record, typename Parse>
     bool TryLoadData(std::string_view name, std::optional<Record>& record, Parse parse);
 

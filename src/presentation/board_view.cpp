@@ -271,7 +271,13 @@ void BoardView::Bind(Game& boundGame, Views& boundViews) {
     });
     subscriptions_ += boundGame.StartingFloor.Subscribe(
         [this](const core::Dungeon&, int, bool) { TintFrame(Colors::Light); });
-    subscriptions_ += boundGame.StartingShopping.Subscribe([this] { TintFrame(Colors::Gold); });
+    subscriptions_ += boundGame.StartingShopping.Subscribe([this] {
+        TintFrame(Colors::Gold);
+        // A continued shop begins without the won floor that would have raised the stairs.
+        if (TileView* exit = ViewOf(board->FloorExitTile());
+            exit != nullptr && !exit->Stairs()->IsActiveSelf())
+            ShowStairs(board->FloorExitTile(), 0, 0, false);
+    });
 
     ApplySquareNotation();
     subscriptions_ += board->SquareNotationToggled.Subscribe([this] { ApplySquareNotation(); });

@@ -179,16 +179,18 @@ TEST_F(ShopTest, SevenEligibleCardsGetFiveOffersForDifferentCardsAndALifeBesideT
         EXPECT_NEAR(spawnTimes[i], 0.1 * static_cast<double>(i + 1), 1e-6) << "item " << i;
 }
 
-TEST_F(ShopTest, EveryShopPermutesTheSquaresTheLastShopLeft) {
+// Each shop shuffles the authored squares afresh, so a shop depends on its seed alone and a
+// continued one matches the uninterrupted game.
+TEST_F(ShopTest, EveryShopShufflesTheAuthoredSquaresAfresh) {
     Hero({{}});
+    const auto authored = shop().ItemPositions();
     game.RefreshRandom(1);
     SpawnAll();
-    const auto afterFirst = shop().ItemPositions();
     shop().ClearItems();
 
     game.RefreshRandom(2);
     SpawnAll();
-    auto expected = afterFirst;
+    auto expected = authored;
     goodies::Random random(2);
     goodies::RandomExtensions::Shuffle(expected, random);
     EXPECT_EQ(shop().ItemPositions(), expected);

@@ -7,6 +7,8 @@
 
 #include "core/board.h"
 #include "core/card.h"
+#include "core/dungeon.h"
+#include "core/dungeon_floor.h"
 #include "core/enemy.h"
 #include "core/enemy_manager.h"
 #include "core/enemy_type.h"
@@ -214,6 +216,35 @@ TEST_F(ContinueTest, TheVictoryFloorAndTheGauntletComeBackAsTheyWere) {
     ASSERT_TRUE(RunUntilDealt());
     EXPECT_EQ(game().FloorIndex, 4);
     EXPECT_EQ(BoardState(game()), gauntlet);
+}
+
+TEST_F(ContinueTest, ALaterShopComesBackWhereTheUninterruptedGameHadIt) {
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.WinFloorNow();
+    ASSERT_TRUE(RunUntilShopIsOut());
+    world.LeaveShopByStairs();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.WinFloorNow();
+    ASSERT_TRUE(RunUntilShopIsOut());
+    ASSERT_EQ(game().FloorIndex, 2);
+    const auto stock = ShopStock(game());
+
+    LeaveAndContinue();
+    ASSERT_TRUE(RunUntilShopIsOut());
+    EXPECT_EQ(ShopStock(game()), stock) << "the second shop of a scene depends on its seed alone";
+}
+
+TEST_F(ContinueTest, TheGauntletStopsGrowingAtItsLastLevel) {
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    const core::Dungeon& dungeon = *game().GetDungeon();
+    const core::DungeonFloor far = dungeon.GetFloor(2147483647, game());
+    EXPECT_EQ(far.gauntletLevel, core::Dungeon::MaxGauntletLevel);
+
+    game().FloorIndex = dungeon.MaxFloorIndex();
+    world.WinFloorNow();
+    EXPECT_EQ(game().FloorIndex, dungeon.MaxFloorIndex()) << "the last level repeats";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -127,7 +130,8 @@ TEST_F(SaveManagerTest, ARunOfAnUnknownCharacterIsBackedUpAndDeleted) {
 
 TEST_F(SaveManagerTest, AKnownRunIsKeptAndProgressUnlocksEveryoneForOldRecords) {
     files()["run.json"] = R"({"playerTypeId": "PlayerType/Marchbrute", "dungeonId": "Dungeon/Caves",
-                              "floor": 1, "chain": 2, "kingSpawns": 3, "lifeCost": 9})";
+                              "floor": 1, "chain": 2, "kingSpawns": 3, "lifeCost": 9,
+                              "gameState": "Fighting", "lives": 3, "maxLives": 3})";
     files()["progress.json"] =
         R"({"characters": [{"id": "PlayerType/Marchbrute",
                             "dungeons": [{"id": "Dungeon/Caves", "chain": 0}]}]})";
@@ -234,6 +238,129 @@ TEST_F(SaveManagerTest, TwoBackupsWithinAMinuteKeepTheLaterRun) {
     saves.DeleteRun();
     EXPECT_FALSE(files().contains("run.json"));
     EXPECT_TRUE(errors.empty()) << "deleting a missing run is no fault";
+}
+
+// A run file that parses but holds what no run can reach is rejected like an unreadable one:
+// logged with the field, backed up, and no continue.
+TEST_F(SaveManagerTest, ARunHoldingWhatNoRunCanReachIsBackedUpWithoutAContinue) {
+    const nlohmann::json sound = nlohmann::json::parse(
+        R"({"playerTypeId": "PlayerType/Marchbrute", "dungeonId": "Dungeon/Caves", "floor": 1,
+            "floorCount": 3, "gameState": "Fighting", "chain": 2, "lives": 2, "maxLives": 3,
+            "gold": 4, "lifeCost": 5, "totalTurns": 9})");
+    struct Case {
+        const char* key;
+        nlohmann::json value;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"floor", -1, "floor = -1"},
+        {"floor", 2147483647, "floor = 2147483647"},
+        {"chain", -5, "chain = -5"},
+        {"chain", 99, "chain = 99"},
+        {"lives", 0, "lives = 0"},
+        {"lives", 4, "lives = 4"},
+        {"maxLives", 0, "maxLives = 0"},
+        {"gold", -1, "gold = -1"},
+        {"totalKills", -3, "totalKills = -3"},
+        {"kingSpawns", -1, "kingSpawns = -1"},
+        {"gameState", "Losing", "gameState = \"Losing\""},
+        {"dungeonId", "Dungeon/Tutorial", "dungeonId = Dungeon/Tutorial"},
+        {"gameState", "Shopping", nullptr},
+        {"floor", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json run = sound;
+        if (c.key != nullptr)
+            run[c.key] = c.value;
+        SCOPED_TRACE(run.dump());
+        fakes::HeadlessGame fresh;
+        fresh.files.Files()["run.json"] = run.dump();
+        errors.clear();
+        fresh.Load();
+        const bool rejected = c.logged != nullptr;
+        EXPECT_EQ(fresh.CurrentGame().RunDataExists(), !rejected);
+        EXPECT_EQ(fresh.files.Files().contains("run.json"), !rejected);
+        if (!rejected) {
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.logged), std::string::npos) << errors[0];
+        bool backedUp = false;
+        for (const auto& [name, text] : fresh.files.Files())
+            backedUp = backedUp || (name.starts_with("run.json.") && text == run.dump());
+        EXPECT_TRUE(backedUp);
+    }
+    // A shop happens after a won floor, never before the first.
+    nlohmann::json shop = sound;
+    shop["gameState"] = "Shopping";
+    shop["floor"] = 0;
+    fakes::HeadlessGame fresh;
+    fresh.files.Files()["run.json"] = shop.dump();
+    fresh.Load();
+    EXPECT_FALSE(fresh.CurrentGame().RunDataExists());
+}
+
+TEST_F(SaveManagerTest, TheDefaultHeroIsUnlockedWhateverTheProgressFileSays) {
+    for (const std::string text : {R"({})", R"({"characters": [{"id": "PlayerType/Gone"}]})"}) {
+        SCOPED_TRACE(text);
+        fakes::HeadlessGame fresh;
+        fresh.files.Files()["progress.json"] = text;
+        fresh.Load();
+        EXPECT_TRUE(fresh.CurrentGame().IsCharacterUnlocked(Game::DefaultPlayerTypeId));
+        const auto saved = nlohmann::json::parse(fresh.files.Files().at("progress.json"));
+        EXPECT_EQ(saved["characters"][0]["id"], Game::DefaultPlayerTypeId) << "and saved so";
+    }
+}
+
+TEST_F(SaveManagerTest, UnreadableProgressIsKeptAsATimestampedCopyThatIsNeverOverwritten) {
+    const auto copies = [this] {
+        std::vector<std::string> texts;
+        for (const auto& [name, text] : files()) {
+            if (name.starts_with("progress.json.") && name != "progress.json.bak")
+                texts.push_back(text);
+        }
+        return texts;
+    };
+    files()["progress.json"] = R"({"characters": [{"id": "PlayerType/Nomad", "dungeons": 7}]})";
+    world.Load();
+    // The next launch replaces the fresh defaults' backup; the copy stays.
+    files()["progress.json"] = "{broken";
+    fakes::HeadlessGame again;
+    again.files.Files() = files();
+    again.Load();
+    std::vector<std::string> kept;
+    for (const auto& [name, text] : again.files.Files()) {
+        if (name.starts_with("progress.json.") && name != "progress.json.bak")
+            kept.push_back(text);
+    }
+    EXPECT_EQ(copies().size(), 1u);
+    EXPECT_EQ(kept.size(), 2u) << "a second rejection within the minute gets a name of its own";
+    EXPECT_NE(std::find(kept.begin(), kept.end(), "{broken"), kept.end());
+}
+
+TEST_F(SaveManagerTest, FieldsNoOneReadsDoNotRejectAFile) {
+    files()["progress.json"] =
+        R"({"version": 3, "characters": [{"id": "PlayerType/Marchbrute"}, {"id": "PlayerType/Nomad"}]})";
+    world.Load();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(game().IsCharacterUnlocked("PlayerType/Nomad"));
+
+    const auto run = RunSaveDataFromJson(nlohmann::json::parse(
+        R"({"version": {"major": 1}, "decklist": [{"pieceId": 5, "upgrades": ["Shield"]}]})"));
+    ASSERT_EQ(run.decklist.size(), 1u);
+    EXPECT_EQ(run.decklist[0].upgrades, std::vector<std::string>{"Shield"});
+}
+
+TEST_F(SaveManagerTest, AFailedSaveNamesTheFileBeingSaved) {
+    world.Load();
+    world.files.Fail(fakes::InMemoryFileSystem::Operation::Write);
+    errors.clear();
+    game().GetSaveManager().SaveProgress();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("[SaveManager.SaveTextFile] Can't save progress.json."))
+        << errors[0];
 }
 
 }  // namespace

@@ -75,6 +75,20 @@ HeadlessGame::HeadlessGame(int floorCount, int enemiesPerFloor)
     });
 }
 
+HeadlessGame::HeadlessGame(GameData data) : content(1, 1) {
+    host = std::make_unique<SceneHost>([this, data = std::move(data)](SceneHost& scene) {
+        return std::make_unique<Game>(data, GameServices{.clock = clock,
+                                                         .files = files,
+                                                         .preferences = preferences,
+                                                         .restarter = scene.Restarter(),
+                                                         .presentation = presentation,
+                                                         .display = nullptr,
+                                                         .scene = &scene,
+                                                         .input = inputActions,
+                                                         .inputMethod = inputMethod});
+    });
+}
+
 HeadlessGame::~HeadlessGame() = default;
 
 void HeadlessGame::Load() {

@@ -52,6 +52,8 @@ struct TinyContent {
 class HeadlessGame {
   public:
     explicit HeadlessGame(int floorCount = 3, int enemiesPerFloor = 2);
+    // A game of other content, such as the authored data; it must outlive the host.
+    explicit HeadlessGame(GameData data);
     ~HeadlessGame();
 
     // Builds the first game; tests that seed files or preferences do that before.

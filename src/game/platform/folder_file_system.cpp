@@ -1,5 +1,6 @@
 #include "game/platform/folder_file_system.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -123,17 +124,25 @@ FileResult FolderFileSystem::WriteAllText(std::string_view name, std::string_vie
     const auto path = Resolve(name);
     const auto temporary = WithSuffix(path, ".tmp");
     {
+        errno = 0;
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (out)
             out.write(content.data(), static_cast<std::streamsize>(content.size()));
         out.close();
         if (!out) {
+            // The streams keep no reason of their own; the system's (no space, read-only
+            // folder, no permission) is what the player can act on.
+            const int reason = errno;
             // Only a half-written file of ours is cleaned up, never whatever else sits there.
             if (IsFile(temporary)) {
                 std::error_code ignored;
                 fs::remove(temporary, ignored);
             }
-            return FileResult::Failure(FileStatus::IoError, "Can't write " + temporary.string());
+            return FileResult::Failure(
+                FileStatus::IoError,
+                "Can't write " + temporary.string() +
+                    (reason != 0 ? ": " + std::error_code(reason, std::generic_category()).message()
+                                 : std::string()));
         }
     }
     std::error_code ec;

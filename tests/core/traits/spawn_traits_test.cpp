@@ -73,6 +73,18 @@ TEST_F(SpawnTraitTest, CallBlightsackCallsForOtherDeathsButNotForTheCalledOnes) 
     EXPECT_EQ(world.Enemies().Enemies().size(), 1u) << "a called sack calls nothing";
 }
 
+TEST_F(SpawnTraitTest, TwoCallersOfOneDeathCallASackEach) {
+    goblin.OtherTraits = {&calling};
+    EnemyType& bat = world.NewType("Bat");
+    world.Start({". . . . .", "G . . . G", ". . . . .", ". . B . .", ". . H . ."},
+                {{'G', &goblin}, {'B', &bat}});
+    Kill({world.EnemyAt(2, 1)});
+    int sacks = 0;
+    for (const auto& enemy : world.Enemies().Enemies())
+        sacks += enemy->Id() == "EnemyType/Sack" ? 1 : 0;
+    EXPECT_EQ(sacks, 2) << "each caller reacts to the bat that died, not to the first sack";
+}
+
 TEST_F(SpawnTraitTest, CallTentacleCallsForTheFirstDeathOfEachTurn) {
     goblin.OtherTraits = {&tentacles};
     EnemyType& bat = world.NewType("Bat");
