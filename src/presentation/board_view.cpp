@@ -116,6 +116,12 @@ BoardView::BoardView(engine::SpriteLibrary& library, int width, int height)
     poolParent = unitsParentTransform->AddChild<Node>("Pool");
     poolParent->Place({0.5f, 0.5f}, {0, 0}, {0, 0});
 
+    // The threat counts and edges stay readable over the figures standing on their squares.
+    threatsParent = AddChild<Node>("Threats");
+    threatsParent->Stretch();
+    for (TileView* view : tileViews)
+        view->AttachThreatOverlay(*threatsParent);
+
     effectsParent = AddChild<Node>("Effects");
     effectsParent->Stretch();
     blood = Effect(*effectsParent, "Blood", ParticleLooks::Blood());

@@ -168,6 +168,7 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     engine::ui::Node* tilesParent = nullptr;
     engine::ui::Node* unitsParentTransform = nullptr;
     engine::ui::Node* poolParent = nullptr;
+    engine::ui::Node* threatsParent = nullptr;
     engine::ui::Node* effectsParent = nullptr;
     engine::ui::ParticleNode* blood = nullptr;
     engine::ui::ParticleNode* sparks = nullptr;
