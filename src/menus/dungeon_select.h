@@ -42,6 +42,8 @@ class DungeonSelect : public MenuScreen {
     void FadeIn(engine::ui::Node* node);
 
     engine::ui::Image* picture = nullptr;
+    // The picture before the last change, fading out behind the new one.
+    engine::ui::Image* previousPicture = nullptr;
     engine::ui::Image* crown = nullptr;
     engine::ui::Label* dungeonName = nullptr;
     engine::ui::Label* dungeonDescription = nullptr;

@@ -71,7 +71,8 @@ HeadlessGame::HeadlessGame(int floorCount, int enemiesPerFloor)
                                                                    .display = nullptr,
                                                                    .scene = &scene,
                                                                    .input = inputActions,
-                                                                   .inputMethod = inputMethod});
+                                                                   .inputMethod = inputMethod,
+                                                                   .languages = &languages});
     });
 }
 
