@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "game/platform/display.h"
+#include "platform/display.h"
 #include "menus/menu_screen.h"
 
 namespace marchbrute::engine {

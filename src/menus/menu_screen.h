@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
-#include "game/platform/input_method.h"
+#include "platform/input_method.h"
 #include "goodies/event.h"
 
 namespace marchbrute {
