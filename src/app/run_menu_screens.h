@@ -6,8 +6,8 @@
 
 namespace marchbrute {
 
-// The run menus as screens of the scene: built with every game, over its game screen, with the
-// game-over screen's back control handed to the views.
+// The run menus as screens of the scene: built with every game, over its game screen, with what
+// the views reach of them (the in-run menu, the game-over screen's back control) handed over.
 class RunMenuScreens final : public SceneScreens {
   public:
     explicit RunMenuScreens(SceneParts& parts)

@@ -13,6 +13,7 @@
 #include "menus/game_over_screen.h"
 #include "menus/gamepad_settings_screen.h"
 #include "menus/ingame_settings_screen.h"
+#include "menus/initial_transition.h"
 #include "menus/main_menu.h"
 #include "menus/settings_screen.h"
 #include "menus/volume_control.h"
@@ -41,6 +42,7 @@ RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& 
     gamepadSettings_ = parent.AddChild<GamepadSettingsScreen>(game, sprites);
     controls_ = parent.AddChild<ControlsScreen>(game, sprites);
     credits_ = parent.AddChild<CreditsScreen>(game, sprites);
+    initialTransition_ = parent.AddChild<InitialTransition>();
     screens_ = {gameOverScreen_, ingameMenu_, mainMenu_,        characterSelect_,
                 dungeonSelect_,  settings_,   displaySettings_, gamepadSettings_,
                 controls_,       credits_};
@@ -66,6 +68,7 @@ void RunMenus::AfterLoad() {
     controls_->AfterLoad();
     subscriptions_ += game_.StartingGame.Subscribe([this] { menuButton_->Show(false); });
     subscriptions_ += game_.LostGame.Subscribe([this] { menuButton_->Hide(false); });
+    initialTransition_->Start();
     switch (game_.Restarter().restartTarget) {
         case core::RestartTarget::CharacterSelect:
             characterSelect_->Show(true);

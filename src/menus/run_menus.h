@@ -33,6 +33,7 @@ class DungeonSelect;
 class GameOverScreen;
 class GamepadSettingsScreen;
 class IngameSettingsScreen;
+class InitialTransition;
 class MainMenu;
 class MenuScreen;
 class SettingsScreen;
@@ -91,6 +92,7 @@ class RunMenus {
     ControlsScreen* controls_ = nullptr;
     CreditsScreen* credits_ = nullptr;
     presentation::BouncyButton* menuButton_ = nullptr;
+    InitialTransition* initialTransition_ = nullptr;
     std::vector<MenuScreen*> screens_;
     goodies::Subscriptions subscriptions_;
 };

@@ -80,7 +80,9 @@ class MenusWindowTest : public ::testing::TestWithParam<Device> {
         ASSERT_TRUE(app->IsOpen()) << SDL_GetError();
         app->Clock().SetTimeScale(4);
         if (GetParam() == Device::Gamepad) {
-            // The input layer does not start SDL's game controllers by itself yet.
+            // The input layer does not start SDL's game controllers by itself yet. Other tests'
+            // windows may have the focus: the pad must be heard anyway.
+            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
             ASSERT_TRUE(app->Input().EnableGamepads());
             SDL_VirtualJoystickDesc desc{};
             desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -23,6 +23,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "game/game.h"
+#include "game/game_restarter.h"
 #include "goodies/localization.h"
 #include "goodies/log.h"
 #include "input/key_binder.h"
@@ -99,6 +100,7 @@ class SettingsScreensTest : public ::testing::Test {
         goodies::Log::SetQuiet(false);
     }
     void Load() {
+        world.languages = {"English", "Dansk", "Svenska"};
         world.inputActions = &factory;
         world.inputMethod = &inputMethod;
         world.Load();
@@ -201,12 +203,22 @@ TEST_F(SettingsScreensTest, SquareNamesAndLanguageCycleAndAreStored) {
     EXPECT_EQ(toggled, 1) << "the board view is told";
     EXPECT_EQ(settings.SquareNotation().ValueText().Text(), "Yes");
 
-    // The headless game offers English alone: cycling comes back to it either way.
+    // Backwards from English is the last language; forwards from the last wraps to English.
+    settings.NextLanguage(false);
+    EXPECT_EQ(Game().GetSettings().Language(), "Svenska");
+    EXPECT_EQ(settings.Language().ValueText().Text(), "Svenska");
+    EXPECT_TRUE(settings.IsLanguagePending()) << "the table is loaded with the next scene";
     settings.NextLanguage(true);
     EXPECT_EQ(Game().GetSettings().Language(), "English");
-    settings.NextLanguage(false);
-    EXPECT_EQ(settings.Language().ValueText().Text(), "English");
-    EXPECT_FALSE(settings.IsLanguagePending());
+    settings.NextLanguage(true);
+    EXPECT_EQ(Game().GetSettings().Language(), "Dansk");
+
+    // Leaving the settings of the main menu reloads the scene in the new language at once.
+    const int loads = world.host->LoadCount();
+    settings.GoBack();
+    EXPECT_TRUE(Game().isRestarting);
+    ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() > loads; }));
+    EXPECT_EQ(Game().Restarter().restartTarget, core::RestartTarget::MainMenu);
 }
 
 TEST_F(SettingsScreensTest, AKeyReboundOnTheControlsScreenIsStoredSurvivesAndResets) {
