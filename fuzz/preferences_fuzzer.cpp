@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/platform/json_preference_store.h"
+#include "engine/json_preference_store.h"
 #include "goodies/log.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           "SelectedDungeon", "ShowGamepadHints", "NEndTurn"};
     std::string seen;
     {
-        marchbrute::JsonPreferenceStore store(folder);
+        marchbrute::engine::JsonPreferenceStore store(folder);
         for (const char* key : keys) {
             seen += store.GetString(key, "-") + "|" + std::to_string(store.GetInt(key, -1)) + "|" +
                     std::to_string(store.GetFloat(key, -1.0f)) + "|" +
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.SetInt("SelectedChain", 3);
         store.Save();
     }
-    marchbrute::JsonPreferenceStore reread(folder);
+    marchbrute::engine::JsonPreferenceStore reread(folder);
     if (reread.GetInt("SelectedChain", -1) != 3)
         __builtin_trap();
     return 0;

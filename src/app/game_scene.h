@@ -8,9 +8,9 @@
 
 #include "app/app_presentation_hooks.h"
 #include "engine/display_adapter.h"
+#include "engine/environment_system_language.h"
 #include "game/data/game_content.h"
 #include "game/language_loader.h"
-#include "game/platform/system_language.h"
 #include "goodies/event.h"
 
 namespace marchbrute::engine {
@@ -107,7 +107,7 @@ class GameScene {
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<StoredLanguagePreference> languagePreference_;
-    EnvironmentSystemLanguage systemLanguage_;
+    engine::EnvironmentSystemLanguage systemLanguage_;
     engine::DisplayAdapter display_;
     AppPresentationHooks hooks_;
     std::unique_ptr<InputActionsFactory> inputFactory_;

@@ -47,6 +47,8 @@ struct ApplicationOptions {
     bool hidden = false;           // an invisible window (tests, capture tools)
     bool forceSoftware = false;    // skip the accelerated renderer
     std::filesystem::path assets;  // the assets folder; empty = next to the executable
+    // Start SDL's game-controller support, so pads connected now or later are seen.
+    bool gamepads = true;
 };
 
 // The window, its renderer and the frame loop. It owns the SDL video subsystem, the window,
@@ -144,6 +146,9 @@ class Application {
 
     // Opens a web address in the system's browser; false (and a log line) when it cannot.
     static bool OpenUrl(const std::string& url);
+    // Shows or hides the mouse cursor over the window. Without video (tests, tools) there is no
+    // cursor, and this does nothing.
+    static void ShowCursor(bool show);
 
     // Draws the current frame and returns it as an RGBA surface (freed with SDL_FreeSurface).
     SDL_Surface* CaptureScreen();

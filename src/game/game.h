@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/game_context.h"
-#include "game/platform/input_actions.h"
 #include "game/progress_save_data.h"
 #include "game/run_save_data.h"
 #include "game/save_manager.h"
 #include "game/settings.h"
+#include "platform/input_actions.h"
 
 namespace marchbrute {
 

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "game/game.h"
-#include "game/platform/file_system.h"
 #include "goodies/log.h"
+#include "platform/file_system.h"
 
 namespace marchbrute {
 

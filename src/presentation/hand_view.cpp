@@ -9,12 +9,14 @@
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
 #include "engine/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
-#include "game/platform/input_method.h"
+#include "platform/input_method.h"
 #include "presentation/colors.h"
+#include "presentation/tile_view.h"
 
 namespace marchbrute::presentation {
 
@@ -116,7 +118,11 @@ void HandView::Select(int index) {
     if (!player || !player->IsAcceptingInput() || index < 0 ||
         index >= static_cast<int>(cardViews.size()))
         return;
-    if (deselectEverything_)
+    // The square cursor stays where it is, so the chosen card can be played there at once.
+    engine::ui::Canvas* canvas = GetCanvas();
+    const bool onSquare =
+        canvas != nullptr && dynamic_cast<TileView*>(canvas->Events().CurrentSelected()) != nullptr;
+    if (deselectEverything_ && !onSquare)
         deselectEverything_();
     else
         DeselectCard();

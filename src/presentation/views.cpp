@@ -5,6 +5,8 @@
 #include "core/player.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
+#include "engine/input/input_binding.h"
+#include "engine/input/input_control.h"
 #include "engine/sprite_library.h"
 #include "engine/tween.h"
 #include "engine/ui/button.h"
@@ -27,6 +29,7 @@
 #include "presentation/stat_bar_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/transition_view.h"
+#include "presentation/tutorial_view.h"
 
 namespace marchbrute::presentation {
 
@@ -50,6 +53,11 @@ Views::Views(Node& screen, engine::SpriteLibrary& sprites, engine::InputActionAs
 }
 
 Views::~Views() {
+    // The canvas outlives the scene's views.
+    if (hookedCanvas_ != nullptr) {
+        hookedCanvas_->Events().SetReservedKeys({});
+        hookedCanvas_->Events().SetNavigationHook({});
+    }
     auto& tweens = Tweens::Global();
     if (stuckHint != nullptr)
         tweens.KillTweensOf(stuckHint);
@@ -103,6 +111,12 @@ void Views::BuildScreen() {
     discardView = rightColumn->AddChild<CardListView>(sprites_, ListMode::Discard);
     discardView->Place({1, 1}, {-4, -330}, {discardView->SizeDelta().x, 540});
     discardView->SetPivot({1, 1});
+    // The tutorial's texts and the victory floor's summary take the discard list's place.
+    tutorialView = rightColumn->AddChild<TutorialView>(sprites_);
+    tutorialView->Place({1, 1}, {-4 - TutorialView::Width / 2, -330}, tutorialView->SizeDelta());
+    tutorialView->SetPivot({0.5f, 1});
+    tutorialView->discardElements = {discardView};
+    tutorialView->SetActive(false);
     endTurnButton =
         BouncyButton::Create(*content, sprites_, goodies::GetPhrase("Main/EndTurnButton"),
                              {250, 92}, true, "button-end-turn", "EndTurnButton");
@@ -163,6 +177,7 @@ void Views::BuildScreen() {
         lootBarView->Bind(
             g, [this](const core::Tile& tile) { return boardView->TileCanvasPosition(tile); });
     });
+    AddView(BindOrder::Tutorial, [this](Game& g) { tutorialView->Bind(g); });
     AddView(BindOrder::EndTurnButton,
             [this](Game& g) { EndTurnButton::Bind(*endTurnButton, g, subscriptions_); });
     AddView(BindOrder::HeroActionButton, [this](Game& g) { extraActionButton->Bind(g); });
@@ -242,6 +257,17 @@ void Views::Bind(Game& boundGame) {
         trappedHint->PointerExited.Subscribe([this](const auto&) { tooltipView->Hide(); });
 
     SubscribeToActions();
+    if (engine::ui::Canvas* canvas = screen_.GetCanvas()) {
+        // One press, one deed: a key of the game's actions never also navigates or submits,
+        // and the arrows and the pad walk the square cursor while it is free.
+        canvas->Events().SetReservedKeys(
+            [this](int scancode) { return IsKeyOfAnAction(scancode); });
+        canvas->Events().SetNavigationHook(
+            [this](engine::ui::MoveDirection direction, engine::ui::NavigationSource source) {
+                return OnNavigation(direction, source);
+            });
+        hookedCanvas_ = canvas;
+    }
 
     subscriptions_ += boundGame.StartingFloor.Subscribe(
         [this](const core::Dungeon&, int, bool) { DeselectEverything(); });
@@ -350,13 +376,48 @@ void Views::Update(float deltaTime) {
     }
     if (actions_ == nullptr || boardView == nullptr)
         return;
-    // The stick walks the cursor over the squares; the directional pad and the arrow keys
-    // already move the selection between them.
-    if (engine::InputAction* move = actions_->FindAction("Move")) {
-        const bool fromStick = move->ActiveControlPath().find("Stick") != std::string::npos ||
-                               move->ActiveControlPath().find("stick") != std::string::npos;
-        boardView->UpdateCursor(fromStick ? move->ReadVector2() : goodies::Vector2{}, deltaTime);
+    // The stick and the directional pad walk the cursor over the squares, repeating while held.
+    if (engine::InputAction* move = actions_->FindAction("Move"))
+        boardView->UpdateCursor(move->IsEnabled() ? move->ReadVector2() : goodies::Vector2{},
+                                deltaTime);
+}
+
+// --- Keys and navigation ---------------------------------------------------------------------
+
+bool Views::IsKeyOfAnAction(int scancode) const {
+    if (actions_ == nullptr)
+        return false;
+    const int control = engine::keyboard::FromScancode(scancode);
+    if (control < 0)
+        return false;
+    for (const engine::InputAction* action : actions_->Actions()) {
+        if (!action->IsEnabled())
+            continue;
+        for (std::size_t i = 0; i < action->BindingCount(); ++i)
+            if (action->Binding(i).Control().MatchesControl(engine::DeviceLayout::Keyboard,
+                                                            control))
+                return true;
     }
+    return false;
+}
+
+bool Views::OnNavigation(engine::ui::MoveDirection direction, engine::ui::NavigationSource source) {
+    if (boardView == nullptr || !boardView->IsCursorFree() || game == nullptr ||
+        game->GetPlayer() == nullptr)
+        return false;
+    engine::InputAction* move = actions_ != nullptr ? actions_->FindAction("Move") : nullptr;
+    if (move == nullptr || !move->IsEnabled())
+        return false;  // the run is covered by a screen of its own
+    using engine::ui::MoveDirection;
+    const goodies::Vector2Int step = direction == MoveDirection::Left ? goodies::Vector2Int{-1, 0}
+                                     : direction == MoveDirection::Right ? goodies::Vector2Int{1, 0}
+                                     : direction == MoveDirection::Up    ? goodies::Vector2Int{0, 1}
+                                                                      : goodies::Vector2Int{0, -1};
+    // The pad's own cursor (UpdateCursor) takes every step that stays on the board, with its
+    // repeats; a step off the edge goes on to the controls around the board.
+    if (source == engine::ui::NavigationSource::Gamepad)
+        return boardView->CanStepCursor(step);
+    return boardView->StepCursor(step);
 }
 
 }  // namespace marchbrute::presentation

@@ -16,6 +16,9 @@ class InputActionAsset;
 class SpriteLibrary;
 namespace ui {
 class Button;
+class Canvas;
+enum class MoveDirection;
+enum class NavigationSource;
 class Image;
 class Label;
 class Node;
@@ -35,11 +38,13 @@ class LootBarView;
 class StatBarView;
 class TooltipView;
 class TransitionView;
+class TutorialView;
 class VictoryPopMessage;
 
 // The hub of the game screen. It builds the screen (the board in the middle, the hand below
 // it, the hero's status, gold and card lists on the left, the tooltip panel, the discard list
-// and the end-turn and hero-action buttons on the right, the floor curtain over everything),
+// and the end-turn and hero-action buttons on the right, the tutorial panel in the discard list's
+// place, the floor curtain over everything),
 // holds a reference to every view on it, binds them all once per run in a fixed order, shows
 // the game-level hints (stuck, trapped) and the floor-won message, plays the game-level cues,
 // and turns the game-level input actions (menu, end turn, hero action, selection shortcuts)
@@ -99,8 +104,13 @@ class Views {
     void SelectEndTurn();
     void SelectHeroAction();
 
-    // Per frame, with the frame's game time: the gamepad cursor over the board.
+    // Per frame, with the frame's game time: the stick and pad cursor over the board.
     void Update(float deltaTime);
+    // Whether a key (an SDL scancode) drives one of the enabled input actions; such keys never
+    // navigate or submit on the canvas.
+    bool IsKeyOfAnAction(int scancode) const;
+    // A navigation step of the arrow keys or the pad; true when the board's cursor took it.
+    bool OnNavigation(engine::ui::MoveDirection direction, engine::ui::NavigationSource source);
 
     engine::SpriteLibrary& Sprites() const { return sprites_; }
     engine::InputActionAsset* Actions() const { return actions_; }
@@ -121,6 +131,7 @@ class Views {
     CardListView* discardView = nullptr;
     StatBarView* statBarView = nullptr;
     TooltipView* tooltipView = nullptr;
+    TutorialView* tutorialView = nullptr;
     LootBarView* lootBarView = nullptr;
     TransitionView* screenTransitionView = nullptr;
     BouncyButton* endTurnButton = nullptr;
@@ -164,6 +175,7 @@ class Views {
     std::vector<Registered> views_;
     std::vector<ExtraActionControl> extraActionControls_;
     bool isBound_ = false;
+    engine::ui::Canvas* hookedCanvas_ = nullptr;
     goodies::Subscriptions subscriptions_;
     goodies::Subscriptions actionSubscriptions_;
 };

@@ -194,4 +194,11 @@ void HeadlessGame::LeaveShopByStairs() {
     Hero().Move(CurrentGame().GetBoard().FloorExitTile());
 }
 
+bool HeadlessGame::PressTutorialContinue() {
+    if (!RunUntil([this] { return Panel().IsWaitingForButton(); }))
+        return false;
+    Panel().ProgressWithButton();
+    return true;
+}
+
 }  // namespace marchbrute::fakes

@@ -76,6 +76,10 @@ class HeadlessGame {
     // Destroys every enemy that must die, as a play would, then ends the hero's turn.
     void WinFloorNow();
     void LeaveShopByStairs();
+    // Runs until the tutorial panel offers its continue button, then presses it as a player
+    // would; false if the button never comes.
+    bool PressTutorialContinue();
+    TutorialPanel& Panel() { return presentation.HeadlessTutorialPanel(); }
 
     goodies::ManualClock clock;
     InMemoryFileSystem files;

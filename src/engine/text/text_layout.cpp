@@ -66,6 +66,7 @@ struct Item {
     int format = 0;
     const Sprite* sprite = nullptr;
     std::string name;
+    const InlineGlyph* glyph = nullptr;
     float gap = 0;
 };
 
@@ -337,10 +338,13 @@ class Parser {
             const std::string name =
                 nameIt == tag.attributes.end() ? std::string() : nameIt->second;
             const Sprite* sprite = nullptr;
+            const InlineGlyph* glyph = nullptr;
             if (sprites_) {
                 if (const SpriteAtlas* atlas =
-                        sprites_->Atlas(tag.value.empty() ? "upgrades" : tag.value))
+                        sprites_->Atlas(tag.value.empty() ? "upgrades" : tag.value)) {
                     sprite = atlas->Find(name);
+                    glyph = atlas->Glyph(name);
+                }
             }
             if (!sprite)
                 goodies::Log::Warning("[TextLayouter] No sprite \"{}\" in atlas \"{}\"", name,
@@ -348,6 +352,7 @@ class Parser {
             Item item(ItemKind::Sprite, 0, FormatIndex());
             item.sprite = sprite;
             item.name = name;
+            item.glyph = sprite ? glyph : nullptr;
             Push(std::move(item));
         } else if (n == "zwsp" && !tag.closing) {
             Push(Item(ItemKind::Zwsp, 0, FormatIndex()));
@@ -378,6 +383,7 @@ struct Piece {
     float width = 0;
     const Sprite* sprite = nullptr;
     std::string name;
+    const InlineGlyph* glyph = nullptr;
 };
 
 struct Word {
@@ -450,6 +456,7 @@ class Builder {
                     piece.isSprite = true;
                     piece.sprite = item.sprite;
                     piece.name = item.name;
+                    piece.glyph = item.glyph;
                     piece.format = item.format;
                     word.content.push_back(std::move(piece));
                     ++word.glyphCount;
@@ -523,6 +530,29 @@ class Builder {
     }
 
     FontMetrics MetricsOf(const FontKey& key) { return fonts_.Metrics(key); }
+
+    // The glyph of an inline sprite, centred on the sprite's box, in bold.
+    GlyphRun OverlayRun(const InlineGlyph& glyph, int format, const RectF& box, int line) {
+        const Format& f = formats_[static_cast<std::size_t>(format)];
+        std::size_t at = 0;
+        const char32_t first = DecodeUtf8(glyph.text, at);
+        const auto size = static_cast<std::uint16_t>(
+            std::max(1L, std::lround(box.h * TextLayouter::kSpriteGlyphSize)));
+        const FontKey key{f.family, kBold, fonts_.LinkFor(f.family, kBold, first), size, 0};
+        const FontMetrics metrics = fonts_.Metrics(key);
+        GlyphRun run;
+        run.text = glyph.text;
+        run.font = key;
+        run.width = static_cast<float>(fonts_.MeasureWidth(key, glyph.text));
+        run.x = box.x + (box.w - run.width) * 0.5f;
+        run.ascent = metrics.ascent;
+        // Ideographs fill the em box: centre the em box (ascent plus descent) on the tile.
+        run.baseline =
+            box.y + box.h * 0.5f + static_cast<float>(metrics.ascent - metrics.descent) * 0.5f;
+        run.color = glyph.ink;
+        run.line = line;
+        return run;
+    }
     FontKey PrimaryKey(int format) const {
         const Format& f = formats_[static_cast<std::size_t>(format)];
         return {f.family, f.style, 0, f.pixelSize, 0};
@@ -736,11 +766,12 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
                 if (piece.isSprite) {
                     const float h = f.size * kSpriteHeight;
                     const float w = piece.width - 2 * f.size * kSpritePadding;
-                    layout.sprites.push_back({piece.sprite,
-                                              piece.name,
-                                              {x + f.size * kSpritePadding,
-                                               box.baseline + f.size * kSpriteDrop - h, w, h},
-                                              lineIndex});
+                    const RectF spriteBox{x + f.size * kSpritePadding,
+                                          box.baseline + f.size * kSpriteDrop - h, w, h};
+                    layout.sprites.push_back({piece.sprite, piece.name, spriteBox, lineIndex});
+                    if (piece.glyph)
+                        layout.overlayRuns.push_back(
+                            builder.OverlayRun(*piece.glyph, piece.format, spriteBox, lineIndex));
                 } else {
                     GlyphRun run;
                     run.text = piece.text;

@@ -129,6 +129,34 @@ TEST_F(TextLayoutTest, UnknownSpriteIsLeftOutWithAWarning) {
     EXPECT_NE(warnings[0].find("nothing"), std::string::npos);
 }
 
+TEST_F(TextLayoutTest, ShogiTilesCarryTheirOwnGlyphsInTheirInk) {
+    // Every shogi piece shares one blank tile; the atlas writes the piece's character over it,
+    // so a deck of different pieces never shows as a row of identical tiles.
+    const auto layout = Layout(
+        "<sprite=\"pieces\" name=\"shogi-rook\"><sprite=\"pieces\" name=\"shogi-pawn\">"
+        "<sprite=\"pieces\" name=\"shogi-dragon-king\"><sprite=\"pieces\" name=\"chess-rook\">",
+        0, 40);
+    ASSERT_EQ(layout.sprites.size(), 4u);
+    ASSERT_EQ(layout.overlayRuns.size(), 3u) << "the chess icon has no glyph over it";
+    const std::pair<const char*, Color> expected[] = {{"\u98DB", Color::FromRgba8(56, 57, 97)},
+                                                      {"\u6B69", Color::FromRgba8(56, 57, 97)},
+                                                      {"\u9F8D", Color::FromRgba8(238, 66, 102)}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& glyph = layout.overlayRuns[i];
+        const auto& tile = layout.sprites[i].rect;
+        EXPECT_EQ(glyph.text, expected[i].first);
+        EXPECT_EQ(glyph.color, expected[i].second) << "promoted pieces are inked red";
+        EXPECT_EQ(glyph.font.link, 1) << "drawn in the CJK face";
+        // Centred on its tile, and inside it.
+        EXPECT_NEAR(glyph.x + glyph.width / 2, tile.x + tile.w / 2, 1.0);
+        EXPECT_GE(glyph.baseline - glyph.ascent, tile.y - 1);
+        EXPECT_LE(glyph.baseline, tile.y + tile.h);
+    }
+    // The glyphs stay out of the text itself (they are drawn over the tiles).
+    EXPECT_EQ(layout.LineText(0), "{shogi-rook}{shogi-pawn}{shogi-dragon-king}{chess-rook}");
+    EXPECT_TRUE(layout.runs.empty());
+}
+
 TEST_F(TextLayoutTest, SpacersEndTheLineAndLeaveAGap) {
     // A blank line of a phrase becomes a spacer: the next text starts below a gap.
     const auto layout = Layout("Title<style=\"Spacer\">Body<style=\"SmallSpacer\">End", 0, 40);

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/folder_file_system.h"
 #include "game/game.h"
 #include "game/game_restarter.h"
-#include "game/platform/folder_file_system.h"
 #include "game/presentation_hooks.h"
 #include "game/run_save_data.h"
 #include "goodies/clock.h"
@@ -80,7 +80,7 @@ class SaveCrashTest : public ::testing::Test {
     }
 
     std::filesystem::path folder;
-    FolderFileSystem files;
+    engine::FolderFileSystem files;
     goodies::ManualClock clock;
     fakes::InMemoryPreferenceStore preferences;
     GameRestarter restarter;
