@@ -37,9 +37,6 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     // The key art: the hero before a torch-lit doorway on a checkered floor, among the pieces
     // (composed at build time, tools/art/make_pictures.py); the title is drawn over its dark
     // upper wall.
-    auto* glow = keyArt->AddChild<Image>("Glow", sprites.Find("ui/glow"));
-    glow->Place({0.5f, 0.5f}, {0, 0}, {1700, 680});
-    glow->SetColor(Theme::Gold.WithAlpha(0.18f));
     auto* picture = keyArt->AddChild<Image>("Picture", sprites.Find("keyart/title"));
     picture->Stretch();
     picture->SetPreserveAspect(true);
@@ -95,11 +92,6 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     version->Place({1, 0}, {-36, 28}, {300, 34});
     version->SetPivot({1, 0});
     defaultSelection = newGameButton;
-
-    auto& tweens = engine::Tweens::Global();
-    tweens.Fade(glow, NodeTweens::Alpha(glow), 0.42f, 2.6f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons,

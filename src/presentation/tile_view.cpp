@@ -76,7 +76,9 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     tints.disabled = Color::White();
     SetTints(tints);
 
-    face = AddChild<Image>("Face", sprites.Find("board/tile"));
+    // Worn stone, two cuts of it so the checkerboard does not repeat one slab.
+    face =
+        AddChild<Image>("Face", sprites.Find(isLightSquare ? "board/square" : "board/square-worn"));
     face->Stretch();
     SetTargetGraphic(face);
 

@@ -315,11 +315,8 @@ def key_art():
               icon("chess-knight", "ivory", 440, 360, 0.4),
               icon("chess-bishop", "ivory", 980, 360, 0.4),
               icon("chess-queen", "ivory", 1180, 330, 0.34),
-              svg(f'<ellipse cx="800" cy="560" rx="190" ry="34" fill="#000000" opacity="0.45"/>'),
-              icon("black-knight-helm", "gold", 640, 250, 0.62),
-              icon("torch", "gold", 520, 120, 0.22),
-              icon("torch", "gold", 968, 120, 0.22, flip=True),
-              svg(glow(576, 140, 150, "fireGlow"), glow(1024, 140, 150, "fireGlow")),
+              svg(f'<ellipse cx="800" cy="532" rx="150" ry="26" fill="#000000" opacity="0.45"/>'),
+              icon("black-knight-helm", "gold", 672, 276, 0.5),
               # The edges melt into the menu's dark background.
               svg(f'<rect width="{kw}" height="{kh}" fill="url(#keyEdge)"/>')]
     defs = [linear("keyShade", [(0, "#000000", 0.65), (60, "#000000", 0.2), (100, "#000000", 0.5)]),
