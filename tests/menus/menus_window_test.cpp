@@ -31,6 +31,7 @@
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/views.h"
+#include "support/display_lock.h"
 
 namespace marchbrute {
 namespace {
@@ -77,6 +78,9 @@ class MenusWindowTest : public ::testing::TestWithParam<Device> {
             options.forceSoftware = true;
         }
         app = std::make_unique<engine::Application>(options);
+        // Tests share one display, so this window often lacks the focus; it must still run at
+        // full pace rather than sleep as a window in the background does.
+        app->SetBackgroundThrottle(false);
         ASSERT_TRUE(app->IsOpen()) << SDL_GetError();
         app->Clock().SetTimeScale(4);
         if (GetParam() == Device::Gamepad) {
@@ -250,6 +254,8 @@ class MenusWindowTest : public ::testing::TestWithParam<Device> {
     }
 
     std::filesystem::path home;
+    // First made and last gone: the window below lives only while this test holds the display.
+    fakes::DisplayLock displayLock;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<GameScene> scene;
     MenuScreens* screens = nullptr;
