@@ -139,6 +139,8 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     threatOverlay->SetSizeDelta({size, size});
     threatEdge = threatOverlay->AddChild<Image>("Edge", sprites.Find("board/ring"));
     threatEdge->Stretch();
+    // The overlay lies over the squares: it must let every press through to the square below.
+    threatEdge->SetRaycastTarget(false);
     threatEdge->SetActive(false);
     threatEdge->SetAlpha(0);
     threatBadge = threatOverlay->AddChild<CanvasGroup>("Badge");
@@ -148,11 +150,14 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     threatBadge->SetActive(false);
     badgeFill = threatBadge->AddChild<Image>("Fill", sprites.Find("board/badge"));
     badgeFill->Stretch();
+    badgeFill->SetRaycastTarget(false);
     badgeEdge = threatBadge->AddChild<Image>("Edge", sprites.Find("board/badge-edge"));
     badgeEdge->Stretch();
+    badgeEdge->SetRaycastTarget(false);
     badgeSwords = threatBadge->AddChild<Image>("Swords", sprites.Find("icons/attack-ivory"));
     badgeSwords->Place({0, 0.5f}, {5, 0}, {34, 34});
     badgeSwords->SetPreserveAspect(true);
+    badgeSwords->SetRaycastTarget(false);
     threatCount = threatBadge->AddChild<engine::ui::Label>("Count", "");
     threatCount->Place({1, 0.5f}, {-6, 1}, {36, 44});
     threatCount->SetFontSize(32);
