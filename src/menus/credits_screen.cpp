@@ -18,8 +18,16 @@ namespace Theme = engine::ui::Theme;
 
 namespace {
 
-// The libraries and tools the game is built with, by their own names.
-constexpr std::string_view toolsLine =
+// Who and what, by their own names: these lines are not translated.
+constexpr std::string_view designCredit = "The Marchbrute team";
+constexpr std::string_view artCredit =
+    "The Marchbrute team, with icons from Game Icons (game-icons.net) by Lorc, Delapouite and "
+    "contributors, under the Creative Commons Attribution 3.0 licence (CC BY 3.0)";
+constexpr std::string_view soundCredit = "The Marchbrute team, on the game's own synthesiser";
+constexpr std::string_view fontsCredit =
+    "Noto Sans, Noto Serif Display, Noto Sans Symbols and Noto Sans CJK by Google and Adobe, "
+    "under the SIL Open Font License 1.1";
+constexpr std::string_view toolsCredit =
     "SDL2, SDL_image, SDL_ttf, SDL_mixer, HarfBuzz, FreeType, ICU, nlohmann-json, spdlog, fmt, "
     "GoogleTest";
 
@@ -58,12 +66,11 @@ std::string CreditsScreen::BuildCredits() const {
     core::TextBuilder& builder = Strings::StringBuilder();
     builder.Clear();
     Heading(builder, "Credits/Design_Programming");
-    builder.Append(goodies::GetPhrase("Credits/Design_ProgrammingText"))
-        .Append(Strings::SmallSpacer);
+    builder.Append(designCredit).Append(Strings::SmallSpacer);
     Heading(builder, "Credits/Art");
-    builder.Append(goodies::GetPhrase("Credits/ArtText")).Append(Strings::SmallSpacer);
+    builder.Append(artCredit).Append(Strings::SmallSpacer);
     Heading(builder, "Credits/Music_Sound");
-    builder.Append(goodies::GetPhrase("Credits/Music_SoundText")).Append(Strings::SmallSpacer);
+    builder.Append(soundCredit).Append(Strings::SmallSpacer);
     builder.Append("<size=80%>");
     Heading(builder, "Credits/Translation");
     std::vector<std::string> languages;
@@ -71,17 +78,12 @@ std::string CreditsScreen::BuildCredits() const {
         if (language != "English")
             languages.push_back(language);
     List(builder, std::move(languages));
-    Heading(builder, "Credits/Icons");
-    builder.Append(goodies::GetPhrase("Credits/IconsText")).Append(Strings::SmallSpacer);
     Heading(builder, "Credits/Fonts");
-    builder.Append(goodies::GetPhrase("Credits/FontsText")).Append(Strings::SmallSpacer);
+    builder.Append(fontsCredit).Append(Strings::SmallSpacer);
     Heading(builder, "Credits/Thanks");
     builder.Append(goodies::GetPhrase("Credits/ThanksFeedback")).Append(Strings::SmallSpacer);
     Heading(builder, "Credits/Tools");
-    builder.Append(goodies::GetPhrase("Credits/ToolsText"))
-        .Append(" ")
-        .Append(toolsLine)
-        .Append("</size>");
+    builder.Append(toolsCredit).Append("</size>");
     return builder.ToString();
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
-#include "platform/input_method.h"
 #include "goodies/event.h"
+#include "platform/input_method.h"
 
 namespace marchbrute {
 class Game;
