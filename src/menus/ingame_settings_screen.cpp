@@ -88,18 +88,6 @@ void IngameSettingsScreen::OpenSettings() {
     settingsScreen->OpenFrom(*this);
 }
 
-void IngameSettingsScreen::DisableGameInput() {
-    if (InputActions* actions = game.GetInputActions()) {
-        actions->DisableAll();
-        actions->Enable("ExitScreen");
-    }
-}
-
-void IngameSettingsScreen::EnableGameInput() {
-    if (InputActions* actions = game.GetInputActions())
-        actions->EnableAll();
-}
-
 void IngameSettingsScreen::OnLostGame() {
     // The verdict takes the screen; the game-over screen sets the input up for itself.
     if (settingsScreen && settingsScreen->IsShown() && settingsScreen->previousScreen == this)

@@ -78,6 +78,9 @@ class MenuScreen : public engine::ui::CanvasGroup {
     presentation::BouncyButton* AddBackButton();
     void OnInputMethodSwapped(InputMethod method);
     bool IsGamepadMode() const;
+    // While an overlay is up over a run, the game takes no input but the exit control.
+    void DisableGameInput();
+    void EnableGameInput();
 
     Game& game;
     engine::SpriteLibrary& sprites;
