@@ -12,7 +12,6 @@
 
 #include "app/game_scene.h"
 #include "core/player.h"
-#include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "game/game.h"
@@ -41,10 +40,8 @@ class MenusWindowTest : public scene_testing::SceneTest,
         SceneTest::SetUp();
         if (HasFatalFailure() || GetParam() != Device::Gamepad)
             return;
-        // The input layer does not start SDL's game controllers by itself yet. Other tests'
-        // windows may have the focus: the pad must be heard anyway.
+        // Other tests' windows may have the focus: the pad must be heard anyway.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_TRUE(app->Input().EnableGamepads());
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
