@@ -18,16 +18,8 @@ namespace Theme = engine::ui::Theme;
 
 namespace {
 
-// Who and what, by their own names: these lines are not translated.
-constexpr std::string_view designCredit = "The Marchbrute team";
-constexpr std::string_view artCredit =
-    "The Marchbrute team, with icons from Game Icons (game-icons.net) by Lorc, Delapouite and "
-    "contributors, under the Creative Commons Attribution 3.0 licence (CC BY 3.0)";
-constexpr std::string_view soundCredit = "The Marchbrute team, on the game's own synthesiser";
-constexpr std::string_view fontsCredit =
-    "Noto Sans, Noto Serif Display, Noto Sans Symbols and Noto Sans CJK by Google and Adobe, "
-    "under the SIL Open Font License 1.1";
-constexpr std::string_view toolsCredit =
+// The libraries and tools the game is built with, by their own names.
+constexpr std::string_view toolsLine =
     "SDL2, SDL_image, SDL_ttf, SDL_mixer, HarfBuzz, FreeType, ICU, nlohmann-json, spdlog, fmt, "
     "GoogleTest";
 
@@ -36,6 +28,12 @@ void Heading(core::TextBuilder& builder, std::string_view key) {
         .Append(goodies::GetPhrase(key))
         .Append(Strings::StyleEnd)
         .AppendLine();
+}
+
+// A heading and the phrase under it.
+void Section(core::TextBuilder& builder, std::string_view heading, std::string_view text) {
+    Heading(builder, heading);
+    builder.Append(goodies::GetPhrase(text)).Append(Strings::SmallSpacer);
 }
 
 void List(core::TextBuilder& builder, std::vector<std::string> entries) {
@@ -65,12 +63,9 @@ CreditsScreen::CreditsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
 std::string CreditsScreen::BuildCredits() const {
     core::TextBuilder& builder = Strings::StringBuilder();
     builder.Clear();
-    Heading(builder, "Credits/Design_Programming");
-    builder.Append(designCredit).Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Art");
-    builder.Append(artCredit).Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Music_Sound");
-    builder.Append(soundCredit).Append(Strings::SmallSpacer);
+    Section(builder, "Credits/Design_Programming", "Credits/Design_ProgrammingText");
+    Section(builder, "Credits/Art", "Credits/ArtText");
+    Section(builder, "Credits/Music_Sound", "Credits/Music_SoundText");
     builder.Append("<size=80%>");
     Heading(builder, "Credits/Translation");
     std::vector<std::string> languages;
@@ -78,12 +73,14 @@ std::string CreditsScreen::BuildCredits() const {
         if (language != "English")
             languages.push_back(language);
     List(builder, std::move(languages));
-    Heading(builder, "Credits/Fonts");
-    builder.Append(fontsCredit).Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Thanks");
-    builder.Append(goodies::GetPhrase("Credits/ThanksFeedback")).Append(Strings::SmallSpacer);
+    Section(builder, "Credits/Icons", "Credits/IconsText");
+    Section(builder, "Credits/Fonts", "Credits/FontsText");
+    Section(builder, "Credits/Thanks", "Credits/ThanksFeedback");
     Heading(builder, "Credits/Tools");
-    builder.Append(toolsCredit).Append("</size>");
+    builder.Append(goodies::GetPhrase("Credits/ToolsText"))
+        .Append(" ")
+        .Append(toolsLine)
+        .Append("</size>");
     return builder.ToString();
 }
 

@@ -34,24 +34,12 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
 
     keyArt = AddChild<engine::ui::Node>("KeyArt");
     keyArt->Place({0.5f, 0.5f}, {0, 150}, {1600, 600});
-    auto* glow = keyArt->AddChild<Image>("Glow", sprites.Find("ui/glow"));
-    glow->Place({0.5f, 0.5f}, {0, 110}, {1500, 520});
-    glow->SetColor(Theme::Gold.WithAlpha(0.3f));
-    auto* hero = keyArt->AddChild<Image>("Hero", sprites.Find("icons/hero"));
-    hero->Place({0.5f, 0.5f}, {0, -160}, {200, 200});
-    hero->SetPreserveAspect(true);
-    const std::array<std::pair<const char*, float>, 4> pieces{{{"icons/chess-knight", -300},
-                                                               {"icons/chess-rook", -520},
-                                                               {"icons/chess-bishop", 300},
-                                                               {"icons/chess-queen", 520}}};
-    for (const auto& [name, x] : pieces) {
-        const bool far = std::abs(x) > 400;
-        auto* piece = keyArt->AddChild<Image>("Piece", sprites.Find(name));
-        piece->Place({0.5f, 0.5f}, {x, far ? -190.0f : -170.0f},
-                     {far ? 110.0f : 140.0f, far ? 110.0f : 140.0f});
-        piece->SetPreserveAspect(true);
-        piece->SetColor(engine::Color(1, 1, 1, far ? 0.55f : 0.8f));
-    }
+    // The key art: the hero before a torch-lit doorway on a checkered floor, among the pieces
+    // (composed at build time, tools/art/make_pictures.py); the title is drawn over its dark
+    // upper wall.
+    auto* picture = keyArt->AddChild<Image>("Picture", sprites.Find("keyart/title"));
+    picture->Stretch();
+    picture->SetPreserveAspect(true);
     auto* title =
         Theme::Text(*keyArt, "<style=\"H1-outline\"><style=\"Gold\">Marchbrute</style></style>",
                     110, Theme::White, engine::text::TextAlign::Center, "Title");
@@ -104,11 +92,6 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     version->Place({1, 0}, {-36, 28}, {300, 34});
     version->SetPivot({1, 0});
     defaultSelection = newGameButton;
-
-    auto& tweens = engine::Tweens::Global();
-    tweens.Fade(glow, NodeTweens::Alpha(glow), 0.42f, 2.6f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons,
