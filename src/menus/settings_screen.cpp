@@ -14,7 +14,6 @@
 #include "menus/setting_rows.h"
 #include "menus/volume_control.h"
 #include "presentation/bouncy_button.h"
-#include "presentation/card_view.h"
 
 namespace marchbrute::menus {
 
@@ -123,7 +122,7 @@ void SettingsScreen::SetEffectsVolume(int value) {
     ChangeVolume(game, Volume::Effects, NormalizeToOne(value));
     // Setting the slider up is not the player moving it.
     if (isInitialized)
-        presentation::PlayCue(sfxVolumeTest);
+        PlayEffectsVolumeTest();
 }
 
 void SettingsScreen::NextSquareNotation() {

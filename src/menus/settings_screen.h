@@ -23,7 +23,6 @@ class SliderSetting;
 class SettingsScreen : public MenuScreen {
   public:
     static constexpr int sliderSteps = 20;
-    static constexpr std::string_view sfxVolumeTest = "{b4afce7d-6720-4fb6-9cf5-055a291b8494}";
 
     SettingsScreen(Game& game, engine::SpriteLibrary& sprites);
 
