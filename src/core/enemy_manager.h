@@ -70,13 +70,13 @@ class EnemyManager {
 
     bool AnyEnemyDiedThisTurn = false;
 
-    goodies::Event<Enemy&> SpawnedEnemy;
-    goodies::Event<> SpawnedAnyEnemy;
-    goodies::Event<Enemy&, Tile&> SpawnedEnemyFromSource;
-    goodies::Event<Enemy&> RemovedEnemy;
-    goodies::Event<> RemovedAnyEnemy;
-    goodies::Event<> ProcessedDeaths;
-    goodies::Event<> SpawnedWard;
+    goodies::OwnedEvent<EnemyManager, Enemy&> SpawnedEnemy;
+    goodies::OwnedEvent<EnemyManager> SpawnedAnyEnemy;
+    goodies::OwnedEvent<EnemyManager, Enemy&, Tile&> SpawnedEnemyFromSource;
+    goodies::OwnedEvent<EnemyManager, Enemy&> RemovedEnemy;
+    goodies::OwnedEvent<EnemyManager> RemovedAnyEnemy;
+    goodies::OwnedEvent<EnemyManager> ProcessedDeaths;
+    goodies::OwnedEvent<EnemyManager> SpawnedWard;
 
   private:
     GameContext& game_;

@@ -88,9 +88,9 @@ class Settings {
     std::string StoredKeyBinding(const RebindableAction& action) const;
 
     // A binding was applied or reset: the action and its binding path now.
-    goodies::Event<RebindableAction&, const std::string&> KeyBindingChanged;
+    goodies::OwnedEvent<Settings, RebindableAction&, const std::string&> KeyBindingChanged;
     // The new value, whenever `ShowGamepadHints` is written.
-    goodies::Event<bool> ShowGamepadHintsChanged;
+    goodies::OwnedEvent<Settings, bool> ShowGamepadHintsChanged;
 
   private:
     PreferenceStore& store_;

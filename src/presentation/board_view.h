@@ -112,6 +112,13 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     engine::ui::ParticleNode* ExitPortal() const { return exitPortal; }
     const std::vector<engine::ui::Node*>& SquareNotation() const { return squareNotation; }
 
+    // The pointer or the gamepad cursor came onto, or left, a square whose shop item upgrades a
+    // card of the deck (the deck list highlights that card). Raised for the board's squares.
+    void InvokeHoveredItemCard(const core::Card& card) { HoveredItemCard.Raise(card); }
+    void InvokeUnhoveredItemCard(const core::Card& card) { UnhoveredItemCard.Raise(card); }
+    goodies::OwnedEvent<BoardView, const core::Card&> HoveredItemCard;
+    goodies::OwnedEvent<BoardView, const core::Card&> UnhoveredItemCard;
+
     std::map<const core::Tile*, TileView*> ViewsByTile;
     std::map<const core::Unit*, UnitView*> ViewsByUnit;
     std::vector<engine::ui::Node*> UnitRows;

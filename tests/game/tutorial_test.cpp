@@ -15,6 +15,7 @@
 #include "goodies/log.h"
 #include "platform/input_method.h"
 #include "support/headless_game.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute {
 namespace {
@@ -27,7 +28,7 @@ class FakeInputMethod final : public InputMethodSource {
     InputMethod Method() const override { return method; }
     void SwapTo(InputMethod next) {
         method = next;
-        InputMethodSwapped.Raise(next);
+        RaiseInputMethodSwapped(next);
     }
 
     InputMethod method = InputMethod::Pointer;
@@ -117,7 +118,7 @@ TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
     input.SwapTo(InputMethod::Gamepad);
     EXPECT_TRUE(Take().empty()) << "the welcome text is over once the hero has been hit";
 
-    hero().PromotedCard.Raise();
+    fakes::RaiseAsOwner(hero().PromotedCard);
     EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
     EXPECT_EQ(Locks(game().GetBoard()), NoLocks);
 
@@ -166,10 +167,10 @@ TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
 TEST_F(TutorialTest, APromotionBeforeAnyDamageLeavesTheLowerRowsLockedForGood) {
     Take();
     ASSERT_TRUE(world.RunUntilHeroCanFight());
-    hero().PromotedCard.Raise();
+    fakes::RaiseAsOwner(hero().PromotedCard);
     EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
     hero().GetDamaged({0, 1});
-    hero().PromotedCard.Raise();
+    fakes::RaiseAsOwner(hero().PromotedCard);
     EXPECT_EQ(Take(), Texts({Tutorial::DamageKey})) << "the promotion step is not repeated";
     EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly);
 
