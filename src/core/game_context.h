@@ -102,8 +102,8 @@ class GameContext {
     // The single source of randomness of the rules, and the seed it was made from.
     goodies::Random& GameplayRandom() { return *gameplayRandom_; }
     std::int32_t RandomSeed() const { return randomSeed_; }
-    // Makes a new generator from the seed, or from the millisecond tick count when none is
-    // given.
+    // Makes a new generator from the seed, or from a seed drawn from the general generator when
+    // none is given.
     void RefreshRandom(std::optional<std::int32_t> seed = std::nullopt);
 
     // Every timed sequence of the rules runs on this scheduler, so destroying the game ends
@@ -137,6 +137,15 @@ class GameContext {
 
     // The end-turn control.
     void SkipTurn();
+
+    // The tutorial offers and withdraws the hero's extra actions (the end-turn button) on its
+    // own, between the run flow's offers.
+    void InvokeStartedAllowingExtraActions(bool instant) {
+        StartedAllowingExtraActions.Raise(instant);
+    }
+    void InvokeStoppedAllowingExtraActions(bool instant) {
+        StoppedAllowingExtraActions.Raise(instant);
+    }
 
     // Events of the game, raised by the run flow.
     goodies::OwnedEvent<GameContext> StartingGame;

@@ -75,6 +75,8 @@ class Player final : public Unit {
     void DiscardRandom();
     goodies::Sequence ClearHand(bool addToDiscard);
     void ClearUpgrades();
+    // Whether some card of the hand has a square it may be played on (a square the tutorial
+    // locked is none); the check raises GotStuck or GotUnstuck.
     bool PossibleMovesExist() const;
     void CheckForPossibleMoves();
 
@@ -197,7 +199,7 @@ class Player final : public Unit {
 
   private:
     goodies::Sequence RaiseDamagedAfter(goodies::Vector2Int direction,
-                                        goodies::SequenceHandle eventDelay);
+                                        goodies::SequenceHandle eventDelay, bool avoidedDeath);
     goodies::Sequence RaiseHitInShieldAfter(goodies::Vector2Int direction,
                                             goodies::SequenceHandle eventDelay);
     goodies::Sequence RaiseHealedLives(float delay, int missing);

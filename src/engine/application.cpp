@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/file_system.h"
 #include "engine/input/input_system.h"
 #include "engine/resources.h"
 #include "engine/sprite.h"
@@ -99,6 +100,11 @@ Application::Application(ApplicationOptions options) {
         return;
     resources_ = std::make_unique<Resources>(renderer_, assets_);
     input_ = std::make_unique<InputSystem>();
+    // Extra pad mappings: a database shipped with the game, and one the player drops into the
+    // game's data folder for a pad SDL does not know.
+    if (options.gamepads)
+        input_->EnableGamepads({assets_ / "input" / "gamecontrollerdb.txt",
+                                DataFolderPath() / "gamecontrollerdb.txt"});
     if (const Sprite* icon = resources_->Sprites().Find("icons/hero"); icon && icon->isSvg) {
         SDL_RWops* rw =
             SDL_RWFromConstMem(icon->svgText.data(), static_cast<int>(icon->svgText.size()));

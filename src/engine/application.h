@@ -47,6 +47,8 @@ struct ApplicationOptions {
     bool hidden = false;           // an invisible window (tests, capture tools)
     bool forceSoftware = false;    // skip the accelerated renderer
     std::filesystem::path assets;  // the assets folder; empty = next to the executable
+    // Start SDL's game-controller support, so pads connected now or later are seen.
+    bool gamepads = true;
 };
 
 // The window, its renderer and the frame loop. It owns the SDL video subsystem, the window,

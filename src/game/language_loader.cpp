@@ -229,8 +229,6 @@ void LanguageLoader::SetupFromAssets() {
         const auto& text = localizationAssets[asset->second].text;
         auto& source = localization_.AddSource(std::make_unique<LanguageRuntimeCSV>(localization_));
         source.Language = language;
-        // Tables saved from a spreadsheet in many locales use semicolons.
-        source.Format = LanguageRuntimeCSV::DetectFormat(text);
         source.LoadFromText(text);
         localization_.SetCurrentLanguage(language);
         core::Strings::ToggleSpacesForLanguage(language);

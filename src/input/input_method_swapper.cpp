@@ -64,6 +64,11 @@ InputMethodSwapper::InputMethodSwapper(engine::InputSystem& input, GameRestarter
         [this](const engine::InputActionContext&) { OnPointerActivity(); });
     subscriptions_ += gamepadAction_->Performed.Subscribe(
         [this](const engine::InputActionContext&) { OnGamepadActivity(); });
+    // The last pad unplugged: the pointer is what is left to play with.
+    subscriptions_ += input.GamepadRemoved.Subscribe([this, &input](int) {
+        if (input.GamepadIds().empty())
+            OnPointerActivity();
+    });
 }
 
 InputMethodSwapper::~InputMethodSwapper() {

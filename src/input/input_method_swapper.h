@@ -27,6 +27,7 @@ namespace marchbrute::input {
 // hidden for the gamepad and shown for the pointer, a swap back to the pointer clears the
 // interface's selection so no button stays highlighted under the mouse, and
 // `InputMethodSwapped` is raised at the end of that frame with the method then in use.
+// Unplugging the last gamepad swaps back to the pointer as well.
 //
 // The method survives scene reloads through the restarter: it is read from there when the
 // tracker is made and written there on every change (never from the destructor, so the

@@ -503,7 +503,8 @@ TileViewGroups BoardView::MarkPlayerMoves(const core::Card& card, bool isTarget)
     float delay = 0;
     for (const auto& group : groups) {
         for (TileView* view : group) {
-            if (isTarget)
+            // A square the tutorial has locked shows where the card goes but takes no play.
+            if (isTarget && !(view->Tile() != nullptr && view->Tile()->IsTutorialLocked))
                 view->MarkPlayerMove(delay);
             else
                 view->TelegraphPlayerMove(delay);
@@ -541,10 +542,48 @@ Vector2Int BoardView::CursorStep(goodies::Vector2 stick) {
     return {horizontal, vertical};
 }
 
+bool BoardView::IsCursorFree() const {
+    if (game == nullptr || board == nullptr)
+        return false;
+    engine::ui::Canvas* canvas = GetCanvas();
+    if (canvas == nullptr)
+        return false;
+    engine::ui::Selectable* selected = canvas->Events().CurrentSelected();
+    return selected == nullptr || !selected->IsActiveInHierarchy() ||
+           dynamic_cast<TileView*>(selected) != nullptr;
+}
+
+TileView* BoardView::CursorTarget(Vector2Int step) const {
+    if (!IsCursorFree())
+        return nullptr;
+    auto* selected = dynamic_cast<TileView*>(GetCanvas()->Events().CurrentSelected());
+    Vector2Int start{0, 0};
+    if (selected != nullptr && selected->Tile() != nullptr)
+        start = selected->Tile()->Position();
+    else if (player != nullptr && player->GetTile() != nullptr)
+        start = player->GetTile()->Position();
+    else
+        return nullptr;
+    const Vector2Int target = start + step;
+    return board->IsInbounds(target) ? ViewOf((*board)[target]) : nullptr;
+}
+
+bool BoardView::CanStepCursor(Vector2Int step) const {
+    return CursorTarget(step) != nullptr;
+}
+
+bool BoardView::StepCursor(Vector2Int step) {
+    TileView* view = CursorTarget(step);
+    if (view == nullptr)
+        return false;
+    GetCanvas()->Events().SetSelected(view, engine::ui::SelectionCause::Navigation);
+    return true;
+}
+
 void BoardView::UpdateCursor(goodies::Vector2 stick, float deltaTime) {
     if (game == nullptr || board == nullptr)
         return;
-    if (stick.x * stick.x + stick.y * stick.y < 1e-10f) {
+    if (stick.x * stick.x + stick.y * stick.y < 1e-10f || !IsCursorFree()) {
         isAfterDelay = false;
         timer = 0;
         return;
@@ -553,24 +592,7 @@ void BoardView::UpdateCursor(goodies::Vector2 stick, float deltaTime) {
     if (timer > 0)
         return;
 
-    const Vector2Int step = CursorStep(stick);
-    engine::ui::Canvas* canvas = GetCanvas();
-    auto* selected =
-        canvas != nullptr ? dynamic_cast<TileView*>(canvas->Events().CurrentSelected()) : nullptr;
-    Vector2Int start{0, 0};
-    bool hasStart = false;
-    if (selected != nullptr && selected->Tile() != nullptr) {
-        start = selected->Tile()->Position();
-        hasStart = true;
-    } else if (player != nullptr && player->GetTile() != nullptr) {
-        start = player->GetTile()->Position();
-        hasStart = true;
-    }
-    const Vector2Int target = start + step;
-    if (hasStart && board->IsInbounds(target)) {
-        if (TileView* view = ViewOf((*board)[target]); view != nullptr && canvas != nullptr)
-            canvas->Events().SetSelected(view, engine::ui::SelectionCause::Navigation);
-    } else {
+    if (!StepCursor(CursorStep(stick))) {
         isAfterDelay = false;
         timer = 0;
     }

@@ -100,9 +100,19 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     engine::Vec2 TilePosition(goodies::Vector2Int position) const;
     engine::Vec2 TileCanvasPosition(const core::Tile& tile) const;
 
-    // One frame of the gamepad cursor with the stick's value: a held stick steps at once,
-    // again after 0.2 s, then every 0.1 s.
+    // One frame of the square cursor with the stick's (or the directional pad's) value: held,
+    // it steps at once, again after 0.2 s, then every 0.1 s. It moves only while the selection
+    // is on a square or nowhere, so it never pulls the selection off a button.
     void UpdateCursor(goodies::Vector2 stick, float deltaTime);
+    // One step of the square cursor: from the selected square, or from the hero's when no
+    // square is selected. False (nothing changes) when the step would leave the board or the
+    // selection is elsewhere.
+    bool StepCursor(goodies::Vector2Int step);
+    // Whether StepCursor would move now.
+    bool CanStepCursor(goodies::Vector2Int step) const;
+    // Whether the square cursor can run now: a board is bound and the selection is on a square
+    // or nowhere.
+    bool IsCursorFree() const;
     // The square one step from `start` in the stick's direction (eight 45 degree sectors).
     static goodies::Vector2Int CursorStep(goodies::Vector2 stick);
 
@@ -149,6 +159,7 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
                goodies::Vector2Int direction, int count);
 
     TileViewGroups MarkPlayerMoves(const core::Card& card, bool isTarget);
+    TileView* CursorTarget(goodies::Vector2Int step) const;
 
     engine::SpriteLibrary& sprites;
     int width_;

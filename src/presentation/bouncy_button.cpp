@@ -50,6 +50,9 @@ BouncyButton* BouncyButton::Create(engine::ui::Node& parent, engine::SpriteLibra
     auto* label = button->AddChild<Label>("Caption", std::move(caption));
     label->Stretch(textLeft, 16, 6, 0);
     label->SetFontSize(size.y * 0.4f);
+    // Long translations shrink a little, then take two lines.
+    label->SetAutoSizeMinimum(size.y * 0.4f * 0.7f);
+    label->SetWrapWhenShrunk(true);
     label->SetColor(primary ? Theme::Ink : Theme::Light);
     label->SetAlignment(engine::text::TextAlign::Center);
     label->SetWordWrap(false);
@@ -87,17 +90,20 @@ void BouncyButton::Show(bool isInstant) {
     if (!IsActiveSelf())
         SetScale(0);
     SetActive(true);
-    if (isInstant) {
+    isGrown = false;
+    if (isInstant)
         SetScale(baseScale);
-        return;
-    }
-    tweens.Scale(this, NodeTweens::Scale(this), goodies::Vector2(baseScale), 0.2f);
+    else
+        tweens.Scale(this, NodeTweens::Scale(this), goodies::Vector2(baseScale), 0.2f);
+    // Still selected, or under the pointer, from before it was hidden.
+    RefreshGrowth(false);
 }
 
 void BouncyButton::Hide(bool isInstant) {
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
     isHovered = false;
+    isGrown = false;
     if (isInstant) {
         SetScale(0);
         SetActive(false);
@@ -122,30 +128,31 @@ void BouncyButton::Wobble() {
         .Append(tweens.By(this, NodeTweens::Scale(this), delta, 0.05f));
 }
 
-void BouncyButton::Enter() {
-    if (!IsInteractable() || isHovered)
+void BouncyButton::RefreshGrowth(bool withCue) {
+    const bool grown =
+        IsActiveInHierarchy() && IsInteractable() && (isHovered || isNavigationSelected);
+    if (grown == isGrown)
         return;
-    if (playDefaultSounds)
+    isGrown = grown;
+    if (grown && withCue && playDefaultSounds)
         PlayCue(sfxButtonHovered);
-    isHovered = true;
-    Grow(0.2f, 0.2f);
-}
-
-void BouncyButton::Exit() {
-    if (!isHovered)
-        return;
-    isHovered = false;
-    Grow(-0.2f, 0.2f);
+    Grow(grown ? 0.2f : -0.2f, 0.2f);
 }
 
 void BouncyButton::OnPointerEnter(const PointerEvent& e) {
     Button::OnPointerEnter(e);
-    Enter();
+    isHovered = true;
+    RefreshGrowth(true);
 }
 
 void BouncyButton::OnPointerExit(const PointerEvent& e) {
     Button::OnPointerExit(e);
-    Exit();
+    isHovered = false;
+    RefreshGrowth(false);
+}
+
+void BouncyButton::OnInteractableChanged() {
+    RefreshGrowth(false);
 }
 
 void BouncyButton::OnPointerDown(const PointerEvent& e) {
@@ -186,14 +193,18 @@ void BouncyButton::OnPointerClick(const PointerEvent& e) {
 
 void BouncyButton::OnSelect(SelectionCause cause) {
     Button::OnSelect(cause);
-    if (cause == SelectionCause::Navigation)
-        Enter();
+    // A pointer's press selects too; the hover already shows that.
+    if (cause == SelectionCause::Navigation) {
+        isNavigationSelected = true;
+        RefreshGrowth(true);
+    }
 }
 
 void BouncyButton::OnDeselect(SelectionCause cause) {
     Button::OnDeselect(cause);
-    if (cause == SelectionCause::Navigation)
-        Exit();
+    // Whoever takes the selection away (navigation, a click elsewhere, the game's own code).
+    isNavigationSelected = false;
+    RefreshGrowth(false);
 }
 
 void BouncyButton::OnSubmit() {
@@ -201,6 +212,11 @@ void BouncyButton::OnSubmit() {
         return;
     Submitted.Raise();
     Perform();
+}
+
+void BouncyButton::PressFromInput() {
+    if (IsActiveInHierarchy() && IsInteractable())
+        Perform();
 }
 
 void BouncyButton::Perform() {
@@ -218,6 +234,8 @@ void BouncyButton::OnDisable() {
     Button::OnDisable();
     Tweens::Global().KillTweensOf(this);
     isHovered = false;
+    isNavigationSelected = false;
+    isGrown = false;
     isPointerDown = false;
     SetScale(baseScale);
 }

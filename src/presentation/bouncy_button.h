@@ -21,7 +21,9 @@ class Label;
 
 namespace marchbrute::presentation {
 
-// The game's button: it grows a little while hovered or selected by keyboard or gamepad,
+// The game's button: it grows a little while it can be used and is hovered or selected by
+// keyboard or gamepad (and shrinks back as soon as either stops holding, whatever takes the
+// selection away),
 // wobbles and plays its click sound when pressed, and pops in and out when shown and hidden.
 // Every size change is added on top of whatever scale tween runs, measured on the scale it
 // was made with, so a hover during a pop-in ends where it should.
@@ -48,6 +50,9 @@ class BouncyButton : public engine::ui::Button {
     void Show(bool isInstant);
     void Hide(bool isInstant);
     void Wobble();
+    // A press by a key or a gamepad button bound to this control: like a click, the cue, the
+    // wobble and the press, only while the button is shown and interactable.
+    void PressFromInput();
 
     engine::ui::Label* Caption() const { return caption_; }
     void SetCaption(std::string text);
@@ -66,16 +71,20 @@ class BouncyButton : public engine::ui::Button {
     void OnDeselect(engine::ui::SelectionCause cause) override;
     void OnSubmit() override;
     void OnDisable() override;
+    void OnInteractableChanged() override;
     bool Tick(double delta) override;
 
   private:
     void Grow(float share, float seconds);
-    void Enter();
-    void Exit();
+    // Grows or shrinks to match the hover and the selection; `withCue` plays the hover sound
+    // when it grows.
+    void RefreshGrowth(bool withCue);
     void Perform();
 
     engine::Vec2 baseScale{1, 1};
     bool isHovered = false;
+    bool isNavigationSelected = false;
+    bool isGrown = false;
     bool isPointerDown = false;
     float pointerDownTimer = 0;
     engine::ui::Label* caption_ = nullptr;

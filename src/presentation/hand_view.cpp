@@ -9,12 +9,16 @@
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
 #include "engine/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
 #include "platform/input_method.h"
+#include "presentation/button_glyph.h"
 #include "presentation/colors.h"
+#include "presentation/input_hints.h"
+#include "presentation/tile_view.h"
 
 namespace marchbrute::presentation {
 
@@ -25,16 +29,13 @@ using engine::ui::NodeTweens;
 
 namespace {
 
-Label* ShoulderHint(engine::ui::Node& parent, const char* text, engine::Vec2 anchor) {
-    auto* label = parent.AddChild<Label>(std::string("Gamepad") + text, text);
-    label->Place(anchor, {0, 0}, {60, 40});
-    label->SetFontSize(24);
-    label->SetBold(true);
-    label->SetColor(Colors::Mid);
-    label->SetAlignment(engine::text::TextAlign::Center);
-    label->SetVerticalAlignment(Label::VerticalAlign::Middle);
-    label->SetWordWrap(false);
-    return label;
+ButtonGlyph* ShoulderHint(engine::ui::Node& parent, engine::SpriteLibrary& sprites,
+                          const char* name, const char* control, engine::Vec2 anchor) {
+    auto* glyph = parent.AddChild<ButtonGlyph>(sprites, 40, std::string("Gamepad") + name);
+    glyph->Place(anchor, {0, 0}, {40, 40});
+    glyph->SetControls(control, {});
+    glyph->Show(PadGlyph(engine::GamepadKind::Generic, control));
+    return glyph;
 }
 
 }  // namespace
@@ -50,12 +51,12 @@ HandView::HandView(engine::SpriteLibrary& sprites) : CanvasGroup("HandView"), sp
         return container.AddChild<CardView>(sprites_);
     });
 
-    gamepadL = ShoulderHint(*this, "LB", {0, 0.5f});
+    gamepadL = ShoulderHint(*this, sprites, "LB", "leftShoulder", {0, 0.5f});
     gamepadL->SetPivot({0, 0.5f});
-    gamepadR = ShoulderHint(*this, "RB", {1, 0.5f});
+    gamepadR = ShoulderHint(*this, sprites, "RB", "rightShoulder", {1, 0.5f});
     gamepadR->SetPivot({1, 0.5f});
-    gamepadL->SetAlpha(0);
-    gamepadR->SetAlpha(0);
+    gamepadL->SetGroupAlpha(0);
+    gamepadR->SetGroupAlpha(0);
     gamepadHints = {gamepadL, gamepadR};
     for (auto* hint : gamepadHints)
         hint->SetActive(false);
@@ -116,7 +117,11 @@ void HandView::Select(int index) {
     if (!player || !player->IsAcceptingInput() || index < 0 ||
         index >= static_cast<int>(cardViews.size()))
         return;
-    if (deselectEverything_)
+    // The square cursor stays where it is, so the chosen card can be played there at once.
+    engine::ui::Canvas* canvas = GetCanvas();
+    const bool onSquare =
+        canvas != nullptr && dynamic_cast<TileView*>(canvas->Events().CurrentSelected()) != nullptr;
+    if (deselectEverything_ && !onSquare)
         deselectEverything_();
     else
         DeselectCard();
@@ -223,8 +228,23 @@ void HandView::UpdateCardViews() {
 }
 
 void HandView::UpdateKeyHints() {
-    for (std::size_t i = 0; i < cardViews.size(); ++i)
-        cardViews[i]->SetKeyHint(i < 3 ? std::to_string(i + 1) : std::string());
+    for (std::size_t i = 0; i < cardViews.size(); ++i) {
+        std::string key;
+        if (i < 3)
+            key = hints_ == nullptr     ? std::to_string(i + 1)
+                  : hints_->ShowsKeys() ? hints_->KeyLabel("SelectCard" + std::to_string(i + 1))
+                                        : std::string();
+        cardViews[i]->SetKeyHint(key);
+    }
+}
+
+void HandView::FollowHints(InputHints* hints) {
+    hints_ = hints;
+    hintsSubscription_ = hints != nullptr ? hints->Changed.Subscribe([this] { UpdateKeyHints(); })
+                                          : goodies::Subscription();
+    for (ButtonGlyph* glyph : {gamepadL, gamepadR})
+        glyph->Follow(hints);
+    UpdateKeyHints();
 }
 
 void HandView::Forget(CardView& view) {
@@ -235,6 +255,11 @@ void HandView::Forget(CardView& view) {
 }
 
 void HandView::ShowGamepadHints() {
+    if (hints_ != nullptr) {
+        for (ButtonGlyph* glyph : {gamepadL, gamepadR})
+            glyph->Refresh();
+        return;
+    }
     const bool show = isGamepadInputMethod_ && game && game->GetSettings().ShowGamepadHints();
     for (auto* hint : gamepadHints)
         hint->SetActive(show);
@@ -260,9 +285,9 @@ void HandView::OnDiscardedSomeCard(core::Card& /*card*/) {
 
 void HandView::FadeShoulderHints(float alpha) {
     auto& tweens = Tweens::Global();
-    for (Label* hint : {gamepadL, gamepadR}) {
+    for (ButtonGlyph* hint : {gamepadL, gamepadR}) {
         tweens.KillTweensOf(hint);
-        tweens.Fade(hint, NodeTweens::Alpha(hint), alpha, 0.2f);
+        tweens.Fade(hint, NodeTweens::GroupAlpha(hint), alpha, 0.2f);
     }
 }
 

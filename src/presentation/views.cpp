@@ -5,6 +5,8 @@
 #include "core/player.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
+#include "engine/input/input_binding.h"
+#include "engine/input/input_control.h"
 #include "engine/sprite_library.h"
 #include "engine/tween.h"
 #include "engine/ui/button.h"
@@ -17,6 +19,7 @@
 #include "goodies/log.h"
 #include "presentation/board_view.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/button_glyph.h"
 #include "presentation/card_list_view.h"
 #include "presentation/colors.h"
 #include "presentation/effects/victory_pop_message.h"
@@ -27,6 +30,7 @@
 #include "presentation/stat_bar_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/transition_view.h"
+#include "presentation/tutorial_view.h"
 
 namespace marchbrute::presentation {
 
@@ -50,6 +54,12 @@ Views::Views(Node& screen, engine::SpriteLibrary& sprites, engine::InputActionAs
 }
 
 Views::~Views() {
+    hintSwitchers_.clear();
+    // The canvas outlives the scene's views.
+    if (hookedCanvas_ != nullptr) {
+        hookedCanvas_->Events().SetReservedKeys({});
+        hookedCanvas_->Events().SetNavigationHook({});
+    }
     auto& tweens = Tweens::Global();
     if (stuckHint != nullptr)
         tweens.KillTweensOf(stuckHint);
@@ -103,6 +113,12 @@ void Views::BuildScreen() {
     discardView = rightColumn->AddChild<CardListView>(sprites_, ListMode::Discard);
     discardView->Place({1, 1}, {-4, -330}, {discardView->SizeDelta().x, 540});
     discardView->SetPivot({1, 1});
+    // The tutorial's texts and the victory floor's summary take the discard list's place.
+    tutorialView = rightColumn->AddChild<TutorialView>(sprites_);
+    tutorialView->Place({1, 1}, {-4 - TutorialView::Width / 2, -330}, tutorialView->SizeDelta());
+    tutorialView->SetPivot({0.5f, 1});
+    tutorialView->discardElements = {discardView};
+    tutorialView->SetActive(false);
     endTurnButton =
         BouncyButton::Create(*content, sprites_, goodies::GetPhrase("Main/EndTurnButton"),
                              {250, 92}, true, "button-end-turn", "EndTurnButton");
@@ -115,9 +131,28 @@ void Views::BuildScreen() {
     berserkerCounter->Place({0, 0}, {1470, 224}, berserkerCounter->SizeDelta());
     berserkerCounter->SetPivot({0.5f, 0.5f});
 
+    // Beside the turn's buttons, the buttons and keys that reach them.
+    const auto hintPair = [this](engine::ui::Selectable& button, const char* padControl,
+                                 const char* keyAction, ButtonGlyph*& selects,
+                                 ButtonGlyph*& presses) {
+        for (ButtonGlyph** glyph : {&selects, &presses}) {
+            *glyph = button.AddChild<ButtonGlyph>(sprites_, 40, "Hint");
+            (*glyph)->Place({0, 1}, {-6, 6}, {40, 40});
+            (*glyph)->SetPivot({0.5f, 0.5f});
+        }
+        selects->SetName("SelectHint");
+        selects->SetControls(padControl, keyAction);
+        presses->SetName("PressHint");
+        presses->SetControls("buttonSouth", {}, "ENTER");
+        hintSwitchers_.push_back(std::make_unique<GamepadHintSwitcher>(button, selects, presses));
+    };
+    hintPair(*endTurnButton, "buttonNorth", "EndTurn", endTurnHint, endTurnPressHint);
+    hintPair(extraActionButton->Button(), "buttonWest", "HeroAction", heroActionHint,
+             heroActionPressHint);
+
     // The hints: no card can move (over the end-turn button it points to), the hero trapped.
     stuckHint = content->AddChild<Label>("StuckHint", goodies::GetPhrase("Main/StuckHint"));
-    stuckHint->Place({0, 0}, {1470, 300}, {420, 70});
+    stuckHint->Place({0, 0}, {1470, 300}, {420, 84});
     stuckHint->SetPivot({0.5f, 0.5f});
     stuckHint->SetFontSize(27);
     stuckHint->SetBold(true);
@@ -163,6 +198,7 @@ void Views::BuildScreen() {
         lootBarView->Bind(
             g, [this](const core::Tile& tile) { return boardView->TileCanvasPosition(tile); });
     });
+    AddView(BindOrder::Tutorial, [this](Game& g) { tutorialView->Bind(g); });
     AddView(BindOrder::EndTurnButton,
             [this](Game& g) { EndTurnButton::Bind(*endTurnButton, g, subscriptions_); });
     AddView(BindOrder::HeroActionButton, [this](Game& g) { extraActionButton->Bind(g); });
@@ -200,6 +236,10 @@ void Views::Bind(Game& boundGame) {
     }
     isBound_ = true;
     game = &boundGame;
+    hints.Bind(boundGame, actions_);
+    for (ButtonGlyph* glyph : {endTurnHint, endTurnPressHint, heroActionHint, heroActionPressHint})
+        glyph->Follow(&hints);
+    handView->FollowHints(&hints);
     for (const Registered& view : views_)
         view.bind(boundGame);
 
@@ -242,6 +282,17 @@ void Views::Bind(Game& boundGame) {
         trappedHint->PointerExited.Subscribe([this](const auto&) { tooltipView->Hide(); });
 
     SubscribeToActions();
+    if (engine::ui::Canvas* canvas = screen_.GetCanvas()) {
+        // One press, one deed: a key of the game's actions never also navigates or submits,
+        // and the arrows and the pad walk the square cursor while it is free.
+        canvas->Events().SetReservedKeys(
+            [this](int scancode) { return IsKeyOfAnAction(scancode); });
+        canvas->Events().SetNavigationHook(
+            [this](engine::ui::MoveDirection direction, engine::ui::NavigationSource source) {
+                return OnNavigation(direction, source);
+            });
+        hookedCanvas_ = canvas;
+    }
 
     subscriptions_ += boundGame.StartingFloor.Subscribe(
         [this](const core::Dungeon&, int, bool) { DeselectEverything(); });
@@ -270,10 +321,9 @@ void Views::SubscribeToActions() {
     on("DeselectEverything", [this] { DeselectEverything(); });
 }
 
-void Views::Press(engine::ui::Button* button) {
-    // Button::Press clicks only an active, interactable button, as a real click would.
+void Views::Press(BouncyButton* button) {
     if (button != nullptr)
-        button->Press();
+        button->PressFromInput();
 }
 
 // --- Selection -------------------------------------------------------------------------------
@@ -350,13 +400,48 @@ void Views::Update(float deltaTime) {
     }
     if (actions_ == nullptr || boardView == nullptr)
         return;
-    // The stick walks the cursor over the squares; the directional pad and the arrow keys
-    // already move the selection between them.
-    if (engine::InputAction* move = actions_->FindAction("Move")) {
-        const bool fromStick = move->ActiveControlPath().find("Stick") != std::string::npos ||
-                               move->ActiveControlPath().find("stick") != std::string::npos;
-        boardView->UpdateCursor(fromStick ? move->ReadVector2() : goodies::Vector2{}, deltaTime);
+    // The stick and the directional pad walk the cursor over the squares, repeating while held.
+    if (engine::InputAction* move = actions_->FindAction("Move"))
+        boardView->UpdateCursor(move->IsEnabled() ? move->ReadVector2() : goodies::Vector2{},
+                                deltaTime);
+}
+
+// --- Keys and navigation ---------------------------------------------------------------------
+
+bool Views::IsKeyOfAnAction(int scancode) const {
+    if (actions_ == nullptr)
+        return false;
+    const int control = engine::keyboard::FromScancode(scancode);
+    if (control < 0)
+        return false;
+    for (const engine::InputAction* action : actions_->Actions()) {
+        if (!action->IsEnabled())
+            continue;
+        for (std::size_t i = 0; i < action->BindingCount(); ++i)
+            if (action->Binding(i).Control().MatchesControl(engine::DeviceLayout::Keyboard,
+                                                            control))
+                return true;
     }
+    return false;
+}
+
+bool Views::OnNavigation(engine::ui::MoveDirection direction, engine::ui::NavigationSource source) {
+    if (boardView == nullptr || !boardView->IsCursorFree() || game == nullptr ||
+        game->GetPlayer() == nullptr)
+        return false;
+    engine::InputAction* move = actions_ != nullptr ? actions_->FindAction("Move") : nullptr;
+    if (move == nullptr || !move->IsEnabled())
+        return false;  // the run is covered by a screen of its own
+    using engine::ui::MoveDirection;
+    const goodies::Vector2Int step = direction == MoveDirection::Left ? goodies::Vector2Int{-1, 0}
+                                     : direction == MoveDirection::Right ? goodies::Vector2Int{1, 0}
+                                     : direction == MoveDirection::Up    ? goodies::Vector2Int{0, 1}
+                                                                      : goodies::Vector2Int{0, -1};
+    // The pad's own cursor (UpdateCursor) takes every step that stays on the board, with its
+    // repeats; a step off the edge goes on to the controls around the board.
+    if (source == engine::ui::NavigationSource::Gamepad)
+        return boardView->CanStepCursor(step);
+    return boardView->StepCursor(step);
 }
 
 }  // namespace marchbrute::presentation

@@ -266,6 +266,7 @@ TEST_F(SaveManagerTest, ARunHoldingWhatNoRunCanReachIsBackedUpWithoutAContinue) 
         {"totalKills", -3, "totalKills = -3"},
         {"kingSpawns", -1, "kingSpawns = -1"},
         {"gameState", "Losing", "gameState = \"Losing\""},
+        {"dungeonId", "Dungeon/Tutorial", "dungeonId = Dungeon/Tutorial"},
         {"gameState", "Shopping", nullptr},
         {"floor", 0, nullptr},
     };

@@ -109,6 +109,19 @@ TEST_F(InputMethodSwapperTest, GamepadUseInPointerModeSwapsButKeysAndARestingSti
     EXPECT_EQ(record.raised, (std::vector{InputMethod::Gamepad, InputMethod::Pointer}));
 }
 
+TEST_F(InputMethodSwapperTest, UnpluggingTheLastPadFallsBackToThePointer) {
+    auto swapper = MakeSwapper();
+    SwapRecord record(*swapper);
+    Frame(
+        {PadButton(3, SDL_CONTROLLER_BUTTON_A, true), PadButton(4, SDL_CONTROLLER_BUTTON_A, true)});
+    ASSERT_EQ(swapper->Method(), InputMethod::Gamepad);
+    Frame({PadRemoved(3)});
+    EXPECT_EQ(swapper->Method(), InputMethod::Gamepad) << "another pad is still there";
+    Frame({PadRemoved(4)});
+    EXPECT_EQ(swapper->Method(), InputMethod::Pointer);
+    EXPECT_EQ(record.raised, (std::vector{InputMethod::Gamepad, InputMethod::Pointer}));
+}
+
 TEST_F(InputMethodSwapperTest, TheMethodCrossesAReloadAndALateRaiseDiesWithItsTracker) {
     auto swapper = MakeSwapper();
     EXPECT_EQ(InputMethodSwapper::Instance(), swapper.get());

@@ -17,7 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
+#include "core/enemy.h"
+#include "core/enemy_manager.h"
+#include "core/enemy_type.h"
 #include "core/player.h"
+#include "engine/input/input_action_asset.h"
+#include "engine/input/input_system.h"
 #include "engine/resources.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
@@ -50,17 +55,28 @@ class ViewsWorld {
   public:
     static constexpr double frameStep = 1.0 / 60.0;
 
-    ViewsWorld() : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
+    // With `withActions`, the views follow the game's own action asset on an input system of
+    // the world's, fed with `Send`. `gameInput` and `inputMethod` fake the game's input layer; both
+    // may be null and must outlive the world.
+    explicit ViewsWorld(bool withActions = false, InputActionsFactory* gameInput = nullptr,
+                        InputMethodSource* inputMethod = nullptr)
+        : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
+        if (withActions) {
+            actions =
+                engine::InputActionAsset::LoadFile(MARCHBRUTE_BUILD_ASSETS "/input/actions.json");
+            input.AddAsset(*actions);
+            actions->Enable();
+        }
         // The tiny world has no phrases; the missing ones would fill the output.
         goodies::Log::SetQuiet(true);
         canvas.SetPixelSize(1920, 1080);
-        host = std::make_unique<SceneHost>([this](SceneHost& scene) {
+        host = std::make_unique<SceneHost>([this, gameInput, inputMethod](SceneHost& scene) {
             views.reset();
             if (screen != nullptr)
                 screen->SetParent(nullptr).reset();
             screen = canvas.Root().AddChild<engine::ui::Node>("Scene");
             screen->Stretch();
-            views = std::make_unique<Views>(*screen, resources.Sprites(), nullptr);
+            views = std::make_unique<Views>(*screen, resources.Sprites(), actions.get());
             hooks.views = views.get();
             return std::make_unique<Game>(content.Data(),
                                           GameServices{.clock = clock,
@@ -69,7 +85,9 @@ class ViewsWorld {
                                                        .restarter = scene.Restarter(),
                                                        .presentation = hooks,
                                                        .display = nullptr,
-                                                       .scene = &scene});
+                                                       .scene = &scene,
+                                                       .input = gameInput,
+                                                       .inputMethod = inputMethod});
         });
         host->Load();
     }
@@ -77,6 +95,7 @@ class ViewsWorld {
         engine::Tweens::Global().KillAll();
         host.reset();
         views.reset();
+        actions.reset();
         goodies::Log::SetQuiet(false);
     }
 
@@ -85,11 +104,22 @@ class ViewsWorld {
     BoardView& Board() { return *views->boardView; }
     TileView& TileAt(int x, int y) { return *Board().ViewOf(CurrentGame().GetBoard().At(x, y)); }
 
-    void StartNewRun() {
+    void StartNewRun(std::string_view dungeonId = "Dungeon/Caves") {
         Game& game = CurrentGame();
         game.PlayerTypeId = content.hero.Id();
-        game.DungeonId = content.caves.Id();
+        game.DungeonId = dungeonId;
         game.StartGame(false);
+    }
+
+    // Destroys every enemy that must die, as a play would, then ends the hero's turn.
+    void WinFloorNow() {
+        core::EnemyManager& enemies = CurrentGame().GetEnemyManager();
+        for (core::Enemy* enemy : enemies.Enemies())
+            if (!enemy->Type().isObstacle)
+                enemy->GetDamaged({0, 1});
+        enemies.ProcessDeaths();
+        CurrentGame().TryTriggerWin();
+        Hero().ClearMoves();
     }
 
     // One frame; false when nothing can happen without outside input. Time moves frame by frame
@@ -97,7 +127,10 @@ class ViewsWorld {
     // and since nothing animates then, the jump is not played to the tweens (a tween started
     // between two frames starts from rest).
     bool Step(double until = std::numeric_limits<double>::infinity()) {
+        input.Update();
         host->Update();
+        if (actions != nullptr)
+            views->Update(static_cast<float>(pendingDelta));
         engine::Tweens::Global().Update(pendingDelta);
         canvas.Update(pendingDelta);
         host->EndOfFrame();
@@ -118,6 +151,13 @@ class ViewsWorld {
             return true;
         }
         return false;
+    }
+
+    // An SDL event as the frame loop hands it on: to the input actions (applied at the next
+    // step) and to the canvas (at once).
+    void Send(const SDL_Event& event) {
+        input.HandleEvent(event);
+        canvas.HandleEvent(event, 1);
     }
 
     bool RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames = 200'000) {
@@ -158,6 +198,8 @@ class ViewsWorld {
     }
 
     goodies::ManualClock clock;
+    engine::InputSystem input;
+    std::unique_ptr<engine::InputActionAsset> actions;
     fakes::InMemoryFileSystem files;
     fakes::InMemoryPreferenceStore preferences;
     fakes::TinyContent content;

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace marchbrute::engine {
@@ -59,6 +60,39 @@ std::vector<ControlValue> RestingValues(DeviceLayout layout) {
 
 }  // namespace
 
+const char* GamepadKindName(GamepadKind kind) {
+    switch (kind) {
+        case GamepadKind::Xbox:
+            return "Xbox";
+        case GamepadKind::PlayStation:
+            return "PlayStation";
+        case GamepadKind::Nintendo:
+            return "Nintendo";
+        case GamepadKind::Generic:
+            break;
+    }
+    return "Generic";
+}
+
+GamepadKind GamepadKindOfType(int sdlControllerType) {
+    switch (static_cast<SDL_GameControllerType>(sdlControllerType)) {
+        case SDL_CONTROLLER_TYPE_XBOX360:
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            return GamepadKind::Xbox;
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            return GamepadKind::PlayStation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+            return GamepadKind::Nintendo;
+        default:
+            return GamepadKind::Generic;
+    }
+}
+
 InputSystem::InputSystem() {
     keyboard_ = {DeviceLayout::Keyboard, 0, RestingValues(DeviceLayout::Keyboard), nullptr,
                  "Keyboard"};
@@ -83,19 +117,43 @@ InputSystem::~InputSystem() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-bool InputSystem::EnableGamepads() {
+bool InputSystem::EnableGamepads(const std::vector<std::filesystem::path>& mappingFiles) {
     // Positional face buttons: "buttonSouth" is the bottom button on every pad, as the default
     // bindings mean it, not whichever button happens to be labelled A.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0)
-        return true;
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        goodies::Log::Warning("[InputSystem.EnableGamepads] No gamepad support: {}",
-                              SDL_GetError());
-        return false;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            goodies::Log::Warning("[InputSystem.EnableGamepads] No gamepad support: {}",
+                                  SDL_GetError());
+            return false;
+        }
+        ownsGamepadSubsystem_ = true;
     }
-    ownsGamepadSubsystem_ = true;
+    for (const auto& file : mappingFiles) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(file, error))
+            AddGamepadMappings(file);
+    }
+    // SDL also announces these pads with events; opening one twice is harmless.
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_IsGameController(index))
+            AddGamepad(index);
+        else
+            ReportUnmappedJoystick(index);
+    }
     return true;
+}
+
+int InputSystem::AddGamepadMappings(const std::filesystem::path& file) {
+    const int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
+    if (added < 0) {
+        goodies::Log::Warning("[InputSystem.AddGamepadMappings] Can't read {}: {}", file.string(),
+                              SDL_GetError());
+        return -1;
+    }
+    goodies::Log::Info("[InputSystem.AddGamepadMappings] {} gamepad mappings from {}", added,
+                       file.string());
+    return added;
 }
 
 void InputSystem::HandleEvent(const SDL_Event& event) {
@@ -111,6 +169,7 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_JOYDEVICEADDED:
             queue_.push_back(event);
             break;
         case SDL_WINDOWEVENT:
@@ -191,6 +250,12 @@ void InputSystem::Process(const SDL_Event& event) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             RemoveGamepad(event.cdevice.which);
+            break;
+        case SDL_JOYDEVICEADDED:
+            // Pads SDL can map arrive as controllers too; the rest are only worth a line.
+            if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 &&
+                !SDL_IsGameController(event.jdevice.which))
+                ReportUnmappedJoystick(event.jdevice.which);
             break;
         case SDL_WINDOWEVENT:
             // Keys released while another window has the focus never reach us.
@@ -294,6 +359,8 @@ void InputSystem::SetStick(Device& device, int stick, ControlValue value) {
 void InputSystem::ProcessGamepadAxis(int id, int axis, std::int16_t raw) {
     auto& pad = Gamepad(id);
     const float value = NormalizedAxis(raw);
+    if (std::abs(value) >= PressPoint)
+        SetActiveGamepad(id);
     const auto stick = [&](int control, bool isX) {
         auto vector = pad.values[static_cast<std::size_t>(control)];
         // SDL's stick y grows downwards; ours grows upwards, like the board's rows.
@@ -329,6 +396,8 @@ void InputSystem::ProcessGamepadButton(int id, int button, bool down) {
     if (control < 0)
         return;
     auto& pad = Gamepad(id);
+    if (down)
+        SetActiveGamepad(id);
     SetControl(pad, control, {down ? 1.0f : 0.0f});
     if (control >= gamepad::DpadUp && control <= gamepad::DpadRight) {
         const auto& v = pad.values;
@@ -356,9 +425,31 @@ void InputSystem::AddGamepad(int deviceIndex) {
     pad.controller = controller;
     const char* name = SDL_GameControllerName(controller);
     pad.name = name != nullptr ? name : "Gamepad";
+    pad.kind = GamepadKindOfType(SDL_GameControllerGetType(controller));
     const std::string shownName = pad.name;
-    goodies::Log::Info("[InputSystem.AddGamepad] Connected {} ({})", shownName, id);
+    goodies::Log::Info("[InputSystem.AddGamepad] Connected {} ({}, {} buttons)", shownName, id,
+                       GamepadKindName(pad.kind));
     GamepadAdded.Raise(id, shownName);
+    // A pad just plugged in is the one the player is about to use.
+    if (gamepads_.contains(id))
+        SetActiveGamepad(id);
+}
+
+void InputSystem::ReportUnmappedJoystick(int deviceIndex) {
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    const char* name = SDL_JoystickNameForIndex(deviceIndex);
+    goodies::Log::Info(
+        "[InputSystem.AddGamepad] {} (GUID {}) has no gamepad mapping; add one to "
+        "SDL_GAMECONTROLLERCONFIG or gamecontrollerdb.txt to play with it",
+        name != nullptr ? name : "A joystick", guid);
+}
+
+void InputSystem::SetActiveGamepad(int id) {
+    if (activeGamepad_ == id)
+        return;
+    activeGamepad_ = id;
+    ActiveGamepadChanged.Raise(id);
 }
 
 void InputSystem::RemoveGamepad(int id) {
@@ -378,6 +469,8 @@ void InputSystem::RemoveGamepad(int id) {
         SDL_GameControllerClose(it->second.controller);
     gamepads_.erase(it);
     goodies::Log::Info("[InputSystem.RemoveGamepad] Disconnected gamepad {}", id);
+    if (activeGamepad_ == id)
+        SetActiveGamepad(gamepads_.empty() ? -1 : gamepads_.rbegin()->first);
     GamepadRemoved.Raise(id);
 }
 
@@ -487,6 +580,11 @@ std::vector<int> InputSystem::GamepadIds() const {
 std::string InputSystem::GamepadName(int id) const {
     const auto it = gamepads_.find(id);
     return it == gamepads_.end() ? std::string() : it->second.name;
+}
+
+GamepadKind InputSystem::GamepadKindOf(int id) const {
+    const auto it = gamepads_.find(id);
+    return it == gamepads_.end() ? GamepadKind::Generic : it->second.kind;
 }
 
 void InputSystem::AddAsset(InputActionAsset& asset) {

@@ -4,6 +4,7 @@
 #include "goodies/event.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ namespace marchbrute::engine {
 class InputAction;
 class InputActionAsset;
 class RebindingOperation;
+
+// The families of gamepad whose face buttons are labelled differently: the hints draw the
+// labels of the family of the pad in use. `Generic` pads are shown with the letter layout.
+enum class GamepadKind : std::uint8_t { Generic, Xbox, PlayStation, Nintendo };
+const char* GamepadKindName(GamepadKind kind);
+// The family of an SDL game-controller type (an `SDL_GameControllerType`).
+GamepadKind GamepadKindOfType(int sdlControllerType);
 
 // The input hub: it keeps the state of the keyboard, the mouse, the pointer and every
 // connected gamepad, and turns their changes into the phases of the actions of the assets
@@ -31,7 +39,9 @@ class RebindingOperation;
 //
 // Gamepads come and go through SDL's game-controller events; EnableGamepads starts SDL's
 // game-controller support, after which SDL reports the pads already connected as added.
-// Removing a pad releases its controls first, so nothing stays held.
+// Removing a pad releases its controls first, so nothing stays held. Any number of pads may be
+// connected; they all drive the `<Gamepad>` controls, and the one used last is the active pad
+// whose family the button hints show.
 //
 // Handlers may enable and disable actions, apply overrides, start or cancel rebindings and
 // destroy assets from inside any callback; the system checks what is still alive after each.
@@ -43,8 +53,15 @@ class InputSystem {
     InputSystem& operator=(const InputSystem&) = delete;
 
     // Starts SDL's game-controller support, with face buttons by position (south is the
-    // bottom button on every pad, whatever its label). Returns false (logged) when SDL cannot.
-    bool EnableGamepads();
+    // bottom button on every pad, whatever its label). SDL's own database and the mappings of
+    // the SDL_GAMECONTROLLERCONFIG variable (and of the file SDL_GAMECONTROLLERCONFIG_FILE
+    // names) come with it; each existing file of `mappingFiles` (SDL's "gamecontrollerdb.txt"
+    // format) is read on top, so a pad SDL does not know can be taught. The pads already
+    // connected are opened at once. Returns false (logged) when SDL cannot.
+    bool EnableGamepads(const std::vector<std::filesystem::path>& mappingFiles = {});
+    // Reads SDL game-controller mappings from a file; returns how many were read, or -1 (logged)
+    // when the file cannot be read.
+    int AddGamepadMappings(const std::filesystem::path& file);
 
     void HandleEvent(const SDL_Event& event);
     void Update();
@@ -58,9 +75,15 @@ class InputSystem {
     ControlValue ReadControl(DeviceLayout layout, int control) const;
     std::vector<int> GamepadIds() const;
     std::string GamepadName(int id) const;
+    GamepadKind GamepadKindOf(int id) const;
+    // The pad pressed or moved last (or, before any use, connected last); -1 without pads.
+    int ActiveGamepad() const { return activeGamepad_; }
+    GamepadKind ActiveGamepadKind() const { return GamepadKindOf(activeGamepad_); }
 
     goodies::Event<int, const std::string&> GamepadAdded;
     goodies::Event<int> GamepadRemoved;
+    // The active pad changed (another pad was used, or it was unplugged): its id, or -1.
+    goodies::Event<int> ActiveGamepadChanged;
 
   private:
     friend class RebindingOperation;
@@ -71,6 +94,7 @@ class InputSystem {
         std::vector<ControlValue> values;
         _SDL_GameController* controller = nullptr;
         std::string name;
+        GamepadKind kind = GamepadKind::Generic;
     };
 
     void Process(const SDL_Event& event);
@@ -81,6 +105,8 @@ class InputSystem {
     void ProcessGamepadButton(int id, int button, bool down);
     void AddGamepad(int deviceIndex);
     void RemoveGamepad(int id);
+    void ReportUnmappedJoystick(int deviceIndex);
+    void SetActiveGamepad(int id);
     void ReleaseEverything();
     Device& Gamepad(int id);
 
@@ -100,6 +126,7 @@ class InputSystem {
     Device mouse_;
     Device pointer_;
     std::map<int, Device> gamepads_;
+    int activeGamepad_ = -1;
     int pressedKeys_ = 0;
     // Set once a rebinding has used up a change of the event being processed, so the event's
     // other changes (the aliases of a press) do not reach the actions either.

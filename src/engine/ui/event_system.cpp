@@ -171,6 +171,12 @@ bool EventSystem::Navigate(MoveDirection direction) {
     return true;
 }
 
+bool EventSystem::NavigateFrom(MoveDirection direction, NavigationSource source) {
+    if (navigationHook_ && navigationHook_(direction, source))
+        return true;
+    return Navigate(direction);
+}
+
 bool EventSystem::Submit() {
     if (!selected_ || !selected_->IsActiveInHierarchy())
         return false;
@@ -244,40 +250,45 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
         case SDL_KEYDOWN: {
             if (!defaultKeys_ || (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0)
                 return false;
-            switch (event.key.keysym.sym) {
-                case SDLK_LEFT:
-                    return Navigate(MoveDirection::Left);
-                case SDLK_RIGHT:
-                    return Navigate(MoveDirection::Right);
-                case SDLK_UP:
-                    return Navigate(MoveDirection::Up);
-                case SDLK_DOWN:
-                    return Navigate(MoveDirection::Down);
-                case SDLK_RETURN:
-                case SDLK_KP_ENTER:
-                case SDLK_SPACE:
+            if (reservedKeys_ && reservedKeys_(event.key.keysym.scancode))
+                return false;
+            constexpr auto keys = NavigationSource::Keyboard;
+            // By the keys' places, as the game's actions read them.
+            switch (event.key.keysym.scancode) {
+                case SDL_SCANCODE_LEFT:
+                    return NavigateFrom(MoveDirection::Left, keys);
+                case SDL_SCANCODE_RIGHT:
+                    return NavigateFrom(MoveDirection::Right, keys);
+                case SDL_SCANCODE_UP:
+                    return NavigateFrom(MoveDirection::Up, keys);
+                case SDL_SCANCODE_DOWN:
+                    return NavigateFrom(MoveDirection::Down, keys);
+                case SDL_SCANCODE_RETURN:
+                case SDL_SCANCODE_KP_ENTER:
                     return !event.key.repeat && Submit();
                 default:
                     return false;
             }
         }
-        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: {
             if (!defaultKeys_)
                 return false;
+            constexpr auto pad = NavigationSource::Gamepad;
             switch (event.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    return Navigate(MoveDirection::Left);
+                    return NavigateFrom(MoveDirection::Left, pad);
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    return Navigate(MoveDirection::Right);
+                    return NavigateFrom(MoveDirection::Right, pad);
                 case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    return Navigate(MoveDirection::Up);
+                    return NavigateFrom(MoveDirection::Up, pad);
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    return Navigate(MoveDirection::Down);
+                    return NavigateFrom(MoveDirection::Down, pad);
                 case SDL_CONTROLLER_BUTTON_A:
                     return Submit();
                 default:
                     return false;
             }
+        }
         default:
             return false;
     }

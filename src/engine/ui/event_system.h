@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,8 @@ class Canvas;
 class Selectable;
 
 enum class MoveDirection { Left, Right, Up, Down };
+// Where a navigation step came from.
+enum class NavigationSource { Keyboard, Gamepad };
 // Why the selection changed: buttons react to navigation but not to a pointer's selection.
 enum class SelectionCause { Pointer, Navigation, Code };
 
@@ -30,9 +33,11 @@ enum class SelectionCause { Pointer, Navigation, Code };
 //
 // The selection is one Selectable at a time; Navigate moves it to the neighbour in a
 // direction (explicit links or, automatically, the best candidate by geometry) and Submit
-// submits it. By default the canvas feeds arrow keys, Enter, Space and a game controller's
-// directional pad and south button in here; the input actions may switch that off and call
-// Navigate and Submit themselves.
+// submits it. By default the canvas feeds arrow keys, Enter and a game controller's directional
+// pad and south button in here; the input actions may switch that off and call Navigate and
+// Submit themselves. Space is left to the game (it ends the turn), and so is every key the
+// reserved-key test claims: one press never does two things. A navigation hook sees each
+// step first and may take it (the board's square cursor does).
 class EventSystem {
   public:
     explicit EventSystem(Canvas& canvas) : canvas_(canvas) {}
@@ -69,6 +74,12 @@ class EventSystem {
 
     bool DefaultNavigationKeys() const { return defaultKeys_; }
     void SetDefaultNavigationKeys(bool on) { defaultKeys_ = on; }
+    // Keys (SDL scancodes) the game uses for its own actions; they never navigate or submit.
+    using ReservedKeyTest = std::function<bool(int scancode)>;
+    void SetReservedKeys(ReservedKeyTest isReserved) { reservedKeys_ = std::move(isReserved); }
+    // Sees every navigation step of the keys and the pad first; true when it handled the step.
+    using NavigationHook = std::function<bool(MoveDirection, NavigationSource)>;
+    void SetNavigationHook(NavigationHook hook) { navigationHook_ = std::move(hook); }
     // Feeds an SDL event in (window coordinates are converted by the canvas). True when the
     // event was used.
     bool HandleSdlEvent(const SDL_Event& event, float pixelRatio);
@@ -87,6 +98,7 @@ class EventSystem {
         int pressedButton = -1;
     };
     void UpdateHover(std::int64_t id, PointerState& state, Node* hit, const PointerEvent& e);
+    bool NavigateFrom(MoveDirection direction, NavigationSource source);
     static Node* HandlerFrom(Node* hit);
 
     Canvas& canvas_;
@@ -94,6 +106,8 @@ class EventSystem {
     Selectable* selected_ = nullptr;
     Selectable* firstSelected_ = nullptr;
     bool defaultKeys_ = true;
+    ReservedKeyTest reservedKeys_;
+    NavigationHook navigationHook_;
 };
 
 }  // namespace marchbrute::engine::ui

@@ -24,6 +24,7 @@ void Selectable::SetInteractable(bool interactable) {
     if (!interactable)
         pressed_ = false;
     RefreshState();
+    OnInteractableChanged();
 }
 
 bool Selectable::IsInteractable() const {

@@ -33,7 +33,10 @@ class Selectable : public Node {
     bool IsInteractable() const;
     bool IsSelected() const;
     // A canvas group above changed its interactable state.
-    void OnGroupChanged() { RefreshState(); }
+    void OnGroupChanged() {
+        RefreshState();
+        OnInteractableChanged();
+    }
     bool IsHovered() const { return hovered_; }
     bool IsPressed() const { return pressed_; }
 
@@ -73,6 +76,8 @@ class Selectable : public Node {
     virtual void OnSubmit();
     // Navigation from this control; returns the control the selection should move to.
     virtual Selectable* OnMove(MoveDirection direction);
+    // This control, or a group above it, became interactable or stopped being so.
+    virtual void OnInteractableChanged() {}
 
     bool HandlesPointerEvents() const override { return true; }
     void OnPointerEnter(const PointerEvent& e) override;

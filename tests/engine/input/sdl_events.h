@@ -7,12 +7,37 @@
 // Synthetic SDL events, as the frame loop would hand them to the input system.
 namespace marchbrute::engine::sdl_events {
 
+// The key a US layout puts at a place; SDL's own table needs its video running.
+inline SDL_Keycode UsKey(SDL_Scancode scancode) {
+    if (const SDL_Keycode key = SDL_GetKeyFromScancode(scancode); key != SDLK_UNKNOWN)
+        return key;
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+        return SDLK_a + (scancode - SDL_SCANCODE_A);
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+        return SDLK_1 + (scancode - SDL_SCANCODE_1);
+    switch (scancode) {
+        case SDL_SCANCODE_0:
+            return SDLK_0;
+        case SDL_SCANCODE_SPACE:
+            return SDLK_SPACE;
+        case SDL_SCANCODE_RETURN:
+            return SDLK_RETURN;
+        case SDL_SCANCODE_ESCAPE:
+            return SDLK_ESCAPE;
+        case SDL_SCANCODE_GRAVE:
+            return SDLK_BACKQUOTE;
+        default:
+            return SDL_SCANCODE_TO_KEYCODE(scancode);
+    }
+}
+
 inline SDL_Event Key(SDL_Scancode scancode, bool down, bool repeat = false) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = UsKey(scancode);
     return event;
 }
 
