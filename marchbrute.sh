@@ -13,6 +13,7 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
+  clang-tidy python3
 )
 
 # Only the fuzz targets need clang and its fuzzing runtime.
