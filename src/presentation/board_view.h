@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -27,6 +28,7 @@ class Player;
 class Tile;
 class Unit;
 class UpgradeItem;
+enum class SplashType : std::int32_t;
 }  // namespace marchbrute::core
 
 namespace marchbrute::engine {
@@ -137,6 +139,10 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     TemplatePool<LifeItemView> LifeItemViewPool;
 
   private:
+    // Takes a figure from its pool for a spawned unit, binds and pops it in, and lets the unit's
+    // hits splash blood or sparks as `splash` says.
+    template <typename View, typename SpawnedUnit>
+    void ShowSpawned(TemplatePool<View>& pool, SpawnedUnit& unit, core::SplashType splash);
     void OnSpawnedPlayer(core::Player& player);
     void OnSpawnedEnemy(core::Enemy& enemy);
     void OnSpawnedEnemyFromSource(core::Enemy& enemy, core::Tile& source);
