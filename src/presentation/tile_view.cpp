@@ -410,7 +410,7 @@ void TileView::OnFocused() {
             view->HighlightAsAttackSource();
     ShowTooltip();
     if (auto* item = dynamic_cast<core::UpgradeItem*>(tile->GetUnit()); item && item->ItemCard)
-        item->ItemCard->InvokeHovered();
+        boardView->InvokeHoveredItemCard(*item->ItemCard);
 }
 
 void TileView::OnUnfocused() {
@@ -425,7 +425,7 @@ void TileView::OnUnfocused() {
             view->FadeAsAttackSource();
     HideTooltip();
     if (auto* item = dynamic_cast<core::UpgradeItem*>(tile->GetUnit()); item && item->ItemCard)
-        item->ItemCard->InvokeUnhovered();
+        boardView->InvokeUnhoveredItemCard(*item->ItemCard);
 }
 
 void TileView::ShowTooltip() {

@@ -186,7 +186,7 @@ void Views::BuildScreen() {
         handView->Bind(
             g, *boardView, *tooltipView, [this] { DeselectEverything(); }, actions_);
     });
-    AddView(BindOrder::DeckList, [this](Game& g) { deckView->Bind(g, *tooltipView); });
+    AddView(BindOrder::DeckList, [this](Game& g) { deckView->Bind(g, *tooltipView, boardView); });
     AddView(BindOrder::DiscardList, [this](Game& g) { discardView->Bind(g, *tooltipView); });
     AddView(BindOrder::StatBar, [this](Game& g) { statBarView->Bind(g); });
     // The run's line, over the board.

@@ -73,7 +73,7 @@ class FakeInputMethod final : public InputMethodSource {
     InputMethod Method() const override { return method; }
     void Swap(InputMethod to) {
         method = to;
-        InputMethodSwapped.Raise(to);
+        RaiseInputMethodSwapped(to);
     }
     InputMethod method = InputMethod::Pointer;
 };
