@@ -71,6 +71,7 @@ class SceneTest : public ::testing::Test {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
         }
+        Configure(options);
         app = std::make_unique<engine::Application>(options);
         ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
         // The floor start and the enemies' turn take seconds of game time; the script does
@@ -91,6 +92,9 @@ class SceneTest : public ::testing::Test {
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
     }
+
+    // A test's own window, before it opens.
+    virtual void Configure(engine::ApplicationOptions&) {}
 
     engine::ui::Canvas& Canvas() { return *app->GetCanvas(); }
     Game& TheGame() { return *scene->CurrentGame(); }
