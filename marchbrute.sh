@@ -2,7 +2,7 @@
 # One entry point for setting up, building, playing and testing the game.
 #   ./marchbrute.sh play   install what is missing, build, start the game
 #   ./marchbrute.sh test   install what is missing, build, run the whole test suite
-# Other verbs: setup, build [dir] [cmake args...].
+# Other verbs: setup, build [dir] [cmake args...], sanitize, fuzz [seconds per target].
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,13 +15,16 @@ DEBIAN_PACKAGES=(
   xvfb xauth
 )
 
+# Only the fuzz targets need clang and its fuzzing runtime.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
 setup() {
   local missing=()
-  for p in "${DEBIAN_PACKAGES[@]}"; do
+  for p in "${DEBIAN_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   # Node.js may come from elsewhere than Debian; only its commands matter.
@@ -65,5 +68,47 @@ case "${1:-}" in
     export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     run_tests build-asan
     ;;
-  *) echo "usage: $0 play|test|setup|build|sanitize" >&2; exit 2 ;;
+  fuzz)
+    # Builds the fuzz targets with clang and runs each briefly on seeds made from the shipped
+    # files; docs/fuzzing.md says how to run them for hours.
+    seconds="${2:-10}"
+    setup "${FUZZ_PACKAGES[@]}"
+    CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DMARCHBRUTE_FUZZ=ON -DMARCHBRUTE_WITH_ENGINE=OFF -DMARCHBRUTE_WITH_BENCH=OFF \
+      -DBUILD_TESTING=OFF >/dev/null
+    cmake --build build-fuzz --parallel "$(nproc)"
+    corpus=build-fuzz/corpus
+    rm -rf "$corpus"
+    mkdir -p "$corpus"/{phrase_table,save_files,preferences,assets,continue}
+    # A phrase table's first byte picks its format (1: comma); a data file's, which file it
+    # replaces (in sorted order).
+    for table in assets/text/*.csv; do
+      { printf '\001'; cat "$table"; } > "$corpus/phrase_table/$(basename "$table" | md5sum | cut -c1-12)"
+    done
+    index=0
+    while IFS= read -r file; do
+      { printf "\\$(printf '%03o' "$index")"; cat "assets/data/$file"; } > "$corpus/assets/$index"
+      index=$((index + 1))
+    done < <(cd assets/data && find . -name '*.json' | sed 's|^\./||' | LC_ALL=C sort)
+    cp fuzz/seeds/save_files/* "$corpus/save_files/"
+    cp fuzz/seeds/preferences/* "$corpus/preferences/"
+    cp fuzz/seeds/continue/* "$corpus/continue/"
+    for target in phrase_table save_files preferences assets continue; do
+      echo "Fuzzing $target for ${seconds}s"
+      dict=()
+      [ "$target" != phrase_table ] && dict=(-dict=fuzz/json.dict)
+      status=0
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "./build-fuzz/fuzz/${target}_fuzzer" "${dict[@]}" -max_total_time="$seconds" \
+        -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="build-fuzz/$target-" \
+        "$corpus/$target" > "build-fuzz/$target.log" 2>&1 || status=$?
+      grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "build-fuzz/$target.log" || true
+      if [ "$status" -ne 0 ]; then
+        tail -n 60 "build-fuzz/$target.log" >&2
+        echo "The $target fuzzer found a fault (exit $status); its input is in build-fuzz/" >&2
+        exit 1
+      fi
+    done
+    ;;
+  *) echo "usage: $0 play|test|setup|build|sanitize|fuzz" >&2; exit 2 ;;
 esac

@@ -4,9 +4,10 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mi
 
 file(GLOB_RECURSE MARCHBRUTE_ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/*.cpp)
 add_library(marchbrute_engine STATIC ${MARCHBRUTE_ENGINE_SOURCES})
-target_include_directories(marchbrute_engine PUBLIC src)
 target_compile_options(marchbrute_engine PRIVATE ${MARCHBRUTE_WARNINGS})
-target_link_libraries(marchbrute_engine PUBLIC marchbrute_rules PkgConfig::SDL2)
+# The engine implements the platform interfaces and never sees the rules.
+target_link_libraries(marchbrute_engine PUBLIC marchbrute_goodies marchbrute_platform
+  PkgConfig::SDL2 nlohmann_json::nlohmann_json ICU::uc)
 
 # Input, views, menus and the scene build as one library, so the engine tests can drive them;
 # the executable adds only main.
@@ -15,7 +16,7 @@ file(GLOB_RECURSE MARCHBRUTE_GAME_SOURCES CONFIGURE_DEPENDS
 list(REMOVE_ITEM MARCHBRUTE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 add_library(marchbrute_game STATIC ${MARCHBRUTE_GAME_SOURCES})
 target_compile_options(marchbrute_game PRIVATE ${MARCHBRUTE_WARNINGS})
-target_link_libraries(marchbrute_game PUBLIC marchbrute_engine)
+target_link_libraries(marchbrute_game PUBLIC marchbrute_rules marchbrute_engine)
 add_executable(marchbrute src/app/main.cpp)
 target_compile_options(marchbrute PRIVATE ${MARCHBRUTE_WARNINGS})
 target_link_libraries(marchbrute PRIVATE marchbrute_game)

@@ -15,14 +15,14 @@
 #include "engine/ui/node.h"
 #include "game/data/asset_load_error.h"
 #include "game/game.h"
-#include "game/platform/file_system.h"
-#include "game/platform/preference_store.h"
 #include "game/scene_host.h"
 #include "goodies/localization.h"
 #include "goodies/log.h"
 #include "input/input_method_swapper.h"
 #include "input/marchbrute_input_actions.h"
 #include "input/marchbrute_input_actions_factory.h"
+#include "platform/file_system.h"
+#include "platform/preference_store.h"
 #include "presentation/colors.h"
 #include "presentation/transition_view.h"
 #include "presentation/views.h"
@@ -87,6 +87,7 @@ GameScene::~GameScene() {
     if (host_ != nullptr && host_->HasGame())
         host_->CurrentGame().InvokeQuitting();
     // The game first, with every sequence it runs; then what showed it.
+    sound_.Unbind();
     host_.reset();
     DestroyScreen();
     inputMethod_.reset();
@@ -169,6 +170,8 @@ void GameScene::AfterLoad() {
 }
 
 void GameScene::DestroyScreen() {
+    // The game goes right after its screen; the music plays on through the reload.
+    sound_.Unbind();
     // Tweens point into the views; they go first.
     engine::Tweens::Global().KillAll();
     screens_.clear();

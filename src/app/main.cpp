@@ -1,46 +1,29 @@
 // The game's entry point: the game scene, with the run menus around the game screen. Developer
 // switches: --gallery shows the platform layer's gallery instead; --capture FILE saves the
 // screen as a PNG after a second and quits; --software skips the accelerated renderer;
-// --size WxH sets the window size.
+// --size WxH sets the window size; --screenshots DIR [--resolutions WxH,WxH...] captures every
+// screen in every language and quits (see screenshot_maker.h).
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_scene.h"
+#include "app/run_menu_screens.h"
+#include "app/screenshot_maker.h"
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
 #include "goodies/log.h"
-#include "menus/game_over_screen.h"
-#include "menus/run_menus.h"
-#include "presentation/bouncy_button.h"
-#include "presentation/views.h"
-
-namespace {
-
-// The run menus as screens of the scene: built with every game, over its game screen.
-class RunMenuScreens final : public marchbrute::SceneScreens {
-  public:
-    explicit RunMenuScreens(marchbrute::SceneParts& parts)
-        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
-    void AfterLoad() override {
-        menus_.AfterLoad();
-        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
-    }
-
-  private:
-    marchbrute::menus::RunMenus menus_;
-    marchbrute::presentation::Views& views_;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     bool gallery = false;
     std::string capture;
     marchbrute::engine::ApplicationOptions options;
+    std::optional<marchbrute::ScreenshotOptions> screenshots;
+    std::string resolutions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--gallery") {
@@ -51,12 +34,34 @@ int main(int argc, char** argv) {
             options.forceSoftware = true;
         } else if (arg == "--size" && i + 1 < argc) {
             std::sscanf(argv[++i], "%dx%d", &options.width, &options.height);
+        } else if (arg == "--screenshots" && i + 1 < argc) {
+            screenshots.emplace().folder = argv[++i];
+        } else if (arg == "--resolutions" && i + 1 < argc) {
+            resolutions = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--gallery] [--capture FILE] [--software] [--size WxH]\n",
-                         argv[0]);
+                         "usage: %s [--gallery] [--capture FILE] [--software] [--size WxH]\n"
+                         "       %s --screenshots DIR [--resolutions WxH,WxH...] [--software]\n",
+                         argv[0], argv[0]);
             return 2;
         }
+    }
+    if (!resolutions.empty() && !screenshots) {
+        std::fprintf(stderr, "--resolutions goes with --screenshots DIR\n");
+        return 2;
+    }
+    if (screenshots) {
+        if (!resolutions.empty()) {
+            auto parsed = marchbrute::ParseResolutions(resolutions);
+            if (!parsed) {
+                std::fprintf(stderr, "Can't read the resolutions \"%s\" (WxH,WxH...)\n",
+                             resolutions.c_str());
+                return 2;
+            }
+            screenshots->resolutions = std::move(*parsed);
+        }
+        screenshots->forceSoftware = options.forceSoftware;
+        return marchbrute::MakeScreenshots(*screenshots);
     }
 
     marchbrute::engine::Application app(options);
@@ -73,8 +78,9 @@ int main(int argc, char** argv) {
                          scene->LoadError().c_str());
             return 1;
         }
-        scene->AddScreens(
-            [](marchbrute::SceneParts& parts) { return std::make_unique<RunMenuScreens>(parts); });
+        scene->AddScreens([](marchbrute::SceneParts& parts) {
+            return std::make_unique<marchbrute::RunMenuScreens>(parts);
+        });
         scene->Start();
     }
 

@@ -456,6 +456,11 @@ void Application::RaiseQuitting() {
     Quitting.Raise();
 }
 
+void Application::ShowCursor(bool show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
 bool Application::OpenUrl(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0)
         return true;

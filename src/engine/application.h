@@ -146,6 +146,9 @@ class Application {
 
     // Opens a web address in the system's browser; false (and a log line) when it cannot.
     static bool OpenUrl(const std::string& url);
+    // Shows or hides the mouse cursor over the window. Without video (tests, tools) there is no
+    // cursor, and this does nothing.
+    static void ShowCursor(bool show);
 
     // Draws the current frame and returns it as an RGBA surface (freed with SDL_FreeSurface).
     SDL_Surface* CaptureScreen();

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/platform/display.h"
 #include "goodies/vector2.h"
+#include "platform/display.h"
 
 namespace marchbrute::engine {
 

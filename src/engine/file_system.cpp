@@ -1,6 +1,6 @@
 #include "engine/file_system.h"
 
-#include "game/platform/folder_file_system.h"
+#include "engine/folder_file_system.h"
 #include "goodies/log.h"
 
 #include <SDL.h>
@@ -64,7 +64,7 @@ std::filesystem::path DataFolderPath(const EnvironmentLookup& environment) {
 }
 
 std::unique_ptr<marchbrute::FileSystem> OpenDataFolder() {
-    return std::make_unique<marchbrute::FolderFileSystem>(DataFolderPath());
+    return std::make_unique<FolderFileSystem>(DataFolderPath());
 }
 
 }  // namespace marchbrute::engine

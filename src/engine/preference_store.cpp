@@ -1,6 +1,6 @@
 #include "engine/preference_store.h"
 
-#include "game/platform/json_preference_store.h"
+#include "engine/json_preference_store.h"
 
 namespace marchbrute::engine {
 
@@ -9,7 +9,7 @@ std::filesystem::path ConfigFolderPath(const EnvironmentLookup& environment) {
 }
 
 std::unique_ptr<marchbrute::PreferenceStore> OpenPreferenceStore() {
-    return std::make_unique<marchbrute::JsonPreferenceStore>(ConfigFolderPath());
+    return std::make_unique<JsonPreferenceStore>(ConfigFolderPath());
 }
 
 }  // namespace marchbrute::engine

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/file_system.h"
-#include "game/platform/preference_store.h"
+#include "platform/preference_store.h"
 
 #include <filesystem>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/text/style_sheet.h"
 #include "goodies/log.h"
 
 namespace marchbrute::engine {
@@ -88,6 +89,11 @@ const Sprite* SpriteAtlas::Find(std::string_view name) const {
     return it == sprites_.end() ? nullptr : it->second;
 }
 
+const InlineGlyph* SpriteAtlas::Glyph(std::string_view name) const {
+    const auto it = glyphs_.find(name);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
 SpriteLibrary::SpriteLibrary(std::filesystem::path spritesFolder)
     : folder_(std::move(spritesFolder)) {
     LoadMetadata();
@@ -122,9 +128,18 @@ void SpriteLibrary::LoadAtlases() {
         const auto json = nlohmann::json::parse(ReadText(path));
         for (const auto& [atlasName, entries] : json.items()) {
             auto atlas = std::make_unique<SpriteAtlas>(atlasName);
-            for (const auto& [spriteName, spritePath] : entries.items()) {
-                if (const Sprite* sprite = Find(spritePath.get<std::string>()))
+            // An entry is a sprite's name, or {"sprite", "glyph", "ink"} for a sprite with a
+            // character written over it.
+            for (const auto& [spriteName, entry] : entries.items()) {
+                const bool withGlyph = entry.is_object();
+                if (const Sprite* sprite = Find(withGlyph ? entry.at("sprite").get<std::string>()
+                                                          : entry.get<std::string>()))
                     atlas->Add(spriteName, sprite);
+                if (withGlyph && entry.contains("glyph")) {
+                    InlineGlyph glyph{entry.at("glyph").get<std::string>(), Color::Black()};
+                    text::ParseHexColor(entry.value("ink", std::string("#000000")), glyph.ink);
+                    atlas->AddGlyph(spriteName, std::move(glyph));
+                }
             }
             atlases_[atlasName] = std::move(atlas);
         }

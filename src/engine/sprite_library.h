@@ -7,22 +7,37 @@
 #include <string>
 #include <string_view>
 
+#include "engine/color.h"
 #include "engine/sprite.h"
 
 namespace marchbrute::engine {
 
-// A named set of sprites, such as "upgrades", for inline sprites in rich text.
+// A character written over an inline sprite, such as the kanji on a shogi piece's wooden tile.
+struct InlineGlyph {
+    std::string text;
+    Color ink = Color::Black();
+};
+
+// A named set of sprites, such as "upgrades", for inline sprites in rich text. An entry may
+// carry a glyph that the text layout writes over the sprite, so one blank tile serves every
+// shogi piece.
 class SpriteAtlas {
   public:
     explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
     const Sprite* Find(std::string_view name) const;
+    // The glyph written over the named sprite, or null.
+    const InlineGlyph* Glyph(std::string_view name) const;
     void Add(std::string name, const Sprite* sprite) { sprites_[std::move(name)] = sprite; }
+    void AddGlyph(std::string name, InlineGlyph glyph) {
+        glyphs_[std::move(name)] = std::move(glyph);
+    }
     const std::map<std::string, const Sprite*, std::less<>>& Sprites() const { return sprites_; }
 
   private:
     std::string name_;
     std::map<std::string, const Sprite*, std::less<>> sprites_;
+    std::map<std::string, InlineGlyph, std::less<>> glyphs_;
 };
 
 // Finds sprites by name under the assets' sprites folder ("icons/chess-knight" is

@@ -487,6 +487,9 @@ std::optional<std::string> Game::FindRunDataFault(const RunSaveData& data) const
     const auto fault = [](std::string_view field, int value) {
         return std::optional<std::string>(std::string(field) + " = " + std::to_string(value));
     };
+    // The tutorial never saves a run.
+    if (dungeon != nullptr && dungeon->isTutorial)
+        return "dungeonId = " + data.dungeonId;
     const std::optional<GameState> state = core::GameStateFromName(data.gameState);
     if (state != GameState::Fighting && state != GameState::Shopping)
         return "gameState = \"" + data.gameState + "\"";

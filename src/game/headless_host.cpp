@@ -5,9 +5,9 @@
 #include <utility>
 #include <variant>
 
-#include "game/platform/file_system.h"
-#include "game/platform/preference_store.h"
 #include "goodies/sequence.h"
+#include "platform/file_system.h"
+#include "platform/preference_store.h"
 
 namespace marchbrute {
 

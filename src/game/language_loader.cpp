@@ -12,9 +12,9 @@
 
 #include "core/strings.h"
 #include "game/language_runtime_csv.h"
-#include "game/platform/preference_store.h"
 #include "goodies/localization.h"
 #include "goodies/log.h"
+#include "platform/preference_store.h"
 
 namespace marchbrute {
 
@@ -229,8 +229,6 @@ void LanguageLoader::SetupFromAssets() {
         const auto& text = localizationAssets[asset->second].text;
         auto& source = localization_.AddSource(std::make_unique<LanguageRuntimeCSV>(localization_));
         source.Language = language;
-        // Tables saved from a spreadsheet in many locales use semicolons.
-        source.Format = LanguageRuntimeCSV::DetectFormat(text);
         source.LoadFromText(text);
         localization_.SetCurrentLanguage(language);
         core::Strings::ToggleSpacesForLanguage(language);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/platform/system_language.h"
+#include "platform/system_language.h"
 
 namespace goodies {
 class Localization;

@@ -67,17 +67,6 @@ void LanguageRuntimeCSV::Register(goodies::Localization& localization,
     }
 }
 
-LanguageRuntimeCSV::FormatType LanguageRuntimeCSV::DetectFormat(std::string_view text) {
-    const auto firstLine = text.substr(0, text.find_first_of("\r\n"));
-    const auto comma = firstLine.find(',');
-    const auto semicolon = firstLine.find(';');
-    const auto legacy = firstLine.find(" = ");
-    const auto first = std::min({comma, semicolon, legacy});
-    if (first == std::string_view::npos || first == comma)
-        return FormatType::Comma;
-    return first == semicolon ? FormatType::Semicolon : FormatType::Legacy;
-}
-
 std::vector<LanguageRuntimeCSV::Entry> LanguageRuntimeCSV::ParseDelimited(std::string_view text,
                                                                           char delimiter) {
     std::vector<Entry> entries;
@@ -114,6 +103,7 @@ void LanguageRuntimeCSV::ParseDelimitedInto(std::string_view text, char delimite
 
     // The open entry, as an index: entries may reallocate while it is open.
     std::size_t open = 0;
+    std::size_t openedOn = 0;
     bool isOpen = false;
     for (std::size_t number = 0; number < lines.size(); ++number) {
         const auto line = lines[number];
@@ -138,6 +128,7 @@ void LanguageRuntimeCSV::ParseDelimitedInto(std::string_view text, char delimite
             }
             entries.push_back({std::string(key), std::string(line.substr(split + 1))});
             open = entries.size() - 1;
+            openedOn = number;
             isOpen = true;
         }
 
@@ -153,6 +144,12 @@ void LanguageRuntimeCSV::ParseDelimitedInto(std::string_view text, char delimite
             entryText = ReplaceAll(entryText.substr(1, entryText.size() - 2), "\"\"", "\"");
             isOpen = false;
         }
+    }
+    // A quote that never closes would swallow the rest of the table into one phrase.
+    if (isOpen) {
+        throw CsvFormatError(fmt::format(
+            "The specified CSV file ended inside the quoted entry \"{0}\" that began on line {1}",
+            entries[open].Name, openedOn));
     }
 }
 

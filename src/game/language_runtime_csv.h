@@ -23,9 +23,10 @@ class CsvFormatError : public std::runtime_error {
 //
 // `Comma` and `Semicolon` tables hold one entry per line, "key,text"; a text holding the
 // delimiter, a line break or a double quote is enclosed in double quotes, with inner double
-// quotes doubled, and may then run over several lines. A blank line inside a phrase becomes a
-// spacer style. `Legacy` tables hold "key = text // comment" lines, with "\n" for a line break.
-// When one file holds a key twice, its first occurrence wins.
+// quotes doubled, and may then run over several lines; a quote still open at the end of the
+// text is an error. A blank line inside a phrase becomes a spacer style. `Legacy` tables hold "key
+// = text // comment" lines, with "\n" for a line break. When one file holds a key twice, its first
+// occurrence wins.
 class LanguageRuntimeCSV final : public goodies::PhraseSource {
   public:
     enum class FormatType : std::int32_t { Legacy = 0, Comma = 1, Semicolon = 2 };
@@ -53,11 +54,6 @@ class LanguageRuntimeCSV final : public goodies::PhraseSource {
 
     void Register(goodies::Localization& localization, const std::string& primaryLanguage,
                   const std::string& defaultLanguage) override;
-
-    // The format a table is written in, read from its first line: keys hold neither delimiter
-    // nor spaces, so whichever of ",", ";" and " = " comes first there tells. Comma when none
-    // does (such a table fails to load anyway).
-    static FormatType DetectFormat(std::string_view text);
 
     // The parsers themselves, for tools and tests. Both throw CsvFormatError.
     static std::vector<Entry> ParseDelimited(std::string_view text, char delimiter);

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "game/platform/preference_store.h"
 #include "goodies/log.h"
+#include "platform/preference_store.h"
 
 namespace marchbrute {
 

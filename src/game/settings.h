@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "game/platform/display.h"
-#include "game/platform/input_actions.h"
 #include "goodies/event.h"
+#include "platform/display.h"
+#include "platform/input_actions.h"
 
 namespace marchbrute {
 

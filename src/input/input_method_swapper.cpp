@@ -1,7 +1,5 @@
 #include "input/input_method_swapper.h"
 
-#include <SDL.h>
-
 #include "engine/application.h"
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
@@ -38,12 +36,6 @@ constexpr std::string_view ActivityAsset = R"({
   "controlSchemes": []
 })";
 
-void ShowCursor(bool show) {
-    // Without video there is no cursor to show or hide.
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-}
-
 void ClearSelection() {
     if (engine::Application* app = engine::Application::Current())
         if (engine::ui::Canvas* canvas = app->GetCanvas())
@@ -61,7 +53,7 @@ InputMethodSwapper::InputMethodSwapper(engine::InputSystem& input, GameRestarter
         method_ = restarter_->inputMethod == static_cast<std::int32_t>(InputMethod::Gamepad)
                       ? InputMethod::Gamepad
                       : InputMethod::Pointer;
-    ShowCursor(method_ == InputMethod::Pointer);
+    engine::Application::ShowCursor(method_ == InputMethod::Pointer);
 
     pointerAction_ = activity_->FindAction("Pointer", true);
     gamepadAction_ = activity_->FindAction("Gamepad", true);
@@ -93,7 +85,7 @@ void InputMethodSwapper::OnGamepadActivity() {
         return;
     Swap(InputMethod::Gamepad);
     goodies::Log::Info("Input method swapped to {}", InputMethodName(method_));
-    ShowCursor(false);
+    engine::Application::ShowCursor(false);
     if (goodies::Scheduler* scheduler = scheduler_ ? scheduler_() : nullptr)
         scheduler->Start(DelayedRaise(lifetime_));
     else
@@ -105,7 +97,7 @@ void InputMethodSwapper::OnPointerActivity() {
         return;
     Swap(InputMethod::Pointer);
     goodies::Log::Info("Input method performed to {}", InputMethodName(method_));
-    ShowCursor(true);
+    engine::Application::ShowCursor(true);
     if (goodies::Scheduler* scheduler = scheduler_ ? scheduler_() : nullptr)
         scheduler->Start(DelayedRaise(lifetime_));
     else

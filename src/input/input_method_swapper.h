@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "game/platform/input_method.h"
 #include "goodies/sequence.h"
+#include "platform/input_method.h"
 
 namespace marchbrute {
 class GameRestarter;

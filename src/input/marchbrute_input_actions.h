@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/input/input_action_asset.h"
-#include "game/platform/input_actions.h"
 #include "goodies/event.h"
 #include "input/rebindable_input_action.h"
+#include "platform/input_actions.h"
 
 namespace marchbrute::engine {
 class InputSystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/platform/input_actions.h"
+#include "platform/input_actions.h"
 
 namespace marchbrute::engine {
 class InputSystem;

@@ -50,6 +50,9 @@ BouncyButton* BouncyButton::Create(engine::ui::Node& parent, engine::SpriteLibra
     auto* label = button->AddChild<Label>("Caption", std::move(caption));
     label->Stretch(textLeft, 16, 6, 0);
     label->SetFontSize(size.y * 0.4f);
+    // Long translations shrink a little, then take two lines.
+    label->SetAutoSizeMinimum(size.y * 0.4f * 0.7f);
+    label->SetWrapWhenShrunk(true);
     label->SetColor(primary ? Theme::Ink : Theme::Light);
     label->SetAlignment(engine::text::TextAlign::Center);
     label->SetWordWrap(false);
@@ -209,6 +212,11 @@ void BouncyButton::OnSubmit() {
         return;
     Submitted.Raise();
     Perform();
+}
+
+void BouncyButton::PressFromInput() {
+    if (IsActiveInHierarchy() && IsInteractable())
+        Perform();
 }
 
 void BouncyButton::Perform() {

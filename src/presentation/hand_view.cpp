@@ -14,7 +14,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
-#include "game/platform/input_method.h"
+#include "platform/input_method.h"
 #include "presentation/button_glyph.h"
 #include "presentation/colors.h"
 #include "presentation/input_hints.h"
@@ -173,6 +173,8 @@ void HandView::PlayCurrentCard(core::Tile& targetTile) {
     if (!shown || !shown->Card() || !player)
         return;
     core::Card& card = *shown->Card();
+    if (!player->CanPlayOn(card, targetTile))
+        return;
     player->PlayCard(card, targetTile);
     shown->HideTiles();
     if (game->State == core::GameState::Shopping && shown->IsEnabled()) {

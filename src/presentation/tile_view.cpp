@@ -245,7 +245,7 @@ void TileView::FadeAsAttackTarget() {
 // --- Pointer, selection and submit -----------------------------------------------------------
 
 void TileView::Submit() {
-    if (!isValidMovementTarget || tile == nullptr || tile->IsTutorialLocked)
+    if (!isValidMovementTarget || tile == nullptr)
         return;
     if (HandView_ != nullptr)
         HandView_->PlayCurrentCard(*tile);

@@ -31,6 +31,7 @@
 #include "presentation/stat_bar_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/transition_view.h"
+#include "presentation/tutorial_view.h"
 
 namespace marchbrute::presentation {
 
@@ -115,6 +116,12 @@ void Views::BuildScreen() {
     discardView = rightColumn->AddChild<CardListView>(sprites_, ListMode::Discard);
     discardView->Place({1, 1}, {-4, -330}, {discardView->SizeDelta().x, 540});
     discardView->SetPivot({1, 1});
+    // The tutorial's texts and the victory floor's summary take the discard list's place.
+    tutorialView = rightColumn->AddChild<TutorialView>(sprites_);
+    tutorialView->Place({1, 1}, {-4 - TutorialView::Width / 2, -330}, tutorialView->SizeDelta());
+    tutorialView->SetPivot({0.5f, 1});
+    tutorialView->discardElements = {discardView};
+    tutorialView->SetActive(false);
     endTurnButton =
         BouncyButton::Create(*content, sprites_, goodies::GetPhrase("Main/EndTurnButton"),
                              {250, 92}, true, "button-end-turn", "EndTurnButton");
@@ -148,7 +155,7 @@ void Views::BuildScreen() {
 
     // The hints: no card can move (over the end-turn button it points to), the hero trapped.
     stuckHint = content->AddChild<Label>("StuckHint", goodies::GetPhrase("Main/StuckHint"));
-    stuckHint->Place({0, 0}, {1470, 300}, {420, 70});
+    stuckHint->Place({0, 0}, {1470, 300}, {420, 84});
     stuckHint->SetPivot({0.5f, 0.5f});
     stuckHint->SetFontSize(27);
     stuckHint->SetBold(true);
@@ -194,6 +201,7 @@ void Views::BuildScreen() {
         lootBarView->Bind(
             g, [this](const core::Tile& tile) { return boardView->TileCanvasPosition(tile); });
     });
+    AddView(BindOrder::Tutorial, [this](Game& g) { tutorialView->Bind(g); });
     AddView(BindOrder::EndTurnButton,
             [this](Game& g) { EndTurnButton::Bind(*endTurnButton, g, subscriptions_); });
     AddView(BindOrder::HeroActionButton, [this](Game& g) { extraActionButton->Bind(g); });
@@ -316,10 +324,9 @@ void Views::SubscribeToActions() {
     on("DeselectEverything", [this] { DeselectEverything(); });
 }
 
-void Views::Press(engine::ui::Button* button) {
-    // Button::Press clicks only an active, interactable button, as a real click would.
+void Views::Press(BouncyButton* button) {
     if (button != nullptr)
-        button->Press();
+        button->PressFromInput();
 }
 
 // --- Selection -------------------------------------------------------------------------------

@@ -43,11 +43,13 @@ class LootBarView;
 class StatBarView;
 class TooltipView;
 class TransitionView;
+class TutorialView;
 class VictoryPopMessage;
 
 // The hub of the game screen. It builds the screen (the board in the middle, the hand below
 // it, the hero's status, gold and card lists on the left, the tooltip panel, the discard list
-// and the end-turn and hero-action buttons on the right, the floor curtain over everything),
+// and the end-turn and hero-action buttons on the right, the tutorial panel in the discard list's
+// place, the floor curtain over everything),
 // holds a reference to every view on it, binds them all once per run in a fixed order, shows
 // the game-level hints (stuck, trapped) and the floor-won message, plays the game-level cues,
 // and turns the game-level input actions (menu, end turn, hero action, selection shortcuts)
@@ -136,6 +138,7 @@ class Views {
     CardListView* discardView = nullptr;
     StatBarView* statBarView = nullptr;
     TooltipView* tooltipView = nullptr;
+    TutorialView* tutorialView = nullptr;
     LootBarView* lootBarView = nullptr;
     TransitionView* screenTransitionView = nullptr;
     BouncyButton* endTurnButton = nullptr;
@@ -175,7 +178,8 @@ class Views {
     void ShowHint(engine::ui::Node* hint);
     void HideHint(engine::ui::Node* hint);
     void SubscribeToActions();
-    static void Press(engine::ui::Button* button);
+    // A button pressed by its key or gamepad button: the cue and wobble of a click.
+    static void Press(BouncyButton* button);
 
     engine::ui::Node& screen_;
     engine::SpriteLibrary& sprites_;

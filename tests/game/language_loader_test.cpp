@@ -67,7 +67,7 @@ class LanguageLoaderTest : public ::testing::Test {
         {"Svenska", "Greeting,Hej\n"},
         {"Polski", "Greeting,Cze\u015b\u0107\n"},
         {japanese, "Greeting,\u3053\u3093\u306b\u3061\u306f\n"},
-        {"Fran\u00e7ais", "Greeting;Bonjour, \u00e7a va\u00a0?\n"},
+        {"Fran\u00e7ais", "Greeting,\"Bonjour, \u00e7a va\u00a0?\"\n"},
     };
 
     goodies::Localization localization;
@@ -150,17 +150,31 @@ TEST_F(LanguageLoaderTest, AMappedSystemLanguageWithoutAssetFallsBackToEnglish) 
 }
 
 TEST_F(LanguageLoaderTest, AMalformedAssetIsLoggedAndTheGameGoesOnInEnglish) {
-    store.SetString("Language", "Polski");
-    auto loader = MakeLoader({{"Polski", "Greeting,Cze\u015b\u0107\nbroken line\n"}});
-    loader.SetupFromAssets();
-    EXPECT_THAT(Lines(goodies::LogLevel::Error),
-                ElementsAre("[LanguageLoader.SetupFromAssets] Trying to load language Polski but "
-                            "encountered exception. Resetting to English\nThe specified CSV file "
-                            "contained an invalid entry on line 1 broken line"));
-    EXPECT_EQ(store.GetString("Language"), "English");
-    EXPECT_EQ(localization.CurrentLanguage(), "English");
-    EXPECT_EQ(localization.Get("Greeting"), "Hello");
-    EXPECT_TRUE(core::Strings::UsesSpaces());
+    const std::pair<std::string, std::string> malformed[] = {
+        {"Greeting,Cze\u015b\u0107\nbroken line\n",
+         "The specified CSV file contained an invalid entry on line 1 broken line"},
+        // A quote never closed would otherwise turn the rest of the table into one phrase.
+        {"Farewell,\"Do widzenia\nGreeting,Cze\u015b\u0107\n",
+         "The specified CSV file ended inside the quoted entry \"Farewell\" that began on line "
+         "0"},
+    };
+    for (const auto& [table, fault] : malformed) {
+        log.clear();
+        store.SetString("Language", "Polski");
+        auto loader = MakeLoader({{"Polski", table}});
+        loader.SetupFromAssets();
+        EXPECT_THAT(Lines(goodies::LogLevel::Error),
+                    ElementsAre("[LanguageLoader.SetupFromAssets] Trying to load language Polski "
+                                "but encountered exception. Resetting to English\n" +
+                                fault));
+        EXPECT_THAT(Lines(goodies::LogLevel::Information), ::testing::IsEmpty())
+            << "no success claimed";
+        EXPECT_EQ(store.GetString("Language"), "English");
+        EXPECT_EQ(localization.CurrentLanguage(), "English");
+        EXPECT_EQ(localization.Get("Greeting"), "Hello");
+        EXPECT_EQ(localization.Get("Farewell"), "Goodbye");
+        EXPECT_TRUE(core::Strings::UsesSpaces());
+    }
 }
 
 TEST_F(LanguageLoaderTest, ALanguageWithoutSpacesChangesSpacingUntilEnglishIsLoadedAgain) {
@@ -184,7 +198,7 @@ TEST_F(LanguageLoaderTest, ALanguageWithoutSpacesChangesSpacingUntilEnglishIsLoa
     EXPECT_EQ(core::Strings::AppropriateDash(), " - ");
 }
 
-TEST_F(LanguageLoaderTest, LoadsASemicolonTable) {
+TEST_F(LanguageLoaderTest, LoadsAQuotedPhraseHoldingTheDelimiter) {
     store.SetString("Language", "Fran\u00e7ais");
     auto loader = MakeLoader(assets);
     loader.SetupFromAssets();

@@ -51,9 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         // followed by a blank line swallows the next entry.
         CsvCase{"BlankLineInsideQuotesSwallowsTheNextEntry",
                 "A,\"one\n\nB,two\"",
-                {{"A", "one<style=\"Spacer\">B,two"}}},
-        // An entry never closed keeps what was gathered, opening quote and all.
-        CsvCase{"UnclosedQuoteKeepsTheRestOfTheFile", "A,\"open\nB,two", {{"A", "\"open\nB,two"}}}),
+                {{"A", "one<style=\"Spacer\">B,two"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageRuntimeCsvParsing, SemicolonTablesSplitAtTheFirstSemicolon) {
@@ -91,6 +89,20 @@ TEST(LanguageRuntimeCsvParsing, BalancedQuotesMustEncloseTheText) {
     }
 }
 
+TEST(LanguageRuntimeCsvParsing, ATableEndingInsideAnOpenQuoteFailsNamingWhereItOpened) {
+    // Left open, the quote would silently turn the rest of the table into one phrase.
+    for (const char* text : {"A,one\nB,\"open\nC,three\nD,four", "A,one\nB,\"open\nC,three\n"}) {
+        try {
+            LanguageRuntimeCSV::ParseDelimited(text, ',');
+            ADD_FAILURE() << "the table should have been refused: " << text;
+        } catch (const CsvFormatError& error) {
+            EXPECT_STREQ(error.what(),
+                         "The specified CSV file ended inside the quoted entry \"B\" that began "
+                         "on line 1");
+        }
+    }
+}
+
 TEST(LanguageRuntimeCsvParsing, LegacyLinesWithCommentsAndLineBreaks) {
     const auto entries = LanguageRuntimeCSV::ParseLegacy(
         "  Main/GameOver  =  Game over // shown in red \r\n"
@@ -101,14 +113,6 @@ TEST(LanguageRuntimeCsvParsing, LegacyLinesWithCommentsAndLineBreaks) {
     EXPECT_EQ(entries, (Entries{{"Main/GameOver", "Game over"},
                                 {"Tutorial/Step", "First\nSecond // a"},
                                 {"Url", "http://x"}}));
-}
-
-TEST(LanguageRuntimeCsvParsing, DetectsTheFormatFromTheFirstLine) {
-    using Format = LanguageRuntimeCSV::FormatType;
-    EXPECT_EQ(LanguageRuntimeCSV::DetectFormat("A,one; two\nB;x"), Format::Comma);
-    EXPECT_EQ(LanguageRuntimeCSV::DetectFormat("A;one, two\nB,x"), Format::Semicolon);
-    EXPECT_EQ(LanguageRuntimeCSV::DetectFormat("A = one, two"), Format::Legacy);
-    EXPECT_EQ(LanguageRuntimeCSV::DetectFormat(""), Format::Comma);
 }
 
 class LanguageRuntimeCsvSource : public ::testing::Test {

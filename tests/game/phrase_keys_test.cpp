@@ -8,8 +8,8 @@
 // Keys of the authored data assets (pieces, characters, enemies) are checked by loading the
 // game data with the English table as the asset database's phrase check.
 //
-// The shipped translations are checked against the English table too: no key English lacks
-// (a typo would never be shown), and no token the English phrase does not fill.
+// The shipped translations are checked against the English table too: every English key and no
+// other (a typo would never be shown), the same tokens and the same rich-text tags.
 
 #include <gtest/gtest.h>
 
@@ -179,10 +179,8 @@ std::vector<std::string> RequiredKeys() {
 }
 
 std::vector<LanguageRuntimeCSV::Entry> LoadTable(const fs::path& path) {
-    const auto text = ReadFile(path);
-    return LanguageRuntimeCSV::DetectFormat(text) == LanguageRuntimeCSV::FormatType::Semicolon
-               ? LanguageRuntimeCSV::ParseDelimited(text, ';')
-               : LanguageRuntimeCSV::ParseDelimited(text, ',');
+    // Every shipped table is read the way the loader reads it: comma-delimited.
+    return LanguageRuntimeCSV::ParseDelimited(ReadFile(path), ',');
 }
 
 std::map<std::string, std::string> EnglishTable() {
@@ -199,6 +197,20 @@ std::set<std::string> Tokens(const std::string& text) {
     for (std::sregex_iterator it(text.begin(), text.end(), token), end; it != end; ++it)
         tokens.insert((*it)[1]);
     return tokens;
+}
+
+// The rich-text tags of a phrase, in any order ("<b>", "</b>", "<sprite=...>", spacers).
+std::multiset<std::string> Tags(const std::string& text) {
+    static const std::regex tag("<[^<>]+>");
+    std::multiset<std::string> tags;
+    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it)
+        tags.insert(it->str());
+    return tags;
+}
+
+std::string PathText(const fs::path& path) {
+    const auto text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 TEST(PhraseKeyScanner, FindsKeysInStringLiteralsOnly) {
@@ -277,7 +289,11 @@ TEST(PhraseKeys, EveryAuthoredAssetHasItsEnglishPhrases) {
     }
 }
 
-TEST(PhraseKeys, TranslationsMatchTheEnglishTable) {
+// Every shipped table, whoever adds it: it loads as the game loads it, holds every English key
+// once and nothing else, and each phrase fills the same tokens and carries the same rich-text
+// tags as its English phrase (a lost "</b>" would make the rest of a tooltip bold, a lost
+// sprite would drop an icon from a card).
+TEST(PhraseKeys, EveryTranslationMatchesTheEnglishTable) {
     const auto english = EnglishTable();
     const auto folder = LanguageLoader::TextFolder(MARCHBRUTE_SOURCE_ASSETS);
     std::size_t languages = 0;
@@ -286,9 +302,14 @@ TEST(PhraseKeys, TranslationsMatchTheEnglishTable) {
             entry.path().filename() == LanguageLoader::englishFileName)
             continue;
         ++languages;
-        const auto language = entry.path().stem().string();
+        const auto language = PathText(entry.path().stem());
         std::vector<LanguageRuntimeCSV::Entry> table;
-        ASSERT_NO_THROW(table = LoadTable(entry.path())) << language;
+        try {
+            table = LoadTable(entry.path());
+        } catch (const CsvFormatError& error) {
+            ADD_FAILURE() << language << " does not load: " << error.what();
+            continue;
+        }
         std::set<std::string> seen;
         for (const auto& [key, text] : table) {
             EXPECT_TRUE(seen.insert(key).second) << language << " has \"" << key << "\" twice";
@@ -298,9 +319,16 @@ TEST(PhraseKeys, TranslationsMatchTheEnglishTable) {
                               << "\", which the English table does not have";
                 continue;
             }
+            EXPECT_FALSE(text.empty() && !phrase->second.empty())
+                << language << " \"" << key << "\" is empty";
             EXPECT_EQ(Tokens(text), Tokens(phrase->second))
                 << language << " \"" << key << "\" fills other tokens than English";
+            EXPECT_EQ(Tags(text), Tags(phrase->second))
+                << language << " \"" << key << "\" has other rich-text tags than English:\n"
+                << text;
         }
+        for (const auto& [key, text] : english)
+            EXPECT_TRUE(seen.contains(key)) << language << " lacks \"" << key << "\"";
     }
     EXPECT_GE(languages, 2u);
 }

@@ -12,6 +12,7 @@
 
 #include "core/shop_manager.h"
 #include "game/game.h"
+#include "game/run_save_data.h"
 #include "goodies/log.h"
 #include "support/headless_game.h"
 
@@ -265,6 +266,7 @@ TEST_F(SaveManagerTest, ARunHoldingWhatNoRunCanReachIsBackedUpWithoutAContinue) 
         {"totalKills", -3, "totalKills = -3"},
         {"kingSpawns", -1, "kingSpawns = -1"},
         {"gameState", "Losing", "gameState = \"Losing\""},
+        {"dungeonId", "Dungeon/Tutorial", "dungeonId = Dungeon/Tutorial"},
         {"gameState", "Shopping", nullptr},
         {"floor", 0, nullptr},
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/platform/file_system.h"
+#include "platform/file_system.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/platform/preference_store.h"
+#include "platform/preference_store.h"
 
 #include <cstdint>
 #include <map>

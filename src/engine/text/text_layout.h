@@ -64,6 +64,9 @@ struct LineBox {
 struct TextLayout {
     std::vector<GlyphRun> runs;
     std::vector<InlineSprite> sprites;
+    // Glyphs written over inline sprites (the kanji on a shogi tile): drawn after the sprites,
+    // in their own ink.
+    std::vector<GlyphRun> overlayRuns;
     std::vector<LineBox> lines;
     float width = 0;     // the widest line
     float height = 0;    // from the first line's top to the last line's bottom
@@ -77,7 +80,8 @@ struct TextLayout {
 // Lays out the game's rich text. Tags: <style="Name"> ... </style> (from the style sheet; a
 // spacer style stands alone), <size=125%> or <size=40> ... </size>, <b>, <i>, <nobr>,
 // <align="center"|"left"|"right"> ... </align>, <color=#rrggbb> ... </color>,
-// <sprite="atlas" name="name">, <zwsp>, <br> and line feeds. Anything else between angle
+// <sprite="atlas" name="name"> (with the glyph its atlas entry writes over it), <zwsp>, <br>
+// and line feeds. Anything else between angle
 // brackets is shown as it stands.
 //
 // Lines wrap at spaces, at <zwsp>, and between CJK characters (except before closing and after
@@ -96,6 +100,8 @@ class TextLayouter {
     static constexpr float kSpriteHeight = 1.15f;
     static constexpr float kSpriteDrop = 0.14f;
     static constexpr float kSpritePadding = 0.05f;
+    // The size of a glyph written over an inline sprite, as a fraction of the sprite's height.
+    static constexpr float kSpriteGlyphSize = 0.62f;
 
   private:
     FontLibrary& fonts_;

@@ -27,6 +27,9 @@ void Label::DropTexture() {
     if (texture_)
         SDL_DestroyTexture(texture_);
     texture_ = nullptr;
+    if (overlay_.texture)
+        SDL_DestroyTexture(overlay_.texture);
+    overlay_ = {};
 }
 
 void Label::Changed() {
@@ -87,6 +90,11 @@ void Label::SetAutoSizeMinimum(float minimumSize) {
     Changed();
 }
 
+void Label::SetWrapWhenShrunk(bool wrap) {
+    wrapWhenShrunk_ = wrap;
+    Changed();
+}
+
 Label::Key Label::MakeKey(float maxWidthUnits, float scale) const {
     Key key;
     key.text = text_;
@@ -128,6 +136,22 @@ const text::TextLayout* Label::LayoutFor(Cached& slot, const Key& key) {
         settings.fontSize = size * key.scale;
         slot.layout = canvas->GetResources()->Layouter().Layout(key.text, settings);
         ++layoutCount_;
+    }
+    slot.wrapped = key.maxWidth > 0;
+    // Still too wide at the minimum: wrap at the box's width, as large as the height allows.
+    if (key.wrapWhenShrunk && key.fitWidth > 0 && slot.layout.width > key.fitWidth) {
+        settings.maxWidth = key.fitWidth;
+        size = key.fontSize;
+        while (true) {
+            settings.fontSize = size * key.scale;
+            slot.layout = canvas->GetResources()->Layouter().Layout(key.text, settings);
+            ++layoutCount_;
+            if (size <= key.minimumSize || key.fitHeight <= 0 ||
+                slot.layout.height <= key.fitHeight)
+                break;
+            size = std::max(key.minimumSize, size * 0.92f);
+        }
+        slot.wrapped = true;
     }
     drawnFontSize_ = size;
     slot.key = key;
@@ -174,6 +198,7 @@ const text::TextLayout* Label::CurrentLayout(float scale) {
         key.minimumSize = autoSizeMinimum_;
         key.fitWidth = wrap_ ? 0 : std::floor(Rect().w * scale);
         key.fitHeight = std::floor(Rect().h * scale);
+        key.wrapWhenShrunk = wrapWhenShrunk_ && !wrap_;
     }
     if (!drawn_) {
         // A layout group may already have measured exactly this.
@@ -198,24 +223,37 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
         return;
     if (!texture_ || !(textureKey_ == drawn_->key)) {
         DropTexture();
-        int padding = 0;
-        if (SDL_Surface* surface =
-                text::RenderTextLayout(*layout, context.resources->Fonts(), &padding)) {
-            texture_ = SDL_CreateTextureFromSurface(context.renderer, surface);
-            textureWidth_ = surface->w;
-            textureHeight_ = surface->h;
-            SDL_FreeSurface(surface);
-            if (texture_)
-                SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+        auto makeTexture = [&](const text::TextLayout& glyphs, Texture& made) {
+            if (SDL_Surface* surface =
+                    text::RenderTextLayout(glyphs, context.resources->Fonts(), &made.padding)) {
+                made.texture = SDL_CreateTextureFromSurface(context.renderer, surface);
+                made.width = surface->w;
+                made.height = surface->h;
+                SDL_FreeSurface(surface);
+                if (made.texture)
+                    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+            }
+        };
+        Texture text;
+        makeTexture(*layout, text);
+        texture_ = text.texture;
+        textureWidth_ = text.width;
+        textureHeight_ = text.height;
+        texturePadding_ = text.padding;
+        if (!layout->overlayRuns.empty()) {
+            text::TextLayout overlay;
+            overlay.runs = layout->overlayRuns;
+            overlay.width = layout->width;
+            overlay.height = layout->height;
+            makeTexture(overlay, overlay_);
         }
-        texturePadding_ = padding;
         textureKey_ = drawn_->key;
     }
     const RectF rect = Rect();
     // The block's top left corner in local units: wrapped text fills the width; unwrapped
     // text is placed by the alignment.
     float left = rect.x;
-    if (!wrap_) {
+    if (!drawn_->wrapped) {
         const float spare = rect.w - layout->width / scale;
         left += align_ == text::TextAlign::Center  ? spare * 0.5f
                 : align_ == text::TextAlign::Right ? spare
@@ -241,6 +279,13 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
                       sprite.rect.w / scale, sprite.rect.h / scale};
         context.DrawQuad(context.SpriteTexture(*sprite.sprite, r.Size(), toPixels), toPixels, r,
                          Color::White().WithAlpha(color.a));
+    }
+    // Glyphs over the sprites keep their own ink, as the sprites keep their colours.
+    if (overlay_.texture) {
+        const RectF quad{left - overlay_.padding / scale,
+                         top - (overlay_.height - overlay_.padding) / scale, overlay_.width / scale,
+                         overlay_.height / scale};
+        context.DrawQuad(overlay_.texture, toPixels, quad, Color::White().WithAlpha(color.a));
     }
 }
 

@@ -45,6 +45,10 @@ class Label : public Node {
     // width; wrapped text: its height), for captions whose translations run long. 0 (the
     // default) keeps the size.
     void SetAutoSizeMinimum(float minimumSize);
+    // For unwrapped text that shrinks: when even the minimum size is too wide, wrap the text at
+    // the rectangle's width instead, shrinking it (down to the same minimum) until its lines
+    // fit the height. Captions of buttons whose translations run long do this.
+    void SetWrapWhenShrunk(bool wrap);
     // The font size the text was last drawn at (smaller than FontSize when it was shrunk).
     float DrawnFontSize() const { return drawnFontSize_; }
 
@@ -70,11 +74,13 @@ class Label : public Node {
         float lineSpacing = 1;
         float fitWidth = 0, fitHeight = 0;  // the box auto-size fits into, in pixels
         float minimumSize = 0;
+        bool wrapWhenShrunk = false;
         bool operator==(const Key&) const = default;
     };
     struct Cached {
         Key key;
         text::TextLayout layout;
+        bool wrapped = false;  // laid out at a wrapping width (the label's or the fallback)
     };
     Key MakeKey(float maxWidthUnits, float scale) const;
     const text::TextLayout* LayoutFor(Cached& slot, const Key& key);
@@ -91,12 +97,19 @@ class Label : public Node {
     bool wrap_ = true;
     float lineSpacing_ = 1;
     float autoSizeMinimum_ = 0;
+    bool wrapWhenShrunk_ = false;
     float drawnFontSize_ = 0;
 
     std::unique_ptr<Cached> drawn_;     // the layout at the rectangle's width
     std::unique_ptr<Cached> natural_;   // unwrapped, for the preferred width
     std::unique_ptr<Cached> measured_;  // at the width a layout group asked about
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int padding = 0;
+        int width = 0, height = 0;
+    };
     SDL_Texture* texture_ = nullptr;
+    Texture overlay_;  // the glyphs written over inline sprites
     Key textureKey_;
     int texturePadding_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;

@@ -68,6 +68,31 @@ TEST_F(LabelTest, AutoSizeShrinksALongCaptionToFit) {
     EXPECT_EQ(caption->DrawnFontSize(), 40) << "a caption that fits keeps its size";
 }
 
+TEST_F(LabelTest, ACaptionTooWideAtItsMinimumWrapsInsideItsBox) {
+    auto* caption =
+        canvas.Root().AddChild<Label>("caption", "Continuer la partie sauvegard\u00e9e");
+    caption->SetSizeDelta({240, 110});
+    caption->SetFontSize(40);
+    caption->SetWordWrap(false);
+    caption->SetAlignment(text::TextAlign::Center);
+    caption->SetAutoSizeMinimum(22);
+    caption->SetWrapWhenShrunk(true);
+    const auto* layout = caption->CurrentLayout();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_GE(layout->lines.size(), 2u);
+    EXPECT_LE(layout->width, 240);
+    EXPECT_LE(layout->height, 110);
+    EXPECT_GE(caption->DrawnFontSize(), 22);
+    // Each line is centred in the box, not the block a second time.
+    for (const auto& line : layout->lines)
+        EXPECT_NEAR(line.left + line.width / 2, 120, 1);
+    // Short enough once shrunk: one line, as without the fallback.
+    caption->SetText("Finir le tour");
+    layout = caption->CurrentLayout();
+    EXPECT_EQ(layout->lines.size(), 1u);
+    EXPECT_LE(layout->width, 240);
+}
+
 TEST_F(LabelTest, TextInAColumnWrapsAtTheColumnsWidth) {
     auto* column = canvas.Root().AddChild<VerticalLayoutGroup>();
     column->Place({0, 1}, {0, 0}, {300, 1000});

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/platform/file_system.h"
+#include "platform/file_system.h"
 
 #include <filesystem>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 
 // The file system of one folder on disk, through the standard library. The folder is created
 // the first time something is written into it; reading from a folder that does not exist yet
@@ -32,4 +32,4 @@ class FolderFileSystem final : public FileSystem {
     std::filesystem::path folder_;
 };
 
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

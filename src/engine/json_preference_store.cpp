@@ -1,4 +1,4 @@
-#include "game/platform/json_preference_store.h"
+#include "engine/json_preference_store.h"
 
 #include "goodies/log.h"
 
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 
 namespace {
 
@@ -240,4 +240,4 @@ bool JsonPreferenceStore::Save() {
     return true;
 }
 
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "game/platform/preference_store.h"
+#include "platform/preference_store.h"
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 
 // The preference store kept as one JSON object in a file ("preferences.json" in the
 // configuration folder). The whole file is read once, when the store is made; every read is
@@ -61,4 +61,4 @@ class JsonPreferenceStore final : public PreferenceStore {
     bool dirty_ = false;
 };
 
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

@@ -1,4 +1,4 @@
-#include "game/platform/folder_file_system.h"
+#include "engine/folder_file_system.h"
 
 #include "support/in_memory_file_system.h"
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -211,4 +211,4 @@ TEST(InMemoryFileSystemTest, InjectedFailuresLeaveFilesAlone) {
 }
 
 }  // namespace
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

@@ -1,11 +1,11 @@
-#include "game/platform/system_language.h"
+#include "engine/environment_system_language.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 namespace {
 
 TEST(SystemLanguageFromLocale, ReadsTheLanguageCode) {
@@ -33,7 +33,7 @@ TEST(SystemLanguageFromLocale, ReadsTheLanguageCode) {
         {"xx_YY", DeviceLanguage::Unknown},
     };
     for (const auto& [locale, expected] : cases)
-        EXPECT_EQ(SystemLanguage::FromLocaleName(locale), expected) << locale;
+        EXPECT_EQ(EnvironmentSystemLanguage::FromLocaleName(locale), expected) << locale;
 }
 
 TEST(EnvironmentSystemLanguage, TakesTheFirstSetVariableOfLcAllLcMessagesAndLang) {
@@ -58,4 +58,4 @@ TEST(EnvironmentSystemLanguage, TakesTheFirstSetVariableOfLcAllLcMessagesAndLang
 }
 
 }  // namespace
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

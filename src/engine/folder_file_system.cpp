@@ -1,4 +1,4 @@
-#include "game/platform/folder_file_system.h"
+#include "engine/folder_file_system.h"
 
 #include <cerrno>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 
 namespace fs = std::filesystem;
 
@@ -236,4 +236,4 @@ FileResult FolderFileSystem::Delete(std::string_view name) {
     return FileResult::Success();
 }
 
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

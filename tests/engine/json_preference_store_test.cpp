@@ -1,4 +1,4 @@
-#include "game/platform/json_preference_store.h"
+#include "engine/json_preference_store.h"
 
 #include "goodies/log.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,4 +200,4 @@ TEST_F(JsonPreferenceStoreTest, DeleteAllEmptiesTheFile) {
 }
 
 }  // namespace
-}  // namespace marchbrute
+}  // namespace marchbrute::engine

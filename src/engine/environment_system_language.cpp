@@ -1,11 +1,11 @@
-#include "game/platform/system_language.h"
+#include "engine/environment_system_language.h"
 
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <utility>
 
-namespace marchbrute {
+namespace marchbrute::engine {
 
 namespace {
 
@@ -87,7 +87,7 @@ DeviceLanguage FromChineseLocale(std::string_view rest) {
 
 }  // namespace
 
-DeviceLanguage SystemLanguage::FromLocaleName(std::string_view locale) {
+DeviceLanguage EnvironmentSystemLanguage::FromLocaleName(std::string_view locale) {
     const std::string name = Lower(locale);
     const auto codeEnd = name.find_first_of("_-.@");
     const std::string_view code = std::string_view(name).substr(0, codeEnd);
@@ -122,4 +122,4 @@ DeviceLanguage EnvironmentSystemLanguage::Current() const {
     return FromLocaleName(LocaleName());
 }
 
-}  // namespace marchbrute
+}  // namespace marchbrute::engine
