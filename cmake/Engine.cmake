@@ -41,7 +41,7 @@ if(MARCHBRUTE_NODE AND EXISTS ${MARCHBRUTE_ICON_SET})
       ${CMAKE_SOURCE_DIR}/tools/icons/icons.json ${MARCHBRUTE_ICON_SET}
       ${CMAKE_BINARY_DIR}/assets/sprites/icons
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/icons/extract-icons.mjs ${CMAKE_SOURCE_DIR}/tools/icons/icons.json
-      ${MARCHBRUTE_ICON_SET}
+      ${CMAKE_SOURCE_DIR}/tools/icons/pictures.json ${MARCHBRUTE_ICON_SET}
     COMMENT "Extracting icons")
 else()
   message(WARNING "Node.js or the npm icon set is missing (run npm ci): the game will have no icons")
