@@ -20,6 +20,10 @@
 #include "engine/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "game/game.h"
+#include "menus/character_select.h"
+#include "menus/dungeon_select.h"
+#include "menus/run_menus.h"
 
 namespace marchbrute {
 namespace {
@@ -122,6 +126,22 @@ TEST_P(TextFitTest, EveryLabelOfEveryScreenFitsItsBoxAtEveryResolution) {
         }
         tour.Settle(1.5);
         ExpectEveryLabelFits(screen.name);
+        // The set-up screens show one hero or dungeon at a time: every one of them.
+        Game& game = *tour.TheGame();
+        if (screen.name == "characters") {
+            for (std::size_t i = 1; i < game.PlayerTypes().size(); ++i) {
+                tour.Menus()->GetCharacterSelect().NextCharacter(true);
+                tour.Settle(0.5);
+                ExpectEveryLabelFits(game.PlayerTypeId);
+            }
+            tour.Menus()->GetCharacterSelect().NextCharacter(true);
+        } else if (screen.name == "dungeons") {
+            for (std::size_t i = 1; i < game.Dungeons().size(); ++i) {
+                tour.Menus()->GetDungeonSelect().NextDungeon(true);
+                tour.Settle(0.5);
+                ExpectEveryLabelFits(game.DungeonId);
+            }
+        }
     }
 }
 
