@@ -27,7 +27,7 @@ namespace marchbrute {
 namespace {
 
 // The nodes of the in-run menu and the settings screens reached from it, by name.
-constexpr std::string_view kRunMenu = "InRunMenu";
+constexpr std::string_view kRunMenu = "IngameSettingsScreen";
 constexpr std::string_view kSettingsButton = "SettingsButton";
 constexpr std::string_view kSettingsScreen = "SettingsScreen";
 constexpr std::string_view kControlsButton = "ControlsButton";
