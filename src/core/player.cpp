@@ -94,15 +94,19 @@ void Player::GetDamaged(Vector2Int direction) {
 void Player::GetDamaged(Vector2Int direction, goodies::SequenceHandle eventDelay) {
     ++TotalDamageTaken;
     --Lives;
-    game.StartSequence(RaiseDamagedAfter(direction, eventDelay));
+    // The tutorial cannot be lost. The life is kept at once, not when the blow lands: a check
+    // for a loss made meanwhile (after the enemies' attacks, after a play) must not see none.
+    const bool avoidedDeath = Lives <= 0 && game.IsTutorialDungeon();
+    if (avoidedDeath)
+        Lives = 1;
+    game.StartSequence(RaiseDamagedAfter(direction, eventDelay, avoidedDeath));
 }
 
 goodies::Sequence Player::RaiseDamagedAfter(Vector2Int direction,
-                                            goodies::SequenceHandle eventDelay) {
+                                            goodies::SequenceHandle eventDelay, bool avoidedDeath) {
     co_await eventDelay;
     Unit::GetDamaged(direction);
-    if (Lives <= 0 && game.IsTutorialDungeon()) {
-        Lives = 1;
+    if (avoidedDeath) {
         AvoidedDeath.Raise();
     } else {
         LostLife.Raise();
@@ -225,7 +229,8 @@ goodies::Sequence Player::ProcessShopping() {
 void Player::SkipTurn() {
     if (!isAcceptingInput_ || game.State != GameState::Fighting)
         return;
-    if (game.IsTutorialDungeon() && game.FloorIndex == 0)
+    // On the first tutorial floor a turn ends by playing, unless no card can be played.
+    if (game.IsTutorialDungeon() && game.FloorIndex == 0 && PossibleMovesExist())
         return;
     while (Moves > 0)
         LoseMove();
@@ -315,9 +320,41 @@ bool Player::PossibleMovesExist() const {
     if (tile == nullptr)
         return false;
     const Board& board = game.GetBoard();
+    // A square the tutorial has locked cannot be chosen, so a move onto it is no play.
     return std::any_of(Hand.begin(), Hand.end(), [&](const Card* card) {
-        return !card->GetPiece().PossibleMoves(board, tile->Position()).IsEmpty();
+        for (const goodies::Vector2Int target :
+             card->GetPiece().PossibleMoves(board, tile->Position()))
+            if (!board[target].IsTutorialLocked)
+                return true;
+        return false;
     });
+}
+
+std::vector<Tile*> Player::CardTargets(const Card& card) const {
+    std::vector<Tile*> targets;
+    const Tile* tile = GetTile();
+    if (tile == nullptr)
+        return targets;
+    Board& board = game.GetBoard();
+    for (const goodies::Vector2Int position :
+         card.GetPiece().PossibleMoves(board, tile->Position())) {
+        // A square two moves reach counts once.
+        Tile* target = &board[position];
+        if (std::find(targets.begin(), targets.end(), target) == targets.end())
+            targets.push_back(target);
+    }
+    return targets;
+}
+
+std::vector<Tile*> Player::PlayableSquares(const Card& card) const {
+    std::vector<Tile*> squares = CardTargets(card);
+    std::erase_if(squares, [](const Tile* square) { return square->IsTutorialLocked; });
+    return squares;
+}
+
+bool Player::CanPlayOn(const Card& card, const Tile& tile) const {
+    const auto squares = PlayableSquares(card);
+    return std::find(squares.begin(), squares.end(), &tile) != squares.end();
 }
 
 void Player::CheckForPossibleMoves() {

@@ -75,11 +75,21 @@ class Player final : public Unit {
     void DiscardRandom();
     goodies::Sequence ClearHand(bool addToDiscard);
     void ClearUpgrades();
+    // Whether some card of the hand has a square it may be played on (a square the tutorial
+    // locked is none); the check raises GotStuck or GotUnstuck.
     bool PossibleMovesExist() const;
     void CheckForPossibleMoves();
 
-    // Playing a card on a square its piece offers (the hand view has checked that; neither is
-    // tested here). In a fight the hero attacks or moves; in a shopping phase it walks.
+    // The squares the card's piece reaches from the hero's square, each once, in the piece's
+    // move order; none while the hero stands nowhere. The views mark them all.
+    std::vector<Tile*> CardTargets(const Card& card) const;
+    // The card's targets the player may play it on now: those the tutorial does not lock.
+    std::vector<Tile*> PlayableSquares(const Card& card) const;
+    bool CanPlayOn(const Card& card, const Tile& tile) const;
+
+    // Playing a card on one of its playable squares (the hand view has checked that with
+    // CanPlayOn; it is not tested here). In a fight the hero attacks or moves; in a shopping phase
+    // it walks.
     void PlayCard(Card& card, Tile& targetTile);
     void PlayFightingMove(Card& card, Tile& targetTile);
     void PlayShopMove(Card& card, Tile& targetTile);
@@ -189,7 +199,7 @@ class Player final : public Unit {
 
   private:
     goodies::Sequence RaiseDamagedAfter(goodies::Vector2Int direction,
-                                        goodies::SequenceHandle eventDelay);
+                                        goodies::SequenceHandle eventDelay, bool avoidedDeath);
     goodies::Sequence RaiseHitInShieldAfter(goodies::Vector2Int direction,
                                             goodies::SequenceHandle eventDelay);
     goodies::Sequence RaiseHealedLives(float delay, int missing);

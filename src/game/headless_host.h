@@ -45,6 +45,8 @@ class HeadlessHost {
     bool HasPendingTimedWaits() const;
 
     const goodies::ManualClock& Clock() const { return clock_; }
+    // The tutorial panel of the current run, whose continue button a bot presses.
+    TutorialPanel& Panel() { return presentation_.HeadlessTutorialPanel(); }
 
   private:
     GameData data_;

@@ -18,6 +18,7 @@ void PresentationHooks::BindViews(Game& game) {
         [&game](const core::LootPiece& piece) { game.GetLootManager().Gain(&piece); });
     // Without views, nothing else answers the enemies' attacks.
     attackHandler_.Bind(game);
+    tutorialPanel_.Bind(game);
 }
 
 goodies::Sequence PresentationHooks::ShowBlank(float delay) {

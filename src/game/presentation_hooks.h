@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/headless_attack_handler.h"
+#include "game/tutorial_panel.h"
 #include "goodies/event.h"
 #include "goodies/sequence.h"
 
@@ -22,8 +23,10 @@ enum class PlayerTint { White, Gold };
 //
 // The defaults are the headless presentation that tests and tools run with. It keeps the two
 // duties the rules rely on the views for: crediting gathered loot to the hero and answering an
-// enemy's attack with the hero's hit. A blank overlay takes the time the real one takes (the
-// delay, then a 0.5 second fade), so the run flow's timing is the same with and without views.
+// enemy's attack with the hero's hit. It also keeps the tutorial panel without its look, whose
+// continue button a test or a bot presses as a player would (the rules never press it). A blank
+// overlay takes the time the real one takes (the delay, then a 0.5 second fade), so the run flow's
+// timing is the same with and without views.
 class PresentationHooks {
   public:
     virtual ~PresentationHooks() = default;
@@ -40,9 +43,13 @@ class PresentationHooks {
     virtual void RefreshAllTexts() {}
     virtual void QuitApplication() {}
 
+    // The headless tutorial panel, bound with every run by the default `BindViews`.
+    TutorialPanel& HeadlessTutorialPanel() { return tutorialPanel_; }
+
   private:
     goodies::Subscriptions headless_;
     core::HeadlessAttackHandler attackHandler_;
+    TutorialPanel tutorialPanel_;
 };
 
 }  // namespace marchbrute

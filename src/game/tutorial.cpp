@@ -1,8 +1,12 @@
 #include "game/tutorial.h"
 
 #include "core/board.h"
+#include "core/card.h"
 #include "core/enemy_manager.h"
+#include "core/piece.h"
 #include "core/player.h"
+#include "core/shop_item.h"
+#include "core/shop_manager.h"
 #include "core/tile.h"
 #include "game/game.h"
 #include "goodies/localization.h"
@@ -14,8 +18,8 @@ Tutorial::Tutorial(Game& game) : game(game) {
     subscriptions_ += game.StartingGame.Subscribe([this] { Step1(false); });
     subscriptions_ +=
         hero.GotDamaged.Subscribe([this](core::Unit&, goodies::Vector2Int) { Step2(false); });
-    subscriptions_ += hero.PromotedCard.Subscribe([this] { Step3(false); });
-    subscriptions_ += game.WonFloor.Subscribe([this] { Step4(false); });
+    subscriptions_ += hero.PromotedCard.Subscribe([this] { OnPromotedCard(); });
+    subscriptions_ += game.WonFloor.Subscribe([this] { OnWonFloor(); });
     subscriptions_ += game.StartingShopping.Subscribe([this] { Step5(false); });
     subscriptions_ += hero.BoughtUpgrade.Subscribe([this] { Step6(false); });
     subscriptions_ +=
@@ -23,6 +27,12 @@ Tutorial::Tutorial(Game& game) : game(game) {
     subscriptions_ += game.GetEnemyManager().RemovedAnyEnemy.Subscribe([this] { Step8(false); });
     subscriptions_ += game.WonGame.Subscribe([this] { Finish(false); });
     subscriptions_ += hero.AvoidedDeath.Subscribe([this] { OnAvoidedDeath(false); });
+    subscriptions_ += hero.GotStuck.Subscribe([this] { OnGotStuck(); });
+    subscriptions_ += hero.GotUnstuck.Subscribe([this] { OnGotUnstuck(); });
+    subscriptions_ += hero.LostGold.Subscribe([this] { OnLostGold(); });
+    subscriptions_ += hero.DrewSomeCard.Subscribe([this](core::Card&) { RefreshRowLock(); });
+    subscriptions_ += hero.DiscardedSomeCard.Subscribe([this](core::Card&) { RefreshRowLock(); });
+    subscriptions_ += hero.ChangedPosition.Subscribe([this] { RefreshRowLock(); });
 }
 
 bool Tutorial::TryShow(Step step, bool isSwapping) {
@@ -48,17 +58,81 @@ void Tutorial::SubscribeToSwaps(goodies::Subscription& subscription,
             [this, handler](InputMethod method) { (this->*handler)(method); });
 }
 
-void Tutorial::LockAllButTopRow() {
+bool Tutorial::HandReachesTopRow() const {
+    const core::Player& hero = *game.GetPlayer();
+    const core::Tile* at = hero.GetTile();
+    if (at == nullptr)
+        return false;
+    const core::Board& board = game.GetBoard();
+    for (const core::Card* card : hero.Hand) {
+        for (const goodies::Vector2Int target :
+             card->GetPiece().PossibleMoves(board, at->Position()))
+            if (target.y == board.Height() - 1)
+                return true;
+    }
+    return false;
+}
+
+void Tutorial::RefreshRowLock() {
+    if (!isRowLocked_)
+        return;
+    // While some card of the hand can go to the top row, nothing else may be chosen; a hand
+    // that cannot get there may go anywhere, so the lesson never boxes the hero in.
     core::Board& board = game.GetBoard();
+    const bool lock = HandReachesTopRow();
     for (const auto& tile : board.Tiles()) {
         if (tile->Position().y != board.Height() - 1)
-            tile->IsTutorialLocked = true;
+            tile->IsTutorialLocked = lock;
     }
 }
 
 void Tutorial::UnlockAll() {
     for (const auto& tile : game.GetBoard().Tiles())
         tile->IsTutorialLocked = false;
+    isRowLocked_ = false;
+}
+
+void Tutorial::LiftRowLock() {
+    if (isRowLocked_)
+        UnlockAll();
+}
+
+void Tutorial::OnPromotedCard() {
+    // A hero promoted before the first hit learns the lesson again: the next promotion opens
+    // the board, though its text is not repeated.
+    LiftRowLock();
+    Step3(false);
+}
+
+void Tutorial::OnWonFloor() {
+    // The shop and the next floor are never played under the damage lesson's lock.
+    LiftRowLock();
+    Step4(false);
+}
+
+void Tutorial::OnGotStuck() {
+    if (game.FloorIndex != 0 || game.State != core::GameState::Fighting || isEndTurnOffered_)
+        return;
+    isEndTurnOffered_ = true;
+    game.StartedAllowingExtraActions.Raise(false);
+}
+
+void Tutorial::OnGotUnstuck() {
+    if (!isEndTurnOffered_)
+        return;
+    isEndTurnOffered_ = false;
+    game.StoppedAllowingExtraActions.Raise(false);
+}
+
+void Tutorial::OnLostGold() {
+    if (!WasShown(Step::Step5) || WasShown(Step::Step6) || game.State != core::GameState::Shopping)
+        return;
+    const int gold = game.GetPlayer()->Gold;
+    for (const core::ShopItem* item : game.GetShopManager().Items()) {
+        if (dynamic_cast<const core::UpgradeItem*>(item) != nullptr && item->Cost <= gold)
+            return;
+    }
+    SetExitLocked(false);
 }
 
 void Tutorial::SetExitLocked(bool locked) {
@@ -76,7 +150,8 @@ void Tutorial::Step2(bool isSwapping) {
     if (!TryShow(Step::Step2, isSwapping))
         return;
     // Until a card is promoted, only the top row can be targeted.
-    LockAllButTopRow();
+    isRowLocked_ = true;
+    RefreshRowLock();
     Show(DamageKey);
     swapStep1_.Reset();
 }

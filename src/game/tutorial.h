@@ -18,9 +18,13 @@ class Game;
 // opens with the first real dungeon selected.
 //
 // Each step is shown at most once (`shownSteps`); re-showing a text for a new input method
-// does not count as showing it. At most one input-method subscription exists per swappable
-// step. Made by the game at the start of a tutorial run, after the hero; lives as long as that
-// game and lets go of every subscription when destroyed.
+// does not count as showing it. The locks never leave the hero without a way on: the damage
+// lesson's row lock binds only while some card of the hand can reach the top row, and lasts
+// until the next promotion or the end of the floor, whichever comes first; on the first floor,
+// where the turn ends only by playing, the end-turn control comes out while no card can be
+// played; and the shop's stairs open once no upgrade is affordable. At most one input-method
+// subscription exists per swappable step. Made by the game at the start of a tutorial run, after
+// the hero; lives as long as that game and lets go of every subscription when destroyed.
 class Tutorial {
   public:
     enum class Step {
@@ -83,8 +87,20 @@ class Tutorial {
     // The once-only rule: true when the step may go on.
     bool TryShow(Step step, bool isSwapping);
     void Show(std::string_view key, bool showButton = false);
-    void LockAllButTopRow();
+    bool HandReachesTopRow() const;
+    // Locks every square but the top row's while the damage lesson holds and the hand can go
+    // there; unlocks them otherwise. Follows the hand and the hero's square.
+    void RefreshRowLock();
     void UnlockAll();
+    // Lifts the damage lesson's row lock, if it holds.
+    void LiftRowLock();
+    void OnPromotedCard();
+    void OnWonFloor();
+    // The first floor's end-turn control, offered while the hero has no card to play.
+    void OnGotStuck();
+    void OnGotUnstuck();
+    // A purchase that leaves no upgrade affordable opens the stairs all the same.
+    void OnLostGold();
     void SetExitLocked(bool locked);
     InputMethod CurrentInputMethod() const;
     // Subscribes `handler` to input-method changes in place of `subscription`'s.
@@ -93,6 +109,8 @@ class Tutorial {
 
     Game& game;
     std::set<Step> shownSteps;
+    bool isRowLocked_ = false;
+    bool isEndTurnOffered_ = false;
     goodies::Subscriptions subscriptions_;
     goodies::Subscription swapStep1_;
     goodies::Subscription swapStep7_;

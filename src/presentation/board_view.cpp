@@ -478,16 +478,12 @@ TileViewGroups BoardView::TargetsGroupedByDistance(const core::Card& card) {
         return groups;
     const Vector2Int start = player->GetTile()->Position();
     std::vector<std::pair<int, std::vector<TileView*>>> byDistance;
-    std::vector<Vector2Int> seen;
-    for (const Vector2Int position : card.GetPiece().PossibleMoves(*board, start)) {
-        // A square two moves reach is marked once.
-        if (std::find(seen.begin(), seen.end(), position) != seen.end())
-            continue;
-        seen.push_back(position);
-        TileView* view = ViewOf((*board)[position]);
+    for (core::Tile* target : player->CardTargets(card)) {
+        TileView* view = ViewOf(*target);
         if (view == nullptr)
             continue;
-        const int distance = goodies::VectorExtensions::ChebyshevDistanceTo(start, position);
+        const int distance =
+            goodies::VectorExtensions::ChebyshevDistanceTo(start, target->Position());
         auto it = std::find_if(byDistance.begin(), byDistance.end(),
                                [distance](const auto& group) { return group.first == distance; });
         if (it == byDistance.end())
@@ -507,7 +503,8 @@ TileViewGroups BoardView::MarkPlayerMoves(const core::Card& card, bool isTarget)
     float delay = 0;
     for (const auto& group : groups) {
         for (TileView* view : group) {
-            if (isTarget)
+            // A square the tutorial has locked shows where the card goes but takes no play.
+            if (isTarget && !(view->Tile() != nullptr && view->Tile()->IsTutorialLocked))
                 view->MarkPlayerMove(delay);
             else
                 view->TelegraphPlayerMove(delay);

@@ -34,6 +34,7 @@ namespace {
 constexpr float highlightFade = 0.2f;
 constexpr float markFade = 0.5f;
 constexpr float moveMarkFade = 0.2f;
+constexpr float cursorFade = 0.08f;
 
 // Colours of the empty squares: a warm checkerboard that the marks read well on.
 constexpr Color lightSquare = Color::FromRgba8(76, 58, 70);
@@ -133,6 +134,14 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     focusHighlight->Stretch();
     focusHighlight->SetColor(Colors::Light.WithAlpha(0));
     focusHighlight->SetActive(false);
+
+    // The keyboard and pad cursor: white corner brackets edged in black, plain on the light
+    // squares and the dark ones alike, and on the gold and red marks.
+    cursorFrame = AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
+    cursorFrame->Stretch(-6, -6, -6, -6);
+    cursorFrame->SetColor(Colors::TransparentWhite);
+    cursorFrame->SetRaycastTarget(false);
+    cursorFrame->SetActive(false);
 }
 
 TileView::~TileView() {
@@ -140,7 +149,8 @@ TileView::~TileView() {
     for (const void* target :
          {static_cast<const void*>(movementTelegraph), static_cast<const void*>(movementRing),
           static_cast<const void*>(focusHighlight), static_cast<const void*>(attackTargetHighlight),
-          static_cast<const void*>(blightStain), static_cast<const void*>(stairs)})
+          static_cast<const void*>(cursorFrame), static_cast<const void*>(blightStain),
+          static_cast<const void*>(stairs)})
         tweens.KillTweensOf(target);
     for (auto* mark : attackTelegraphs)
         tweens.KillTweensOf(mark);
@@ -235,7 +245,7 @@ void TileView::FadeAsAttackTarget() {
 // --- Pointer, selection and submit -----------------------------------------------------------
 
 void TileView::Submit() {
-    if (!isValidMovementTarget || tile == nullptr || tile->IsTutorialLocked)
+    if (!isValidMovementTarget || tile == nullptr)
         return;
     if (HandView_ != nullptr)
         HandView_->PlayCurrentCard(*tile);
@@ -306,6 +316,12 @@ bool TileView::Tick(double delta) {
 
 void TileView::SetFocused(bool pointerOver, bool selected) {
     isPointerOver = pointerOver;
+    if (selected != isSelectedByNavigation) {
+        if (selected)
+            FadeIn(cursorFrame, 1.0f, cursorFade);
+        else
+            FadeOut(cursorFrame, cursorFade);
+    }
     isSelectedByNavigation = selected;
     const bool focused = pointerOver || selected;
     if (focused == isFocused)

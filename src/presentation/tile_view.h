@@ -68,6 +68,8 @@ class TileView final : public engine::ui::Selectable {
         return attackTelegraphs[static_cast<std::size_t>(index)];
     }
     engine::ui::Image* FocusHighlight() const { return focusHighlight; }
+    // Shown while the keyboard or pad selection is on the square.
+    engine::ui::Image* CursorFrame() const { return cursorFrame; }
     engine::ui::Image* AttackTargetHighlight() const { return attackTargetHighlight; }
     engine::ui::ParticleNode* Blight() const { return blight; }
     bool IsFocused() const { return isFocused; }
@@ -126,6 +128,7 @@ class TileView final : public engine::ui::Selectable {
     engine::ui::Image* movementRing = nullptr;
     std::array<engine::ui::CanvasGroup*, attackTelegraphCount> attackTelegraphs{};
     engine::ui::Image* focusHighlight = nullptr;
+    engine::ui::Image* cursorFrame = nullptr;
     engine::ui::Image* attackTargetHighlight = nullptr;
     engine::ui::Image* blightStain = nullptr;
     engine::ui::ParticleNode* blight = nullptr;

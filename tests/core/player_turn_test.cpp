@@ -67,7 +67,7 @@ TEST(PlayerTurnTest, TheTutorialGivesGoldAShorterFirstHandAndNoDeath) {
     EXPECT_EQ(hero.Lives, 1);
     EXPECT_EQ(avoided, 1);
     hero.GetDamaged({0, 1}, world.game.StartSequence(AttackEffect()));
-    EXPECT_EQ(hero.Lives, 0) << "the loss check sees the hit at once";
+    EXPECT_EQ(hero.Lives, 1) << "the last life is kept at once: no loss check can end the tutorial";
     world.RunUntilIdle();
     EXPECT_EQ(hero.Lives, 1);
     EXPECT_EQ(avoided, 2);

@@ -435,7 +435,7 @@ TEST_F(GameTest, TheTutorialNeverSavesTheRun) {
     ASSERT_TRUE(world.RunUntilHeroCanFight());
     EXPECT_EQ(EnemySquares(game()), (std::vector<Vector2Int>{{0, 0}, {2, 4}}));
     world.WinFloorNow();
-    game().IsTutorialLocked = false;  // the tutorial panel's continue button
+    ASSERT_TRUE(world.PressTutorialContinue());
     ASSERT_TRUE(world.RunUntilHeroCanShop());
     EXPECT_FALSE(world.files.Exists("run.json"));
 }

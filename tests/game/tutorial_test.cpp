@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "core/board.h"
+#include "core/enemy.h"
+#include "core/enemy_manager.h"
 #include "core/player.h"
+#include "core/shop_item.h"
+#include "core/shop_manager.h"
 #include "core/tile.h"
 #include "core/traits/test_traits.h"
 #include "game/game.h"
 #include "game/game_restarter.h"
+#include "goodies/cached_waits.h"
 #include "goodies/log.h"
 #include "platform/input_method.h"
 #include "support/headless_game.h"
@@ -86,10 +91,30 @@ class TutorialTest : public ::testing::Test {
     std::vector<std::string> Texts(std::initializer_list<std::string_view> keys) {
         return {keys.begin(), keys.end()};
     }
+    // The board as locks and units, top row first: 'H' the hero, 'E' an enemy, '#' a locked
+    // square, '.' a free one.
+    std::vector<std::string> Board() {
+        std::vector<std::string> rows = Locks(game().GetBoard());
+        for (const core::Enemy* enemy : game().GetEnemyManager().Enemies()) {
+            const auto at = enemy->GetTile()->Position();
+            rows[static_cast<std::size_t>(4 - at.y)][static_cast<std::size_t>(at.x)] = 'E';
+        }
+        const auto at = hero().GetTile()->Position();
+        rows[static_cast<std::size_t>(4 - at.y)][static_cast<std::size_t>(at.x)] = 'H';
+        return rows;
+    }
+    // Where a king-like card reaches the top row.
+    void StandBelowTheTopRow() { hero().Move(game().GetBoard().At(1, 3)); }
+    core::LifeItem* LifeItem() {
+        for (core::ShopItem* item : game().GetShopManager().Items())
+            if (auto* life = dynamic_cast<core::LifeItem*>(item))
+                return life;
+        return nullptr;
+    }
     void WinFirstFloorAndEnterTheShop() {
         ASSERT_TRUE(world.RunUntilHeroCanFight());
         world.WinFloorNow();
-        game().IsTutorialLocked = false;  // the panel's continue button
+        ASSERT_TRUE(world.PressTutorialContinue());
         ASSERT_TRUE(world.RunUntilHeroCanShop());
     }
 
@@ -109,6 +134,8 @@ TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
     EXPECT_EQ(Take(), Texts({Tutorial::WelcomeKey})) << "a new input method shows it again";
 
     ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.RunFor(1.0);  // the deal
+    StandBelowTheTopRow();
     hero().GetDamaged({0, 1});
     hero().GetDamaged({0, 1});
     EXPECT_EQ(Take(), Texts({Tutorial::DamageKey})) << "the damage text comes once";
@@ -129,8 +156,12 @@ TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
     EXPECT_EQ(game().State, GameState::Shopping);
     EXPECT_EQ(shopsStarted, 0) << "the shop waits for the continue button";
     EXPECT_FALSE(hero().IsAcceptingInput());
+    EXPECT_EQ(world.Panel().Text(), Tutorial::LootKey);
+    EXPECT_TRUE(world.Panel().IsWaitingForButton());
 
-    game().IsTutorialLocked = false;
+    world.Panel().ProgressWithButton();
+    EXPECT_FALSE(game().IsTutorialLocked);
+    EXPECT_FALSE(world.Panel().IsButtonShown());
     ASSERT_TRUE(world.RunUntilHeroCanShop());
     EXPECT_EQ(Take(), Texts({Tutorial::ShopKey}));
     EXPECT_TRUE(game().GetBoard().FloorExitTile().IsTutorialLocked) << "the stairs are shut";
@@ -163,27 +194,92 @@ TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
     EXPECT_EQ(game().GetTutorial(), nullptr);
 }
 
-TEST_F(TutorialTest, APromotionBeforeAnyDamageLeavesTheLowerRowsLockedForGood) {
+TEST_F(TutorialTest, APromotionBeforeAnyDamageLeavesTheRowLockToTheNextPromotion) {
     Take();
     ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.RunFor(1.0);
+    StandBelowTheTopRow();
     hero().PromotedCard.Raise();
     EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
     hero().GetDamaged({0, 1});
+    EXPECT_EQ(Take(), Texts({Tutorial::DamageKey}));
+    EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly) << "the damage lesson still holds";
     hero().PromotedCard.Raise();
-    EXPECT_EQ(Take(), Texts({Tutorial::DamageKey})) << "the promotion step is not repeated";
-    EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly);
+    EXPECT_TRUE(Take().empty()) << "the promotion text is not repeated";
+    EXPECT_EQ(Locks(game().GetBoard()), NoLocks) << "but the next promotion opens the board";
+}
 
+TEST_F(TutorialTest, ARowLockStillHeldWhenTheFloorIsWonIsLiftedForTheShop) {
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.RunFor(1.0);
+    StandBelowTheTopRow();
+    hero().GetDamaged({0, 1});
+    ASSERT_EQ(Locks(game().GetBoard()), TopRowOnly);
     world.WinFloorNow();
-    game().IsTutorialLocked = false;
+    ASSERT_TRUE(world.PressTutorialContinue());
     ASSERT_TRUE(world.RunUntilHeroCanShop());
     EXPECT_EQ(Locks(game().GetBoard()),
-              (std::vector<std::string>{"..#..", "#####", "#####", "#####", "#####"}))
-        << "only the stairs are toggled in the shop";
-    hero().InvokeBoughtUpgrade();
-    world.LeaveShopByStairs();
+              (std::vector<std::string>{"..#..", ".....", ".....", ".....", "....."}))
+        << "every offer can be reached; only the stairs wait for a purchase";
+}
+
+TEST_F(TutorialTest, TheRowLockBindsOnlyWhileTheHandCanReachTheTopRow) {
     ASSERT_TRUE(world.RunUntilHeroCanFight());
-    EXPECT_EQ(game().FloorIndex, 1);
-    EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly);
+    world.RunFor(1.0);
+    hero().GetDamaged({0, 1});
+    EXPECT_EQ(Board(), (std::vector<std::string>{"..E..", ".....", ".....", ".....", "E.H.."}))
+        << "no card of the hand reaches the top row from the bottom one: a lock would leave "
+           "the hero nothing to play";
+    StandBelowTheTopRow();
+    EXPECT_EQ(Board(), (std::vector<std::string>{"..E..", "#H###", "#####", "#####", "E####"}))
+        << "within reach of it, only the top row may be chosen";
+    EXPECT_TRUE(hero().PossibleMovesExist());
+    hero().Move(game().GetBoard().At(4, 1));
+    EXPECT_EQ(Board(), (std::vector<std::string>{"..E..", ".....", ".....", "....H", "E...."}))
+        << "the lock follows the hero's square";
+}
+
+// On the first floor the turn ends only by playing; a hero walled in must still get on.
+TEST_F(TutorialTest, AFirstFloorHeroWithNoCardToPlayIsOfferedTheEndTurnControl) {
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.RunFor(1.0);
+    int offered = 0, withdrawn = 0;
+    const auto offer = game().StartedAllowingExtraActions.Subscribe([&](bool) { ++offered; });
+    const auto withdraw = game().StoppedAllowingExtraActions.Subscribe([&](bool) { ++withdrawn; });
+    game().SkipTurn();
+    EXPECT_GT(hero().Moves, 0) << "while a card can be played, the turn is not ended";
+
+    core::EnemyManager& enemies = game().GetEnemyManager();
+    hero().Move(game().GetBoard().At(4, 0));
+    // Rocks no card can strike.
+    for (const auto square : {goodies::Vector2Int{3, 0}, {3, 1}, {4, 1}})
+        enemies.SpawnEnemy(world.content.rock, game().GetBoard()[square], nullptr, nullptr)
+            .SetVulnerability(false);
+    EXPECT_EQ(Board(), (std::vector<std::string>{"..E..", ".....", ".....", "...EE", "E..EH"}));
+    EXPECT_FALSE(hero().PossibleMovesExist());
+    game().SkipTurn();
+    EXPECT_EQ(hero().Moves, 0) << "with nothing to play, the turn can be ended";
+
+    ASSERT_TRUE(world.RunUntil([&] { return offered > 0; }));
+    EXPECT_EQ(offered, 1) << "the next turn, still walled in, brings out the end-turn control";
+    EXPECT_EQ(withdrawn, 0);
+    game().SkipTurn();
+    ASSERT_TRUE(world.RunUntil([&] { return withdrawn > 0; }));
+    EXPECT_EQ(withdrawn, 1) << "and it goes again with the turn";
+}
+
+TEST_F(TutorialTest, APurchaseThatLeavesNoUpgradeAffordableOpensTheStairs) {
+    WinFirstFloorAndEnterTheShop();
+    ASSERT_TRUE(world.RunUntil([&] { return LifeItem() != nullptr; }));
+    Take();
+    EXPECT_TRUE(game().GetBoard().FloorExitTile().IsTutorialLocked);
+    // Every upgrade costs six gold or more; the life costs five.
+    hero().Gold = 10;
+    LifeItem()->GetAttacked({0, 1}, true);
+    EXPECT_EQ(hero().Gold, 5);
+    EXPECT_FALSE(game().GetBoard().FloorExitTile().IsTutorialLocked)
+        << "the stairs do not stay shut behind an offer the hero can no longer pay";
+    EXPECT_TRUE(Take().empty()) << "no purchase of an upgrade is praised";
 }
 
 TEST_F(TutorialTest, TheBlowThatWouldKillShowsItsTextOnceAndLeavesALife) {
@@ -193,6 +289,16 @@ TEST_F(TutorialTest, TheBlowThatWouldKillShowsItsTextOnceAndLeavesALife) {
         hero().GetDamaged({0, 1});
     EXPECT_EQ(Take(), Texts({Tutorial::DamageKey, Tutorial::AvoidedDeathKey}));
     EXPECT_EQ(hero().Lives, 1);
+    EXPECT_EQ(game().State, GameState::Fighting);
+
+    // An enemy's blow whose effect is still flying: the loss checks of the enemy turn and of
+    // the plays look at the lives before it lands.
+    const auto landing = game().StartSequence([](const Game&) -> goodies::Sequence {
+        co_await goodies::CachedWaits::WaitForSeconds(2);
+    }(game()));
+    hero().GetAttacked({0, 1}, landing);
+    EXPECT_EQ(hero().Lives, 1) << "the last life is kept before the blow lands";
+    world.RunFor(3.0);
     EXPECT_EQ(game().State, GameState::Fighting);
     input.SwapTo(InputMethod::Gamepad);
     EXPECT_TRUE(Take().empty());

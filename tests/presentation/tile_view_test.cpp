@@ -153,6 +153,12 @@ TEST_F(TileViewTest, WhiteAndTutorialLockedSquaresPlayNothing) {
     white->Tile()->IsTutorialLocked = true;
     white->OnPointerClick(PointerEvent{});
     EXPECT_EQ(world.Hero().GetTile(), start) << "the tutorial holds the square";
+
+    // Chosen again, the card marks the locked square white: it offers no play.
+    hand.DeselectCard();
+    hand.Select(0);
+    EXPECT_TRUE(white->MovementTelegraph()->IsActiveSelf());
+    EXPECT_FALSE(white->IsValidMovementTarget());
 }
 
 TEST_F(TileViewTest, HoveringAnEnemyLightsItsTargetsAndHoveringATargetTintsItsAttackers) {

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include "core/board.h"
+#include "core/enemy.h"
+#include "core/enemy_manager.h"
+#include "core/enemy_type.h"
 #include "core/player.h"
 #include "engine/input/input_action_asset.h"
 #include "engine/input/input_system.h"
@@ -53,8 +56,10 @@ class ViewsWorld {
     static constexpr double frameStep = 1.0 / 60.0;
 
     // With `withActions`, the views follow the game's own action asset on an input system of
-    // the world's, fed with `Send`.
-    explicit ViewsWorld(bool withActions = false)
+    // the world's, fed with `Send`. `gameInput` and `inputMethod` fake the game's input layer; both
+    // may be null and must outlive the world.
+    explicit ViewsWorld(bool withActions = false, InputActionsFactory* gameInput = nullptr,
+                        InputMethodSource* inputMethod = nullptr)
         : resources(nullptr, MARCHBRUTE_BUILD_ASSETS), canvas(&resources) {
         if (withActions) {
             actions =
@@ -65,7 +70,7 @@ class ViewsWorld {
         // The tiny world has no phrases; the missing ones would fill the output.
         goodies::Log::SetQuiet(true);
         canvas.SetPixelSize(1920, 1080);
-        host = std::make_unique<SceneHost>([this](SceneHost& scene) {
+        host = std::make_unique<SceneHost>([this, gameInput, inputMethod](SceneHost& scene) {
             views.reset();
             if (screen != nullptr)
                 screen->SetParent(nullptr).reset();
@@ -80,7 +85,9 @@ class ViewsWorld {
                                                        .restarter = scene.Restarter(),
                                                        .presentation = hooks,
                                                        .display = nullptr,
-                                                       .scene = &scene});
+                                                       .scene = &scene,
+                                                       .input = gameInput,
+                                                       .inputMethod = inputMethod});
         });
         host->Load();
     }
@@ -97,11 +104,22 @@ class ViewsWorld {
     BoardView& Board() { return *views->boardView; }
     TileView& TileAt(int x, int y) { return *Board().ViewOf(CurrentGame().GetBoard().At(x, y)); }
 
-    void StartNewRun() {
+    void StartNewRun(std::string_view dungeonId = "Dungeon/Caves") {
         Game& game = CurrentGame();
         game.PlayerTypeId = content.hero.Id();
-        game.DungeonId = content.caves.Id();
+        game.DungeonId = dungeonId;
         game.StartGame(false);
+    }
+
+    // Destroys every enemy that must die, as a play would, then ends the hero's turn.
+    void WinFloorNow() {
+        core::EnemyManager& enemies = CurrentGame().GetEnemyManager();
+        for (core::Enemy* enemy : enemies.Enemies())
+            if (!enemy->Type().isObstacle)
+                enemy->GetDamaged({0, 1});
+        enemies.ProcessDeaths();
+        CurrentGame().TryTriggerWin();
+        Hero().ClearMoves();
     }
 
     // One frame; false when nothing can happen without outside input. Time moves frame by frame

@@ -76,11 +76,17 @@ class HeadlessGame {
     // Destroys every enemy that must die, as a play would, then ends the hero's turn.
     void WinFloorNow();
     void LeaveShopByStairs();
+    // Runs until the tutorial panel offers its continue button, then presses it as a player
+    // would; false if the button never comes.
+    bool PressTutorialContinue();
+    TutorialPanel& Panel() { return presentation.HeadlessTutorialPanel(); }
 
     goodies::ManualClock clock;
     InMemoryFileSystem files;
     InMemoryPreferenceStore preferences;
     PresentationHooks presentation;
+    // Other hooks for the games to call instead of the headless ones; set before `Load`.
+    PresentationHooks* hooks = nullptr;
     TinyContent content;
     std::unique_ptr<SceneHost> host;
     double frameStep = 1.0 / 60.0;

@@ -88,6 +88,18 @@ TEST(SimRunTest, EveryCharacterPlaysEveryRealDungeonToTheEndOfItsRuns) {
     }
 }
 
+// The bots press the panel's continue button as a player does; nothing else opens the shop.
+TEST(SimRunTest, EveryTutorialRunReachesItsEndWithEitherBot) {
+    for (const char* policy : {"greedy", "random"}) {
+        SCOPED_TRACE(policy);
+        const Json summary =
+            Summary(RunArguments("PlayerType/Marchbrute", "Dungeon/Tutorial", 0, 40, 7, policy));
+        ASSERT_FALSE(summary.empty());
+        EXPECT_EQ(summary["wins"], 40) << "a tutorial run stalled: " << summary.dump();
+        EXPECT_TRUE(summary["killers"].empty()) << summary.dump();
+    }
+}
+
 TEST(SimRunTest, TheSameArgumentsPrintTheSameSummaryAndOtherSeedsPlayOtherRuns) {
     const std::string arguments = RunArguments("PlayerType/Cleric", "Dungeon/Fortress", 5, 40, 11);
     const Result first = RunSim(arguments);

@@ -16,6 +16,7 @@
 #include "core/player.h"
 #include "core/player_type.h"
 #include "core/shop_item.h"
+#include "core/shop_manager.h"
 #include "core/target_pattern.h"
 #include "core/tile.h"
 #include "core/traits/call_blightsack.h"
@@ -357,6 +358,13 @@ double ScoreEndTurn(Game& game, double harm) {
            Placement(game, here.Position(), {}) - 0.5;
 }
 
+bool IsUnderRowLock(Game& game) {
+    if (!game.IsTutorialDungeon() || game.State != core::GameState::Fighting)
+        return false;
+    const Board& board = game.GetBoard();
+    return board.At(0, 0).IsTutorialLocked || board.At(board.Width() - 1, 0).IsTutorialLocked;
+}
+
 // The first step of a shortest walk in the shop to `goal`, over free squares only: stepping
 // onto an affordable item buys it, and the stairs and the portal end the shop.
 std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
@@ -379,6 +387,9 @@ std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
                 if (seen[index(next)])
                     continue;
                 Tile& tile = board[next];
+                // A locked square is closed to the hero, as it is to a player.
+                if (tile.IsTutorialLocked)
+                    continue;
                 const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
                 if (&tile == &goal)
                     return step;
@@ -402,6 +413,22 @@ BotChoice Walk(Game& game, Tile& goal) {
     if (const auto step = StepTowards(game, goal))
         return Play(*step);
     return {};
+}
+
+// The tutorial shuts the stairs until an upgrade is bought: a step towards the nearest
+// affordable one, as its text asks; none while the stairs are open.
+std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
+    Board& board = game.GetBoard();
+    if (!board.FloorExitTile().IsTutorialLocked)
+        return std::nullopt;
+    for (const core::ShopItem* item : game.GetShopManager().Items()) {
+        if (dynamic_cast<const core::UpgradeItem*>(item) == nullptr || !item->IsAffordable() ||
+            item->GetTile() == nullptr)
+            continue;
+        if (const auto step = StepTowards(game, *item->GetTile()))
+            return step;
+    }
+    return std::nullopt;
 }
 
 // How much the greedy bot wants a shop item, or nothing for one it cannot afford.
@@ -457,6 +484,8 @@ class RandomPolicy final : public BotPolicy {
             if (!plays.empty())
                 return Play(goodies::RandomExtensions::RandomElement(plays, random_));
         }
+        if (const auto step = StepTowardsUpgradeIfStairsLocked(game))
+            return Play(*step);
         return Walk(game, board.FloorExitTile());
     }
 
@@ -478,7 +507,11 @@ class GreedyPolicy final : public BotPolicy {
         // player: a wall of telegraphs is broken through rather than waited out.
         const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
-        double bestScore = ScoreEndTurn(game, harm);
+        // Under the tutorial's row lock the bot does what the lesson asks, making for the top
+        // row rather than waiting for an enemy to walk into it.
+        const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
+        double bestScore =
+            mayWait ? ScoreEndTurn(game, harm) : -std::numeric_limits<double>::infinity();
         for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
             const double score = ScorePlay(game, play, harm);
             if (score > bestScore) {
@@ -514,6 +547,8 @@ class GreedyPolicy final : public BotPolicy {
         }
         if (bestStep)
             return Play(*bestStep);
+        if (const auto step = StepTowardsUpgradeIfStairsLocked(game))
+            return Play(*step);
         return Walk(game, board.FloorExitTile());
     }
 
@@ -526,23 +561,18 @@ class GreedyPolicy final : public BotPolicy {
 
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     std::vector<LegalPlay> plays;
-    Player& hero = *game.GetPlayer();
-    Board& board = game.GetBoard();
-    const Vector2Int from = hero.GetTile()->Position();
+    const Player& hero = *game.GetPlayer();
     for (Card* card : hand) {
-        const std::size_t first = plays.size();
-        for (const Vector2Int target : card->GetPiece().PossibleMoves(board, from)) {
-            Tile& tile = board[target];
-            if (tile.IsTutorialLocked)
-                continue;
-            const bool listed =
-                std::any_of(plays.begin() + static_cast<std::ptrdiff_t>(first), plays.end(),
-                            [&](const LegalPlay& play) { return play.tile == &tile; });
-            if (!listed)
-                plays.push_back({card, &tile});
-        }
+        for (Tile* tile : hero.PlayableSquares(*card))
+            plays.push_back({card, tile});
     }
     return plays;
+}
+
+bool CanEndTurn(Game& game) {
+    // On the first tutorial floor the end-turn control works only with no card to play.
+    return !(game.IsTutorialDungeon() && game.FloorIndex == 0) ||
+           !game.GetPlayer()->PossibleMovesExist();
 }
 
 bool CanUseHeroAction(Game& game) {

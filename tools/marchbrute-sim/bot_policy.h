@@ -42,6 +42,9 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<core::Card*>& ha
 
 // Whether the hero action (the shogun's charges) may be used now.
 bool CanUseHeroAction(Game& game);
+// Whether ending the turn is a choice the player has (the first tutorial floor allows it only
+// with no card to play).
+bool CanEndTurn(Game& game);
 
 // How a bot plays. A policy is made per run and may keep state for that run; it only reads the
 // game and answers with a choice, which the caller carries out.

@@ -172,7 +172,8 @@ RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k) {
     // Subscribed after the headless presentation, which answers the attack with the hit: by
     // the time this runs, the hit has been taken.
     const auto watch = [&](core::Enemy& enemy) {
-        if (!watched.insert(&enemy).second)
+        // The tutorial's hero cannot fall: a blow that would end it leaves a life.
+        if (game.IsTutorialDungeon() || !watched.insert(&enemy).second)
             return;
         subscriptions += enemy.Attacked.Subscribe([&, attacker = &enemy](core::Player&, float) {
             if (outcome.killer.empty() && hero.Lives <= 0)
@@ -185,15 +186,16 @@ RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k) {
             graspCause = enemy.Type().Id();
     });
     subscriptions += hero.LostLife.Subscribe([&] {
-        if (outcome.killer.empty() && hero.Lives <= 0)
+        if (outcome.killer.empty() && hero.Lives <= 0 && !game.IsTutorialDungeon())
             outcome.killer = graspCause.empty() ? "Blight" : graspCause;
     });
 
     const auto ended = [&] { return finished || game.State == GameState::Losing; };
     std::optional<double> inputSince;
+    TutorialPanel& panel = host.Panel();
     const auto mayDecide = [&] {
         // The tutorial's panel waits for its continue button.
-        if (game.IsTutorialLocked && game.State != GameState::Fighting)
+        if (panel.IsWaitingForButton())
             return true;
         const bool playing = game.State == GameState::Fighting || game.State == GameState::Shopping;
         if (!playing || !hero.IsAcceptingInput() || game.IsProcessingMidTurnTriggers) {
@@ -222,8 +224,8 @@ RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k) {
         }
         if (ended())
             break;
-        if (game.IsTutorialLocked && game.State != GameState::Fighting) {
-            game.IsTutorialLocked = false;
+        if (panel.IsWaitingForButton()) {
+            panel.ProgressWithButton();
             continue;
         }
         if (hero.TotalTurns != lastTurn) {
