@@ -87,6 +87,7 @@ GameScene::~GameScene() {
     if (host_ != nullptr && host_->HasGame())
         host_->CurrentGame().InvokeQuitting();
     // The game first, with every sequence it runs; then what showed it.
+    sound_.Unbind();
     host_.reset();
     DestroyScreen();
     inputMethod_.reset();
@@ -169,6 +170,8 @@ void GameScene::AfterLoad() {
 }
 
 void GameScene::DestroyScreen() {
+    // The game goes right after its screen; the music plays on through the reload.
+    sound_.Unbind();
     // Tweens point into the views; they go first.
     engine::Tweens::Global().KillAll();
     screens_.clear();

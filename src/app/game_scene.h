@@ -12,6 +12,7 @@
 #include "game/data/game_content.h"
 #include "game/language_loader.h"
 #include "goodies/event.h"
+#include "presentation/game_sound.h"
 
 namespace marchbrute::engine {
 class Application;
@@ -91,6 +92,8 @@ class GameScene {
     engine::InputActionAsset* Actions() const;
     presentation::TransitionView* Curtain() const { return curtain_; }
     SceneHost& Host() { return *host_; }
+    // The sound director, kept for the app's whole life and bound to every game.
+    presentation::GameSound& Sound() { return sound_; }
     Game* CurrentGame() const;
 
   private:
@@ -109,6 +112,7 @@ class GameScene {
     std::unique_ptr<StoredLanguagePreference> languagePreference_;
     engine::EnvironmentSystemLanguage systemLanguage_;
     engine::DisplayAdapter display_;
+    presentation::GameSound sound_;
     AppPresentationHooks hooks_;
     std::unique_ptr<InputActionsFactory> inputFactory_;
     std::unique_ptr<InputMethodSource> inputMethod_;

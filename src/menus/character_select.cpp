@@ -161,8 +161,7 @@ void CharacterSelect::NextCharacter(bool forward) {
     int index = it == characters.end() ? 0 : static_cast<int>(it - characters.begin());
     index = (index + (forward ? 1 : count - 1)) % count;
     const core::PlayerType* character = characters[static_cast<std::size_t>(index)];
-    game.PlayerTypeId = character->Id();
-    game.GetSettings().SetSelectedCharacter(character->Id());
+    game.ChooseCharacter(character->Id());
     UpdateChosenPlayer(false);
     presentation::PlayCue(character->SfxIntro);
 }
@@ -213,8 +212,7 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
             .Append(Strings::StyleEnd);
     }
     playerDescription->SetText(builder.ToString());
-    if (!game.IsChainAvailable(game.ChainLevel))
-        game.ChainLevel = game.MaxChainAvailable();
+    game.KeepChainAvailable();
     UpdateChosenChain(!isStartup);
 
     picture->SetSprite(presentation::SpriteOr(sprites, character->ViewTemplate, "icons/hero"));
@@ -285,9 +283,7 @@ void CharacterSelect::NextChain(bool forward) {
     const int next = game.ChainLevel + (forward ? 1 : -1);
     if (next < 0 || next > Game::MaxChainLevel)
         return;
-    if (game.MaxChainAvailable() >= next) {
-        game.ChainLevel = next;
-        game.GetSettings().SetSelectedChain(next);
+    if (game.ChooseChain(next)) {
         UpdateChosenChain(true);
         return;
     }

@@ -144,10 +144,7 @@ void DungeonSelect::Show(bool isInstant) {
         goodies::Localization::Instance().SetToken("CHARACTER",
                                                    goodies::GetPhrase(character->Id()));
     availableDungeons = game.GetAvailableDungeons();
-    const core::Dungeon* current = game.GetDungeon();
-    if (!availableDungeons.empty() && std::find(availableDungeons.begin(), availableDungeons.end(),
-                                                current) == availableDungeons.end())
-        game.DungeonId = availableDungeons.front()->Id();
+    game.KeepDungeonAvailable();
     UpdateChosenDungeon();
     existingRunInfo->SetActive(game.RunDataExists());
     if (const core::Dungeon* dungeon = game.GetDungeon())
@@ -168,8 +165,7 @@ void DungeonSelect::NextDungeon(bool forward) {
         it == availableDungeons.end() ? 0 : static_cast<int>(it - availableDungeons.begin());
     index = (index + (forward ? 1 : count - 1)) % count;
     const core::Dungeon* dungeon = availableDungeons[static_cast<std::size_t>(index)];
-    game.DungeonId = dungeon->Id();
-    game.GetSettings().SetSelectedDungeon(dungeon->Id());
+    game.ChooseDungeon(dungeon->Id());
     UpdateChosenDungeon();
     presentation::PlayCue(dungeon->sfxIntro);
 }

@@ -11,10 +11,12 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/theme.h"
 #include "game/game.h"
+#include "game/game_restarter.h"
 #include "goodies/localization.h"
 #include "menus/character_select.h"
 #include "menus/dungeon_select.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/game_sound.h"
 
 namespace marchbrute::menus {
 
@@ -85,6 +87,14 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
 void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons) {
     characterSelect = &characters;
     dungeonSelect = &dungeons;
+    if (game.Restarter().restartTarget != core::RestartTarget::Dungeon) {
+        if (auto* sound = presentation::GameSound::Instance()) {
+            Keep(game.StartingGame.Subscribe([sound, music = music] {
+                sound->GetEvent(music).Stop(engine::AudioStopMode::AllowFadeOut);
+            }));
+            sound->StartMenuMusic(music);
+        }
+    }
     if (game.RunDataExists()) {
         continueParent->SetActive(true);
         continueInfo->SetText(game.RunData->ToString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "menus/menu_screen.h"
 
 namespace marchbrute::presentation {
@@ -13,12 +15,16 @@ class DungeonSelect;
 
 // The screen the game opens on: the game's title over its key art, a continue control with a
 // line describing the saved run (only when there is one), a new-run control that leads to the
-// run set-up, and quit.
+// run set-up, and quit. Its music plays under every menu screen until a run starts.
 class MainMenu : public MenuScreen {
   public:
     MainMenu(Game& game, engine::SpriteLibrary& sprites);
 
-    // After the game has loaded: shows the continue group exactly when a run file was loaded.
+    // The menu music (an audio id).
+    std::string music = "{cde6816a-feee-48b0-a45b-04b55c15f9ba}";
+
+    // After the game has loaded: shows the continue group exactly when a run file was loaded
+    // and, unless the scene was reloaded straight into a dungeon, starts the menu music.
     void AfterLoad(CharacterSelect& characterSelect, DungeonSelect& dungeonSelect);
     // The new-run control: the character selection, or on the very first launch (when the
     // tutorial is the selected dungeon) straight to the dungeon selection.

@@ -518,16 +518,12 @@ TileViewGroups BoardView::TargetsGroupedByDistance(const core::Card& card) {
         return groups;
     const Vector2Int start = player->GetTile()->Position();
     std::vector<std::pair<int, std::vector<TileView*>>> byDistance;
-    std::vector<Vector2Int> seen;
-    for (const Vector2Int position : card.GetPiece().PossibleMoves(*board, start)) {
-        // A square two moves reach is marked once.
-        if (std::find(seen.begin(), seen.end(), position) != seen.end())
-            continue;
-        seen.push_back(position);
-        TileView* view = ViewOf((*board)[position]);
+    for (core::Tile* target : player->CardTargets(card)) {
+        TileView* view = ViewOf(*target);
         if (view == nullptr)
             continue;
-        const int distance = goodies::VectorExtensions::ChebyshevDistanceTo(start, position);
+        const int distance =
+            goodies::VectorExtensions::ChebyshevDistanceTo(start, target->Position());
         auto it = std::find_if(byDistance.begin(), byDistance.end(),
                                [distance](const auto& group) { return group.first == distance; });
         if (it == byDistance.end())

@@ -37,6 +37,7 @@ namespace {
 constexpr float highlightFade = 0.2f;
 constexpr float markFade = 0.5f;
 constexpr float moveMarkFade = 0.2f;
+constexpr float cursorFade = 0.08f;
 
 constexpr float badgeFade = 0.3f;
 
@@ -131,6 +132,14 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     focusHighlight->SetColor(Colors::Light.WithAlpha(0));
     focusHighlight->SetActive(false);
 
+    // The keyboard and pad cursor: white corner brackets edged in black, plain on the light
+    // squares and the dark ones alike, and on the gold and red marks.
+    cursorFrame = AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
+    cursorFrame->Stretch(-6, -6, -6, -6);
+    cursorFrame->SetColor(Colors::TransparentWhite);
+    cursorFrame->SetRaycastTarget(false);
+    cursorFrame->SetActive(false);
+
     // The overlay parts are made now, so they exist before the board places them; until then
     // they are this square's own children, drawn under nothing but its marks.
     threatOverlay = AddChild<engine::ui::Node>("ThreatOverlay");
@@ -188,8 +197,9 @@ TileView::~TileView() {
     for (const void* target :
          {static_cast<const void*>(movementTelegraph), static_cast<const void*>(movementRing),
           static_cast<const void*>(focusHighlight), static_cast<const void*>(attackTargetHighlight),
-          static_cast<const void*>(blightStain), static_cast<const void*>(stairs),
-          static_cast<const void*>(threatEdge), static_cast<const void*>(threatBadge)})
+          static_cast<const void*>(cursorFrame), static_cast<const void*>(blightStain),
+          static_cast<const void*>(stairs), static_cast<const void*>(threatEdge),
+          static_cast<const void*>(threatBadge)})
         tweens.KillTweensOf(target);
     // The overlay lives in the board's layer once attached; it goes with its square.
     if (threatOverlay != nullptr && threatOverlay->Parent() != this)
@@ -293,7 +303,7 @@ void TileView::FadeAsAttackTarget() {
 // --- Pointer, selection and submit -----------------------------------------------------------
 
 void TileView::Submit() {
-    if (!isValidMovementTarget || tile == nullptr || tile->IsTutorialLocked)
+    if (!isValidMovementTarget || tile == nullptr)
         return;
     if (HandView_ != nullptr)
         HandView_->PlayCurrentCard(*tile);
@@ -364,6 +374,12 @@ bool TileView::Tick(double delta) {
 
 void TileView::SetFocused(bool pointerOver, bool selected) {
     isPointerOver = pointerOver;
+    if (selected != isSelectedByNavigation) {
+        if (selected)
+            FadeIn(cursorFrame, 1.0f, cursorFade);
+        else
+            FadeOut(cursorFrame, cursorFade);
+    }
     isSelectedByNavigation = selected;
     const bool focused = pointerOver || selected;
     if (focused == isFocused)

@@ -75,6 +75,8 @@ class TileView final : public engine::ui::Selectable {
         return attackTelegraphs[static_cast<std::size_t>(index)];
     }
     engine::ui::Image* FocusHighlight() const { return focusHighlight; }
+    // Shown while the keyboard or pad selection is on the square.
+    engine::ui::Image* CursorFrame() const { return cursorFrame; }
     engine::ui::Image* AttackTargetHighlight() const { return attackTargetHighlight; }
     // The badge over the figures: shown while hits wait here, with their number.
     engine::ui::CanvasGroup* ThreatBadge() const { return threatBadge; }
@@ -149,6 +151,7 @@ class TileView final : public engine::ui::Selectable {
     int shownDamage = 0;
     bool isLightSquare_ = false;
     engine::ui::Image* focusHighlight = nullptr;
+    engine::ui::Image* cursorFrame = nullptr;
     engine::ui::Image* attackTargetHighlight = nullptr;
     engine::ui::Image* blightStain = nullptr;
     engine::ui::ParticleNode* blight = nullptr;

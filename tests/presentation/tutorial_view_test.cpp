@@ -159,7 +159,7 @@ TEST_F(TutorialViewTest, AGamepadPlayerFindsTheButtonSelected) {
     EXPECT_FALSE(game().IsTutorialLocked);
 
     // Once the pad is in use, the next button is selected as it appears.
-    ViewsWorld again(&actions, &input);
+    ViewsWorld again(false, &actions, &input);
     again.StartNewRun("Dungeon/Tutorial");
     ASSERT_TRUE(again.RunUntilHeroCanFight());
     again.WinFloorNow();

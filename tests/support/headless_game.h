@@ -85,6 +85,8 @@ class HeadlessGame {
     InMemoryFileSystem files;
     InMemoryPreferenceStore preferences;
     PresentationHooks presentation;
+    // Other hooks for the games to call instead of the headless ones; set before `Load`.
+    PresentationHooks* hooks = nullptr;
     TinyContent content;
     std::unique_ptr<SceneHost> host;
     double frameStep = 1.0 / 60.0;
