@@ -45,8 +45,10 @@ GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks
     files_ = engine::OpenDataFolder();
     languagePreference_ = std::make_unique<StoredLanguagePreference>(*preferences_);
 
-    // The content is checked against the English phrases, so the base table goes in first.
-    MakeLanguageLoader(assets, *languagePreference_).SetupFromAssets();
+    // The content is checked against the English phrases, so the base table goes in first; the
+    // chosen language comes with the first scene load.
+    languages_.emplace(MakeLanguageLoader(assets, *languagePreference_));
+    languages_->InstallEnglish();
     try {
         const auto& localization = goodies::Localization::Instance();
         content_.emplace(LoadGameContent(assets / "data", [&localization](std::string_view key) {
@@ -129,7 +131,7 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
     DestroyScreen();
 
     // The language is a load step of its own; the fonts follow it for CJK glyph forms.
-    MakeLanguageLoader(app_.AssetsPath(), *languagePreference_).Load(systemLanguage_);
+    languages_->Load(systemLanguage_);
     app_.GetResources().Fonts().SetLanguage(goodies::Localization::Instance().CurrentLanguage());
 
     GameServices services{.clock = app_.Clock(),
@@ -140,7 +142,8 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
                           .display = &display_,
                           .scene = &host,
                           .input = inputFactory_.get(),
-                          .inputMethod = inputMethod_.get()};
+                          .inputMethod = inputMethod_.get(),
+                          .languages = &languages_->Languages()};
     auto game = std::make_unique<Game>(content_->data, services);
 
     screen_ = canvas_->Root().AddChild<engine::ui::Node>("Scene");
@@ -158,7 +161,7 @@ void GameScene::AfterLoad() {
     Game& game = host_->CurrentGame();
     auto* layer = screen_->AddChild<engine::ui::Node>("Screens");
     layer->Stretch();
-    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), Actions()};
+    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), Actions(), display_};
     for (const ScreenFactory& factory : screenFactories_)
         if (auto screens = factory(parts))
             screens_.push_back(std::move(screens));

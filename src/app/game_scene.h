@@ -45,6 +45,8 @@ struct SceneParts {
     engine::ui::Node& layer;
     engine::SpriteLibrary& sprites;
     engine::InputActionAsset* actions;
+    // The display the display settings change.
+    engine::DisplayAdapter& display;
 };
 
 // Screens built with every game, over the game screen. The scene destroys them with their game.
@@ -110,6 +112,8 @@ class GameScene {
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<StoredLanguagePreference> languagePreference_;
+    // Reads the phrase tables once; loads the chosen language once per scene load.
+    std::optional<LanguageLoader> languages_;
     engine::EnvironmentSystemLanguage systemLanguage_;
     engine::DisplayAdapter display_;
     presentation::GameSound sound_;

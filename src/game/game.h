@@ -49,6 +49,9 @@ struct GameServices {
     SceneLoader* scene = nullptr;
     InputActionsFactory* input = nullptr;
     InputMethodSource* inputMethod = nullptr;
+    // The languages the player can choose, "English" first (the language loader's list); none
+    // means English alone.
+    const std::vector<std::string>* languages = nullptr;
 };
 
 // The hub of the rules and the run flow. One game lives per scene load: it loads the save
@@ -172,6 +175,8 @@ class Game final : public core::GameContext {
     GameRestarter& Restarter() { return services_.restarter; }
     const std::vector<const core::PlayerType*>& PlayerTypes() const { return data_.playerTypes; }
     const std::vector<const core::Dungeon*>& Dungeons() const { return data_.dungeons; }
+    // The languages the settings offer, "English" first.
+    const std::vector<std::string>& Languages() const;
 
     // The run file as it was when the scene loaded; none without a usable one.
     std::optional<RunSaveData> RunData;

@@ -1,4 +1,5 @@
 #include "menus/dungeon_select.h"
+#include "menus/cross_fade.h"
 
 #include <algorithm>
 #include <array>
@@ -76,6 +77,10 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
     auto* glow = stage->AddChild<Image>("Glow", sprites.Find("ui/glow"));
     glow->Place({0.5f, 0.5f}, {0, 0}, {700, 560});
     glow->SetColor(Theme::Light.WithAlpha(0.16f));
+    previousPicture = stage->AddChild<Image>("PreviousPicture");
+    previousPicture->Place({0.5f, 0.5f}, {0, 0}, {496, 372});
+    previousPicture->SetPreserveAspect(true);
+    previousPicture->SetActive(false);
     picture = stage->AddChild<Image>("Picture");
     picture->Place({0.5f, 0.5f}, {0, 0}, {496, 372});
     picture->SetPreserveAspect(true);
@@ -129,7 +134,7 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
                                       false, "button-back", "BackButton");
     back->Place({0, 0}, {90, 60}, {260, 72});
     back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { Exit(); }));
+    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
     startButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
                                        {460, 84}, true, "button-play", "StartButton");
     startButton->Place({1, 0}, {-90, 56}, {460, 84});
@@ -190,7 +195,6 @@ void DungeonSelect::UpdateChosenDungeon() {
         return;
     auto& tweens = Tweens::Global();
     auto& text = goodies::Localization::Instance();
-    picture->SetSprite(presentation::SpriteOr(sprites, dungeon->viewTemplate, Emblem(*dungeon)));
     // Only the light of this dungeon's mood plays; the others stay inactive and cost nothing.
     const LightKind kind = LightOf(*dungeon);
     const engine::Sprite* lightSprite =
@@ -202,10 +206,9 @@ void DungeonSelect::UpdateChosenDungeon() {
     light->SetColor(engine::Color::White());
     if (lightSprite != nullptr)
         lightSequences[static_cast<std::size_t>(kind) - 1]->SetActive(true);
-    FadeIn(picture);
-    picture->SetScale(dungeonTransitionScale);
-    tweens.Scale(picture, NodeTweens::Scale(picture), 1.0f, dungeonTransitionTime)
-        .SetEase(engine::Ease::OutBack);
+    CrossFade(*picture, *previousPicture,
+              presentation::SpriteOr(sprites, dungeon->viewTemplate, Emblem(*dungeon)),
+              picture->GetColor().WithAlpha(1), dungeonTransitionScale, dungeonTransitionTime);
 
     dungeonName->SetText(std::string(Strings::StyleH1Outline) + text.Get(dungeon->Id()) +
                          std::string(Strings::StyleEnd));

@@ -51,6 +51,8 @@ class DungeonSelect : public MenuScreen {
     // Over the picture: its light, played by the sequence of the dungeon's mood.
     engine::ui::Image* light = nullptr;
     std::vector<DungeonLightSequence*> lightSequences;
+    // The picture before the last change, fading out behind the new one.
+    engine::ui::Image* previousPicture = nullptr;
     engine::ui::Image* crown = nullptr;
     engine::ui::Label* dungeonName = nullptr;
     engine::ui::Label* dungeonDescription = nullptr;

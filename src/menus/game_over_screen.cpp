@@ -79,6 +79,20 @@ void GameOverScreen::AfterLoad() {
     Keep(game.LostGame.Subscribe([this] { OnLostGame(); }));
 }
 
+void GameOverScreen::Show(bool isInstant) {
+    MenuScreen::Show(isInstant);
+    if (InputActions* actions = game.GetInputActions()) {
+        actions->DisableAll();
+        actions->Enable("ExitScreen");
+    }
+}
+
+void GameOverScreen::Hide(bool isInstant) {
+    if (InputActions* actions = game.GetInputActions())
+        actions->EnableAll();
+    MenuScreen::Hide(isInstant);
+}
+
 void GameOverScreen::OnLostGame() {
     auto& tweens = Tweens::Global();
     buttons->SetScale(0);

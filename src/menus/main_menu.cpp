@@ -15,6 +15,7 @@
 #include "goodies/localization.h"
 #include "menus/character_select.h"
 #include "menus/dungeon_select.h"
+#include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/game_sound.h"
 
@@ -69,12 +70,21 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     newGameButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/NewGame"),
                                          {460, 78}, false, "", "NewGameButton");
     newGameButton->Place({0.5f, 0}, {0, 110}, {460, 78});
-    quitButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Quit"), {300, 64},
-                                      false, "", "QuitButton");
-    quitButton->Place({0.5f, 0}, {0, 20}, {300, 64});
+    settingsButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Settings"),
+                                          {250, 64}, false, "button-settings", "SettingsButton");
+    settingsButton->Place({0.5f, 0}, {-130, 20}, {250, 64});
+    settingsButton->Caption()->SetAutoSizeMinimum(18);
+    quitButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Quit"), {250, 64},
+                                      false, "button-exit", "QuitButton");
+    quitButton->Place({0.5f, 0}, {130, 20}, {250, 64});
+    quitButton->Caption()->SetAutoSizeMinimum(18);
 
     Keep(continueButton->Clicked.Subscribe([this] { ContinueGame(); }));
     Keep(newGameButton->Clicked.Subscribe([this] { NewGameConditional(); }));
+    Keep(settingsButton->Clicked.Subscribe([this] {
+        if (settingsScreen && IsActive())
+            settingsScreen->OpenFrom(*this);
+    }));
     Keep(quitButton->Clicked.Subscribe([this] { game.QuitGame(); }));
 
     auto* version = Theme::Text(*this, std::string("v") + engine::Application::Version(), 22,
@@ -84,9 +94,11 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     defaultSelection = newGameButton;
 }
 
-void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons) {
+void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons,
+                         SettingsScreen& settings) {
     characterSelect = &characters;
     dungeonSelect = &dungeons;
+    settingsScreen = &settings;
     if (game.Restarter().restartTarget != core::RestartTarget::Dungeon) {
         if (auto* sound = presentation::GameSound::Instance()) {
             Keep(game.StartingGame.Subscribe([sound, music = music] {

@@ -132,14 +132,6 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     focusHighlight->SetColor(Colors::Light.WithAlpha(0));
     focusHighlight->SetActive(false);
 
-    // The keyboard and pad cursor: white corner brackets edged in black, plain on the light
-    // squares and the dark ones alike, and on the gold and red marks.
-    cursorFrame = AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
-    cursorFrame->Stretch(-6, -6, -6, -6);
-    cursorFrame->SetColor(Colors::TransparentWhite);
-    cursorFrame->SetRaycastTarget(false);
-    cursorFrame->SetActive(false);
-
     // The overlay parts are made now, so they exist before the board places them; until then
     // they are this square's own children, drawn under nothing but its marks.
     // It never takes the pointer: the square under it does.
@@ -169,6 +161,14 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     threatCount->SetWordWrap(false);
     threatCount->SetAlignment(engine::text::TextAlign::Center);
     threatCount->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
+
+    // The keyboard and pad cursor: white corner brackets edged in black, plain on the light
+    // squares and the dark ones alike, and on the gold and red marks.
+    cursorFrame = AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
+    cursorFrame->Stretch(-6, -6, -6, -6);
+    cursorFrame->SetColor(Colors::TransparentWhite);
+    cursorFrame->SetRaycastTarget(false);
+    cursorFrame->SetActive(false);
 
     ApplyPalette(BoardPalette::Of(false));
 }

@@ -73,12 +73,12 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         options.width = 1280;
         options.height = 720;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        // Without a display, and under the address sanitizer, draw offscreen in software.
-        if (std::getenv("DISPLAY") == nullptr || kSanitized) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            options.forceSoftware = true;
-        }
+        // Laying text out needs no one to see it: offscreen and in software, so that these
+        // windows never map over (and take the pointer or the focus from) the window tests
+        // that share the display.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        options.forceSoftware = true;
         session = std::make_unique<TourSession>(home, GetParam(), options);
         ASSERT_EQ(session->Error(), "");
         session->App().Clock().SetTimeScale(8);

@@ -25,6 +25,7 @@
 #include "menus/run_menus.h"
 #include "presentation/hand_view.h"
 #include "presentation/views.h"
+#include "support/display_lock.h"
 
 namespace marchbrute::scene_testing {
 
@@ -38,10 +39,11 @@ constexpr bool kSanitized = false;
 class MenuScreens final : public SceneScreens {
   public:
     explicit MenuScreens(SceneParts& parts)
-        : menus(parts.game, parts.layer, parts.sprites, parts.actions), views(parts.views) {}
+        : menus(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
+          views(parts.views) {}
     void AfterLoad() override {
         menus.AfterLoad();
-        views.gameOverBackButton = menus.GetGameOverScreen().BoardBackButton();
+        menus.BindViews(views);
     }
     menus::RunMenus menus;
     presentation::Views& views;
@@ -72,6 +74,9 @@ class SceneTest : public ::testing::Test {
             options.forceSoftware = true;
         }
         app = std::make_unique<engine::Application>(options);
+        // Tests share one display, so this window often lacks the focus; it must still run at
+        // full pace rather than sleep as a window in the background does.
+        app->SetBackgroundThrottle(false);
         ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
         // The floor start and the enemies' turn take seconds of game time; the script does
         // not need to watch them at their own pace.
@@ -185,6 +190,8 @@ class SceneTest : public ::testing::Test {
     }
 
     std::filesystem::path home;
+    // First made and last gone: the window below lives only while this test holds the display.
+    fakes::DisplayLock displayLock;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<GameScene> scene;
     MenuScreens* screens = nullptr;

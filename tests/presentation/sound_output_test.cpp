@@ -30,6 +30,7 @@
 #include "presentation/card_view.h"
 #include "presentation/game_sound.h"
 #include "presentation/views.h"
+#include "support/display_lock.h"
 
 namespace marchbrute {
 namespace {
@@ -96,6 +97,9 @@ class SoundOutputTest : public ::testing::Test {
             options.forceSoftware = true;
         }
         app = std::make_unique<engine::Application>(options);
+        // Tests share one display, so this window often lacks the focus; it must still run at
+        // full pace rather than sleep as a window in the background does.
+        app->SetBackgroundThrottle(false);
         ASSERT_TRUE(app->IsOpen()) << SDL_GetError();
         app->Clock().SetTimeScale(4);
         scene = std::make_unique<GameScene>(*app);
@@ -166,6 +170,8 @@ class SoundOutputTest : public ::testing::Test {
 
     std::filesystem::path home;
     std::filesystem::path output;
+    // First made and last gone: the window below lives only while this test holds the display.
+    fakes::DisplayLock displayLock;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<GameScene> scene;
 };

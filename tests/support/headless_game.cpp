@@ -72,7 +72,8 @@ HeadlessGame::HeadlessGame(int floorCount, int enemiesPerFloor)
                                          .display = nullptr,
                                          .scene = &scene,
                                          .input = inputActions,
-                                         .inputMethod = inputMethod});
+                                         .inputMethod = inputMethod,
+                                         .languages = &languages});
     });
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/dungeon.h"
@@ -93,6 +94,8 @@ class HeadlessGame {
     // The input layer, when a test fakes it; set before `Load`. Must outlive the host.
     InputActionsFactory* inputActions = nullptr;
     InputMethodSource* inputMethod = nullptr;
+    // The languages the settings offer; none means English alone.
+    std::vector<std::string> languages;
 
   private:
     // One frame; no jump of the clock goes past `until`.

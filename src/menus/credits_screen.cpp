@@ -1,0 +1,88 @@
+#include "menus/credits_screen.h"
+
+#include <algorithm>
+
+#include "core/strings.h"
+#include "engine/sprite_library.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/theme.h"
+#include "game/game.h"
+#include "goodies/localization.h"
+#include "presentation/bouncy_button.h"
+
+namespace marchbrute::menus {
+
+using core::Strings;
+namespace Theme = engine::ui::Theme;
+
+namespace {
+
+// The libraries and tools the game is built with, by their own names.
+constexpr std::string_view toolsLine =
+    "SDL2, SDL_image, SDL_ttf, SDL_mixer, HarfBuzz, FreeType, ICU, nlohmann-json, spdlog, fmt, "
+    "GoogleTest";
+
+void Heading(core::TextBuilder& builder, std::string_view key) {
+    builder.Append(Strings::StyleCredits)
+        .Append(goodies::GetPhrase(key))
+        .Append(Strings::StyleEnd)
+        .AppendLine();
+}
+
+void List(core::TextBuilder& builder, std::vector<std::string> entries) {
+    std::sort(entries.begin(), entries.end());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            builder.Append(", ");
+        builder.Append("<nobr>").Append(entries[i]).Append("</nobr>");
+    }
+    builder.Append(Strings::SmallSpacer);
+}
+
+}  // namespace
+
+CreditsScreen::CreditsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
+    : MenuScreen("CreditsScreen", boundGame, spriteLibrary) {
+    auto* background = AddChild<engine::ui::Image>("Background", sprites.Find("ui/background"));
+    background->Stretch();
+    AddTitle(goodies::GetPhrase("Menu/Credits"));
+    auto* panel = Theme::Panel(*this, sprites, {260, 150, 1400, 740}, "CreditsPanel");
+    credits = Theme::Text(*panel, BuildCredits(), 28, Theme::Light, engine::text::TextAlign::Center,
+                          "Credits");
+    credits->Stretch(50, 50, 30, 36);
+    defaultSelection = AddBackButton();
+}
+
+std::string CreditsScreen::BuildCredits() const {
+    core::TextBuilder& builder = Strings::StringBuilder();
+    builder.Clear();
+    Heading(builder, "Credits/Design_Programming");
+    builder.Append(goodies::GetPhrase("Credits/Design_ProgrammingText"))
+        .Append(Strings::SmallSpacer);
+    Heading(builder, "Credits/Art");
+    builder.Append(goodies::GetPhrase("Credits/ArtText")).Append(Strings::SmallSpacer);
+    Heading(builder, "Credits/Music_Sound");
+    builder.Append(goodies::GetPhrase("Credits/Music_SoundText")).Append(Strings::SmallSpacer);
+    builder.Append("<size=80%>");
+    Heading(builder, "Credits/Translation");
+    std::vector<std::string> languages;
+    for (const std::string& language : game.Languages())
+        if (language != "English")
+            languages.push_back(language);
+    List(builder, std::move(languages));
+    Heading(builder, "Credits/Icons");
+    builder.Append(goodies::GetPhrase("Credits/IconsText")).Append(Strings::SmallSpacer);
+    Heading(builder, "Credits/Fonts");
+    builder.Append(goodies::GetPhrase("Credits/FontsText")).Append(Strings::SmallSpacer);
+    Heading(builder, "Credits/Thanks");
+    builder.Append(goodies::GetPhrase("Credits/ThanksFeedback")).Append(Strings::SmallSpacer);
+    Heading(builder, "Credits/Tools");
+    builder.Append(goodies::GetPhrase("Credits/ToolsText"))
+        .Append(" ")
+        .Append(toolsLine)
+        .Append("</size>");
+    return builder.ToString();
+}
+
+}  // namespace marchbrute::menus
