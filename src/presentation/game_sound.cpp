@@ -34,7 +34,7 @@ GameSound::GameSound(engine::AudioSystem& audio) : audio_(audio) {
     else
         goodies::Log::Warning(
             "[GameSound] A sound director is already registered; this one "
-            "stays out");
+            "does not replace it");
 }
 
 GameSound::~GameSound() {
