@@ -134,8 +134,9 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
 
     // The overlay parts are made now, so they exist before the board places them; until then
     // they are this square's own children, drawn under nothing but its marks.
-    threatOverlay = AddChild<engine::ui::Node>("ThreatOverlay");
-    threatOverlay->SetRaycastTarget(false);
+    // It never takes the pointer: the square under it does.
+    threatOverlay = AddChild<CanvasGroup>("ThreatOverlay");
+    threatOverlay->SetBlocksRaycasts(false);
     threatOverlay->SetSizeDelta({size, size});
     threatEdge = threatOverlay->AddChild<Image>("Edge", sprites.Find("board/ring"));
     threatEdge->Stretch();

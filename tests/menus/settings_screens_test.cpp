@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/board.h"
 #include "engine/application.h"
@@ -207,6 +208,17 @@ TEST_F(SettingsScreensTest, SquareNamesAndLanguageCycleAndAreStored) {
     EXPECT_TRUE(Game().GetSettings().ShowSquareNotation());
     EXPECT_EQ(toggled, 1) << "the board view is told";
     EXPECT_EQ(settings.SquareNotation().ValueText().Text(), "Yes");
+
+    // The board's high-contrast palette: stored, and told to the squares at once.
+    std::vector<bool> contrast;
+    auto contrastSubscription = Game().GetSettings().HighContrastChanged.Subscribe(
+        [&](bool on) { contrast.push_back(on); });
+    EXPECT_EQ(settings.HighContrast().ValueText().Text(), "No");
+    settings.HighContrast().Press();
+    EXPECT_TRUE(Game().GetSettings().HighContrast());
+    EXPECT_EQ(settings.HighContrast().ValueText().Text(), "Yes");
+    settings.HighContrast().Press();
+    EXPECT_EQ(contrast, (std::vector<bool>{true, false}));
 
     // Backwards from English is the last language; forwards from the last wraps to English.
     settings.NextLanguage(false);

@@ -245,6 +245,12 @@ TEST_F(TileViewTest, TheBadgeOverTheFiguresCountsEveryHitAndGoesWithTheLast) {
     EXPECT_TRUE(view.ThreatBadge()->IsActiveSelf());
     EXPECT_NEAR(view.ThreatBadge()->GroupAlpha(), 1.0f, 1e-4f);
     EXPECT_EQ(view.ThreatCount()->Text(), "4") << "the count goes on past the highest mark";
+    // The badge never takes the pointer from the square it stands on.
+    const engine::Vec2 underBadge = view.Position() + engine::Vec2{-34, 44};
+    const engine::ui::Node* hit = world.canvas.Events().Raycast(underBadge);
+    while (hit != nullptr && hit != &view)
+        hit = hit->Parent();
+    EXPECT_EQ(hit, &view) << "a press on the badge is a press on its square";
     tile.RemoveAttack(*attackers[3]);
     EXPECT_EQ(view.ThreatCount()->Text(), "3");
     for (int i = 0; i < 3; ++i)
