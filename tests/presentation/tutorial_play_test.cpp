@@ -24,6 +24,7 @@
 #include "core/card.h"
 #include "core/player.h"
 #include "core/tile.h"
+#include "core/unit.h"
 #include "engine/application.h"
 #include "engine/preference_store.h"
 #include "engine/ui/canvas.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/node.h"
 #include "game/game.h"
 #include "game/tutorial.h"
+#include "goodies/event.h"
 #include "goodies/localization.h"
 #include "menus/dungeon_select.h"
 #include "menus/game_over_screen.h"
@@ -112,8 +114,13 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
         }
+        // Other tests' windows may share the display and take its focus (the offscreen driver
+        // gives none): the pad speaks to this window all the same.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         app = std::make_unique<engine::Application>(options);
         ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
+        // Nor does the window slow down to a few frames a second when it is in the background.
+        app->SetBackgroundThrottle(false);
         app->Clock().SetTimeScale(6);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
@@ -227,14 +234,16 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         Frames(3);
     }
     engine::ui::Selectable* PadSelection() { return Canvas().Events().CurrentSelected(); }
-    // Steps the pad's selection until it is on `target`, pressing `step` at most `tries` times.
-    bool PadSelect(const engine::ui::Node& target, SDL_GameControllerButton step, int tries = 6) {
-        for (int i = 0; i < tries; ++i) {
-            if (dynamic_cast<const engine::ui::Node*>(PadSelection()) == &target)
-                return true;
-            Press(step);
-        }
-        return dynamic_cast<const engine::ui::Node*>(PadSelection()) == &target;
+    // Steps the pad's selection down, then up, until it is on `target`.
+    bool PadSelect(const engine::ui::Node& target) {
+        const auto onTarget = [&] {
+            return dynamic_cast<const engine::ui::Node*>(PadSelection()) == &target;
+        };
+        for (SDL_GameControllerButton step :
+             {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_UP})
+            for (int i = 0; i < 6 && !onTarget(); ++i)
+                Press(step);
+        return onTarget();
     }
 
     // --- Pressing what the player presses ------------------------------------------------------
@@ -309,8 +318,8 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         Press(SDL_CONTROLLER_BUTTON_A);
     }
 
-    // One decision of the bot, carried out; false when nothing could be done.
-    void Decide(sim::BotPolicy& bot) {
+    // One decision of the bot, carried out; whether the game took it.
+    bool Decide(sim::BotPolicy& bot) {
         Game& game = TheGame();
         const sim::BotChoice choice = game.State == core::GameState::Fighting
                                           ? bot.ChooseFightingPlay(game)
@@ -328,10 +337,11 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
                 Press(*Views().endTurnButton);
                 break;
             case sim::BotChoice::Kind::HeroAction:
-                FAIL() << "the tutorial's hero has no hero action";
+                ADD_FAILURE() << "the tutorial's hero has no hero action";
+                return false;
         }
         // The play is taken when the hero moves, the hand changes or the turn passes.
-        RunUntil(
+        return RunUntil(
             [&] {
                 return scene->CurrentGame() != &game || !hero.IsAcceptingInput() ||
                        hero.GetTile() != from || hero.Hand.size() != cards;
@@ -407,7 +417,7 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     if (hands == Hands::Mouse) {
         Click(*main.NewGameButton());
     } else {
-        ASSERT_TRUE(PadSelect(*main.NewGameButton(), SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        ASSERT_TRUE(PadSelect(*main.NewGameButton()));
         Press(SDL_CONTROLLER_BUTTON_A);
     }
     ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive(); }, 5)) << "no dungeon selection";
@@ -415,27 +425,41 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     if (hands == Hands::Mouse) {
         Click(*dungeons.StartButton());
     } else {
-        ASSERT_TRUE(PadSelect(*dungeons.StartButton(), SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+        ASSERT_TRUE(PadSelect(*dungeons.StartButton()));
         Press(SDL_CONTROLLER_BUTTON_A);
     }
     ASSERT_TRUE(RunUntil([&] { return HeroCanPlay(); })) << "the tutorial never started";
     Game* tutorialGame = &TheGame();
     ASSERT_NE(tutorialGame->GetTutorial(), nullptr);
 
+    // The damage and promotion lessons wait for their moments, which the bot's play may never
+    // bring about; the other steps come in every tutorial.
+    bool damaged = false, promoted = false;
+    core::Player& hero = *tutorialGame->GetPlayer();
+    goodies::Subscriptions moments;
+    moments += hero.GotDamaged.Subscribe([&](core::Unit&, goodies::Vector2Int) { damaged = true; });
+    moments += hero.PromotedCard.Subscribe([&] { promoted = true; });
+
     const std::unique_ptr<sim::BotPolicy> bot = sim::MakePolicy("greedy", 13);
     std::vector<std::string> seen;
     bool playedShop = false;
     int floorsSeen = 0;
     int lastFloor = -1;
+    int misses = 0;
     const std::uint64_t start = SDL_GetTicks64();
     while (scene->CurrentGame() == tutorialGame) {
-        ASSERT_LT(SDL_GetTicks64() - start, 120'000u)
-            << "the tutorial stalled: state " << static_cast<int>(tutorialGame->State) << ", floor "
-            << tutorialGame->FloorIndex << ", hero accepting input "
-            << tutorialGame->GetPlayer()->IsAcceptingInput() << ", cards "
-            << Views().handView->CardViews().size() << ", waiting for the button "
-            << Views().tutorialView->Panel().IsWaitingForButton() << ", text \""
-            << Views().tutorialView->Panel().Text() << "\"";
+        if (SDL_GetTicks64() - start > 120'000u) {
+            const core::Player* player = tutorialGame->GetPlayer();
+            FAIL() << "the tutorial stalled: state " << static_cast<int>(tutorialGame->State)
+                   << ", floor " << tutorialGame->FloorIndex << ", hero "
+                   << (player == nullptr            ? "gone"
+                       : player->IsAcceptingInput() ? "accepting input"
+                                                    : "waiting")
+                   << ", cards " << Views().handView->CardViews().size()
+                   << ", waiting for the button "
+                   << Views().tutorialView->Panel().IsWaitingForButton() << ", text \""
+                   << Views().tutorialView->Panel().Text() << "\"";
+        }
         presentation::TutorialView& view = *Views().tutorialView;
         const TutorialPanel& panel = view.Panel();
         if (!panel.Text().empty() &&
@@ -465,7 +489,8 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
         }
         if (HeroCanPlay()) {
             playedShop |= tutorialGame->State == core::GameState::Shopping;
-            Decide(*bot);
+            misses = Decide(*bot) ? 0 : misses + 1;
+            ASSERT_LT(misses, 5) << "the game keeps ignoring the bot's play";
         } else {
             app->RunFrame();
         }
@@ -482,16 +507,23 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     EXPECT_EQ(TheGame().GetTutorial(), nullptr);
     EXPECT_EQ(floorsSeen, 2);
     EXPECT_TRUE(playedShop);
-    for (const std::string_view key : StepKeys(hands))
+    for (const std::string_view key : StepKeys(hands)) {
+        if ((key == Tutorial::DamageKey && !damaged) ||
+            (key == Tutorial::PromotionKey && !promoted))
+            continue;
         EXPECT_NE(std::find(seen.begin(), seen.end(), goodies::GetPhrase(key)), seen.end())
             << key << " never showed in the panel";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hands, TutorialPlayTest,
-                         ::testing::Values(Case{Hands::Mouse, "English", "English"}),
+                         ::testing::Values(Case{Hands::Mouse, "English", "English"},
+                                           Case{Hands::Gamepad, "English", "English"},
+                                           Case{Hands::Mouse, "日本語", "Japanese"}),
                          [](const auto& info) {
                              return std::string(info.param.hands == Hands::Mouse ? "Mouse"
-                                                                                 : "Gamepad");
+                                                                                 : "Gamepad") +
+                                    info.param.name;
                          });
 
 }  // namespace
