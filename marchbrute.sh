@@ -13,6 +13,7 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
+  desktop-file-utils appstream
 )
 
 # Only the fuzz targets need clang and its fuzzing runtime.

@@ -41,10 +41,14 @@ if(MARCHBRUTE_NODE AND EXISTS ${MARCHBRUTE_ICON_SET})
       ${CMAKE_SOURCE_DIR}/tools/icons/icons.json ${MARCHBRUTE_ICON_SET}
       ${CMAKE_BINARY_DIR}/assets/sprites/icons
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/icons/extract-icons.mjs ${CMAKE_SOURCE_DIR}/tools/icons/icons.json
-      ${MARCHBRUTE_ICON_SET}
+      ${CMAKE_SOURCE_DIR}/tools/icons/pictures.json ${MARCHBRUTE_ICON_SET}
     COMMENT "Extracting icons")
+elseif(MARCHBRUTE_WITHOUT_ICONS)
+  message(WARNING "Building without the icon set: the game will have no icons")
 else()
-  message(WARNING "Node.js or the npm icon set is missing (run npm ci): the game will have no icons")
+  message(FATAL_ERROR "Node.js or the npm icon set is missing. Run `npm ci` in ${CMAKE_SOURCE_DIR}"
+    " (./marchbrute.sh setup does it), or configure with -DMARCHBRUTE_WITHOUT_ICONS=ON to build"
+    " a game without icons.")
 endif()
 add_custom_target(marchbrute_icons DEPENDS ${MARCHBRUTE_ICON_OUTPUTS})
 

@@ -64,10 +64,11 @@ std::unique_ptr<engine::Application> OpenApplication(bool accelerated) {
 class RunMenuScreens final : public SceneScreens {
   public:
     explicit RunMenuScreens(SceneParts& parts)
-        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
+        : menus_(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
+          views_(parts.views) {}
     void AfterLoad() override {
         menus_.AfterLoad();
-        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
+        menus_.BindViews(views_);
     }
     // The main menu goes away, as the last menu does when its start control is pressed.
     void HideMainMenu() { menus_.GetMainMenu().Hide(true); }

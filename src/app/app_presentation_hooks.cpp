@@ -14,9 +14,13 @@
 
 namespace marchbrute {
 
-void AppPresentationHooks::BindSound(Game& /*game*/) {}
+void AppPresentationHooks::BindSound(Game& game) {
+    scene_.Sound().Bind(game);
+}
 
-void AppPresentationHooks::BindSound(core::Player& /*player*/) {}
+void AppPresentationHooks::BindSound(core::Player& player) {
+    scene_.Sound().Bind(player);
+}
 
 void AppPresentationHooks::BindViews(Game& game) {
     if (presentation::Views* views = scene_.CurrentViews()) {

@@ -13,7 +13,7 @@ class GameScene;
 // The run flow's presentation hooks with the real views: the views hub is bound to each new
 // run, the restart's blank overlay is a real fade of the scene's curtain, gathered loot reaches
 // the hero through the loot bar's flight and enemy attacks through the unit views' effects.
-// The sound director is not part of the game yet, so binding the sound does nothing.
+// The sound director (the scene's) is bound to every game and every new hero.
 class AppPresentationHooks final : public PresentationHooks {
   public:
     AppPresentationHooks(engine::Application& app, GameScene& scene) : app_(app), scene_(scene) {}

@@ -45,8 +45,10 @@ GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks
     files_ = engine::OpenDataFolder();
     languagePreference_ = std::make_unique<StoredLanguagePreference>(*preferences_);
 
-    // The content is checked against the English phrases, so the base table goes in first.
-    MakeLanguageLoader(assets, *languagePreference_).SetupFromAssets();
+    // The content is checked against the English phrases, so the base table goes in first; the
+    // chosen language comes with the first scene load.
+    languages_.emplace(MakeLanguageLoader(assets, *languagePreference_));
+    languages_->InstallEnglish();
     try {
         const auto& localization = goodies::Localization::Instance();
         content_.emplace(LoadGameContent(assets / "data", [&localization](std::string_view key) {
@@ -87,6 +89,7 @@ GameScene::~GameScene() {
     if (host_ != nullptr && host_->HasGame())
         host_->CurrentGame().InvokeQuitting();
     // The game first, with every sequence it runs; then what showed it.
+    sound_.Unbind();
     host_.reset();
     DestroyScreen();
     inputMethod_.reset();
@@ -128,7 +131,7 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
     DestroyScreen();
 
     // The language is a load step of its own; the fonts follow it for CJK glyph forms.
-    MakeLanguageLoader(app_.AssetsPath(), *languagePreference_).Load(systemLanguage_);
+    languages_->Load(systemLanguage_);
     app_.GetResources().Fonts().SetLanguage(goodies::Localization::Instance().CurrentLanguage());
 
     GameServices services{.clock = app_.Clock(),
@@ -139,7 +142,8 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
                           .display = &display_,
                           .scene = &host,
                           .input = inputFactory_.get(),
-                          .inputMethod = inputMethod_.get()};
+                          .inputMethod = inputMethod_.get(),
+                          .languages = &languages_->Languages()};
     auto game = std::make_unique<Game>(content_->data, services);
 
     screen_ = canvas_->Root().AddChild<engine::ui::Node>("Scene");
@@ -157,7 +161,7 @@ void GameScene::AfterLoad() {
     Game& game = host_->CurrentGame();
     auto* layer = screen_->AddChild<engine::ui::Node>("Screens");
     layer->Stretch();
-    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), Actions()};
+    SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), Actions(), display_};
     for (const ScreenFactory& factory : screenFactories_)
         if (auto screens = factory(parts))
             screens_.push_back(std::move(screens));
@@ -169,6 +173,8 @@ void GameScene::AfterLoad() {
 }
 
 void GameScene::DestroyScreen() {
+    // The game goes right after its screen; the music plays on through the reload.
+    sound_.Unbind();
     // Tweens point into the views; they go first.
     engine::Tweens::Global().KillAll();
     screens_.clear();

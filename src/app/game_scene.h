@@ -12,6 +12,7 @@
 #include "game/data/game_content.h"
 #include "game/language_loader.h"
 #include "goodies/event.h"
+#include "presentation/game_sound.h"
 
 namespace marchbrute::engine {
 class Application;
@@ -44,6 +45,8 @@ struct SceneParts {
     engine::ui::Node& layer;
     engine::SpriteLibrary& sprites;
     engine::InputActionAsset* actions;
+    // The display the display settings change.
+    engine::DisplayAdapter& display;
 };
 
 // Screens built with every game, over the game screen. The scene destroys them with their game.
@@ -91,6 +94,8 @@ class GameScene {
     engine::InputActionAsset* Actions() const;
     presentation::TransitionView* Curtain() const { return curtain_; }
     SceneHost& Host() { return *host_; }
+    // The sound director, kept for the app's whole life and bound to every game.
+    presentation::GameSound& Sound() { return sound_; }
     Game* CurrentGame() const;
 
   private:
@@ -107,8 +112,11 @@ class GameScene {
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<FileSystem> files_;
     std::unique_ptr<StoredLanguagePreference> languagePreference_;
+    // Reads the phrase tables once; loads the chosen language once per scene load.
+    std::optional<LanguageLoader> languages_;
     engine::EnvironmentSystemLanguage systemLanguage_;
     engine::DisplayAdapter display_;
+    presentation::GameSound sound_;
     AppPresentationHooks hooks_;
     std::unique_ptr<InputActionsFactory> inputFactory_;
     std::unique_ptr<InputMethodSource> inputMethod_;

@@ -1,8 +1,8 @@
-// The game's entry point: the game scene, with the run menus around the game screen. Developer
-// switches: --gallery shows the platform layer's gallery instead; --capture FILE saves the
-// screen as a PNG after a second and quits; --software skips the accelerated renderer;
-// --size WxH sets the window size; --screenshots DIR [--resolutions WxH,WxH...] captures every
-// screen in every language and quits (see screenshot_maker.h).
+// The game's entry point: the game scene, with the run menus around the game screen. --help and
+// --version print and quit. Developer switches: --gallery shows the platform layer's gallery
+// instead; --capture FILE saves the screen as a PNG after a second and quits; --software skips
+// the accelerated renderer; --size WxH sets the window size; --screenshots DIR [--resolutions
+// WxH,WxH...] captures every screen in every language and quits (see screenshot_maker.h).
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,9 +16,46 @@
 #include "app/screenshot_maker.h"
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
+#include "engine/log_file.h"
 #include "goodies/log.h"
 
+namespace {
+
+void PrintUsage(std::FILE* to, const char* program) {
+    std::fprintf(to,
+                 "Usage: %s [OPTION]...\n"
+                 "A turn-based tactics roguelike on a 5 by 5 board.\n"
+                 "\n"
+                 "  --help                      show this help and exit\n"
+                 "  --version                   show the version and exit\n"
+                 "  --size WxH                  open the window at this size\n"
+                 "  --software                  draw without the accelerated renderer\n"
+                 "\n"
+                 "Developer options:\n"
+                 "  --gallery                   show the widget gallery instead of the game\n"
+                 "  --capture FILE              save the screen as a PNG after a second and quit\n"
+                 "  --screenshots DIR           capture every screen in every language and quit\n"
+                 "  --resolutions WxH,WxH...    the resolutions for --screenshots\n"
+                 "\n"
+                 "Saved runs and progress: $XDG_DATA_HOME/marchbrute (~/.local/share/marchbrute)\n"
+                 "Preferences: $XDG_CONFIG_HOME/marchbrute (~/.config/marchbrute)\n"
+                 "Logs: $XDG_STATE_HOME/marchbrute (~/.local/state/marchbrute)\n",
+                 program);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            PrintUsage(stdout, argv[0]);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("marchbrute %s\n", marchbrute::engine::Application::Version());
+            return 0;
+        }
+    }
     bool gallery = false;
     std::string capture;
     marchbrute::engine::ApplicationOptions options;
@@ -39,10 +76,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--resolutions" && i + 1 < argc) {
             resolutions = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: %s [--gallery] [--capture FILE] [--software] [--size WxH]\n"
-                         "       %s --screenshots DIR [--resolutions WxH,WxH...] [--software]\n",
-                         argv[0], argv[0]);
+            std::fprintf(stderr, "%s: unknown option %s\n", argv[0], arg.c_str());
+            PrintUsage(stderr, argv[0]);
             return 2;
         }
     }
@@ -64,6 +99,10 @@ int main(int argc, char** argv) {
         return marchbrute::MakeScreenshots(*screenshots);
     }
 
+    // Beside standard error, so that a player can attach the log to a bug report.
+    if (const auto log = marchbrute::engine::LogFile::Open())
+        goodies::Log::Info("[Main] Marchbrute {} logs to {}",
+                           marchbrute::engine::Application::Version(), log->string());
     marchbrute::engine::Application app(options);
     if (!app.IsOpen())
         return 1;

@@ -1,22 +1,21 @@
 #pragma once
 
 #include "app/game_scene.h"
-#include "menus/game_over_screen.h"
 #include "menus/run_menus.h"
-#include "presentation/bouncy_button.h"
 #include "presentation/views.h"
 
 namespace marchbrute {
 
-// The run menus as screens of the scene: built with every game, over its game screen, with the
-// game-over screen's back control handed to the views.
+// The run menus as screens of the scene: built with every game, over its game screen, with what
+// the views reach of them (the in-run menu, the game-over screen's back control) handed over.
 class RunMenuScreens final : public SceneScreens {
   public:
     explicit RunMenuScreens(SceneParts& parts)
-        : menus_(parts.game, parts.layer, parts.sprites, parts.actions), views_(parts.views) {}
+        : menus_(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
+          views_(parts.views) {}
     void AfterLoad() override {
         menus_.AfterLoad();
-        views_.gameOverBackButton = menus_.GetGameOverScreen().BoardBackButton();
+        menus_.BindViews(views_);
     }
     menus::RunMenus& Menus() { return menus_; }
 

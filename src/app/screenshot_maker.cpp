@@ -26,16 +26,6 @@ std::string PathText(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// The shipped languages as the settings screen lists them.
-std::vector<std::string> ShippedLanguages(const std::filesystem::path& assets) {
-    std::vector<std::string> names;
-    for (auto& asset : LanguageLoader::ReadLanguageAssets(LanguageLoader::TextFolder(assets)))
-        names.push_back(std::move(asset.name));
-    LanguageLoader::SortByCollation(names, {});
-    names.insert(names.begin(), std::string(LanguageLoader::english));
-    return names;
-}
-
 // Points the data and preference folders at a new, empty profile.
 bool UseFreshProfile(const std::filesystem::path& profile) {
     std::error_code error;
@@ -48,42 +38,21 @@ bool UseFreshProfile(const std::filesystem::path& profile) {
     return true;
 }
 
-// One language at one resolution: a new window and scene, the tour, a picture per screen.
-// Returns the number of screens that could not be reached, or -1 when the game did not start.
+// One language at one resolution: the tour, a picture per screen. Returns the number of
+// screens that could not be reached, or -1 when the game did not start.
 int CaptureLanguage(const ScreenshotOptions& options, const ScreenshotResolution& resolution,
                     const std::string& language, const std::filesystem::path& profile) {
-    if (!UseFreshProfile(profile)) {
-        std::fprintf(stderr, "Can't make a profile folder in %s\n", PathText(profile).c_str());
-        return -1;
-    }
-    {
-        auto preferences = engine::OpenPreferenceStore();
-        preferences->SetString("Language", language);
-        preferences->Save();
-    }
     engine::ApplicationOptions appOptions;
     appOptions.width = resolution.width;
     appOptions.height = resolution.height;
     appOptions.forceSoftware = options.forceSoftware;
-    engine::Application app(appOptions);
-    if (!app.IsOpen())
-        return -1;
-    // The floor start and the animations take seconds of game time; nobody watches them here.
-    app.Clock().SetTimeScale(4);
-    auto scene = std::make_unique<GameScene>(app);
-    if (!scene->IsReady()) {
-        std::fprintf(stderr, "The game data can't be loaded:\n%s\n", scene->LoadError().c_str());
+    TourSession session(profile, language, appOptions);
+    if (!session.Error().empty()) {
+        std::fprintf(stderr, "%s\n", session.Error().c_str());
         return -1;
     }
-    RunMenuScreens* screens = nullptr;
-    scene->AddScreens([&screens](SceneParts& parts) {
-        auto built = std::make_unique<RunMenuScreens>(parts);
-        screens = built.get();
-        return built;
-    });
-    scene->Start();
-
-    ScreenTour tour(app, *scene, [&screens] { return screens ? &screens->Menus() : nullptr; });
+    engine::Application& app = session.App();
+    ScreenTour& tour = session.Tour();
     const std::string stem = language + "-" + std::to_string(resolution.width) + "x" +
                              std::to_string(resolution.height) + "-";
     int unreachable = 0;
@@ -107,12 +76,59 @@ int CaptureLanguage(const ScreenshotOptions& options, const ScreenshotResolution
             ++unreachable;
         }
     }
-    // The screens hold textures of the application's renderer: they go first.
-    scene.reset();
     return unreachable;
 }
 
 }  // namespace
+
+TourSession::TourSession(const std::filesystem::path& profile, const std::string& language,
+                         const engine::ApplicationOptions& options) {
+    if (!UseFreshProfile(profile)) {
+        error_ = "Can't make a profile folder in " + PathText(profile);
+        return;
+    }
+    {
+        auto preferences = engine::OpenPreferenceStore();
+        preferences->SetString("Language", language);
+        preferences->Save();
+    }
+    app_ = std::make_unique<engine::Application>(options);
+    if (!app_->IsOpen()) {
+        error_ = std::string("The window can't be opened: ") + SDL_GetError();
+        return;
+    }
+    // The floor start and the animations take seconds of game time; nobody watches them here.
+    app_->Clock().SetTimeScale(4);
+    scene_ = std::make_unique<GameScene>(*app_);
+    if (!scene_->IsReady()) {
+        error_ = "The game data can't be loaded:\n" + scene_->LoadError();
+        return;
+    }
+    scene_->AddScreens([this](SceneParts& parts) {
+        auto built = std::make_unique<RunMenuScreens>(parts);
+        screens_ = built.get();
+        return built;
+    });
+    scene_->Start();
+    tour_ = std::make_unique<ScreenTour>(
+        *app_, *scene_, [this] { return screens_ != nullptr ? &screens_->Menus() : nullptr; });
+}
+
+TourSession::~TourSession() {
+    tour_.reset();
+    // The screens hold textures of the application's renderer: they go first.
+    scene_.reset();
+    app_.reset();
+}
+
+std::vector<std::string> ShippedLanguages(const std::filesystem::path& assets) {
+    std::vector<std::string> names;
+    for (auto& asset : LanguageLoader::ReadLanguageAssets(LanguageLoader::TextFolder(assets)))
+        names.push_back(std::move(asset.name));
+    LanguageLoader::SortByCollation(names, {});
+    names.insert(names.begin(), std::string(LanguageLoader::english));
+    return names;
+}
 
 std::optional<std::vector<ScreenshotResolution>> ParseResolutions(std::string_view list) {
     std::vector<ScreenshotResolution> resolutions;

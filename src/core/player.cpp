@@ -330,6 +330,33 @@ bool Player::PossibleMovesExist() const {
     });
 }
 
+std::vector<Tile*> Player::CardTargets(const Card& card) const {
+    std::vector<Tile*> targets;
+    const Tile* tile = GetTile();
+    if (tile == nullptr)
+        return targets;
+    Board& board = game.GetBoard();
+    for (const goodies::Vector2Int position :
+         card.GetPiece().PossibleMoves(board, tile->Position())) {
+        // A square two moves reach counts once.
+        Tile* target = &board[position];
+        if (std::find(targets.begin(), targets.end(), target) == targets.end())
+            targets.push_back(target);
+    }
+    return targets;
+}
+
+std::vector<Tile*> Player::PlayableSquares(const Card& card) const {
+    std::vector<Tile*> squares = CardTargets(card);
+    std::erase_if(squares, [](const Tile* square) { return square->IsTutorialLocked; });
+    return squares;
+}
+
+bool Player::CanPlayOn(const Card& card, const Tile& tile) const {
+    const auto squares = PlayableSquares(card);
+    return std::find(squares.begin(), squares.end(), &tile) != squares.end();
+}
+
 void Player::CheckForPossibleMoves() {
     if (PossibleMovesExist()) {
         GotUnstuck.Raise();

@@ -80,8 +80,16 @@ class Player final : public Unit {
     bool PossibleMovesExist() const;
     void CheckForPossibleMoves();
 
-    // Playing a card on a square its piece offers (the hand view has checked that; neither is
-    // tested here). In a fight the hero attacks or moves; in a shopping phase it walks.
+    // The squares the card's piece reaches from the hero's square, each once, in the piece's
+    // move order; none while the hero stands nowhere. The views mark them all.
+    std::vector<Tile*> CardTargets(const Card& card) const;
+    // The card's targets the player may play it on now: those the tutorial does not lock.
+    std::vector<Tile*> PlayableSquares(const Card& card) const;
+    bool CanPlayOn(const Card& card, const Tile& tile) const;
+
+    // Playing a card on one of its playable squares (the hand view has checked that with
+    // CanPlayOn; it is not tested here). In a fight the hero attacks or moves; in a shopping phase
+    // it walks.
     void PlayCard(Card& card, Tile& targetTile);
     void PlayFightingMove(Card& card, Tile& targetTile);
     void PlayShopMove(Card& card, Tile& targetTile);

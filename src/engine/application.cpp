@@ -43,6 +43,19 @@ const char* ScreenModeName(ScreenMode mode) {
     return "Windowed";
 }
 
+std::filesystem::path Application::FindAssets(const std::filesystem::path& executableFolder) {
+    // Beside the executable in a build tree; in share/marchbrute of an installed tree, found
+    // from the executable's own folder so that a moved installation still finds its data.
+    const std::filesystem::path candidates[] = {
+        executableFolder / "assets", executableFolder / ".." / "share" / "marchbrute" / "assets"};
+    for (const auto& candidate : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(candidate / "data", ec))
+            return candidate.lexically_normal();
+    }
+    return candidates[0];
+}
+
 Application* Application::Current() {
     return current;
 }
@@ -80,7 +93,7 @@ Application::Application(ApplicationOptions options) {
     }
     if (options.assets.empty()) {
         char* base = SDL_GetBasePath();
-        assets_ = std::filesystem::path(base ? base : "./") / "assets";
+        assets_ = FindAssets(std::filesystem::path(base ? base : "./"));
         SDL_free(base);
     } else {
         assets_ = options.assets;

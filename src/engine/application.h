@@ -73,6 +73,9 @@ class Application {
     // The live application, if one exists (the display settings and the capture tool reach it).
     static Application* Current();
     static const char* Version();
+    // The assets folder for an executable in this folder: "assets" beside it (a build tree) or
+    // "../share/marchbrute/assets" (an installed tree, wherever it was moved).
+    static std::filesystem::path FindAssets(const std::filesystem::path& executableFolder);
 
     bool IsOpen() const { return renderer_ != nullptr; }
     SDL_Window* Window() const { return window_; }

@@ -181,6 +181,20 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
     return result;
 }
 
+const Sprite* SpriteLibrary::AddGenerated(std::string_view name, std::string svgText) {
+    if (const auto it = sprites_.find(name); it != sprites_.end())
+        return it->second.get();
+    auto sprite = std::make_unique<Sprite>();
+    sprite->name = std::string(name);
+    sprite->isSvg = true;
+    sprite->svgText = std::move(svgText);
+    if (!ReadSvgSize(sprite->svgText, sprite->nativeSize))
+        goodies::Log::Warning("[SpriteLibrary.AddGenerated] {} has no size; using 100 x 100", name);
+    const Sprite* result = sprite.get();
+    sprites_.emplace(std::string(name), std::move(sprite));
+    return result;
+}
+
 const SpriteAtlas* SpriteLibrary::Atlas(std::string_view name) const {
     const auto it = atlases_.find(name);
     return it == atlases_.end() ? nullptr : it->second.get();

@@ -50,6 +50,10 @@ class SpriteLibrary {
     ~SpriteLibrary();
 
     const Sprite* Find(std::string_view name);
+    // Keeps an SVG made by the game itself (a diagram drawn from data) under `name`, so it is
+    // found, rasterised and cached like the sprites on disk. The first text given for a name
+    // stays: generated pictures are immutable like the others.
+    const Sprite* AddGenerated(std::string_view name, std::string svgText);
     const SpriteAtlas* Atlas(std::string_view name) const;
     const std::filesystem::path& Folder() const { return folder_; }
 

@@ -408,6 +408,12 @@ goodies::Sequence Game::RestartSequence() {
     isRestarting = false;
 }
 
+const std::vector<std::string>& Game::Languages() const {
+    static const std::vector<std::string> englishOnly{"English"};
+    return services_.languages != nullptr && !services_.languages->empty() ? *services_.languages
+                                                                           : englishOnly;
+}
+
 void Game::ResetKeys() {
     settings_.ResetKeys();
 }

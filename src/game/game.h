@@ -10,7 +10,6 @@
 
 #include "core/game_context.h"
 #include "game/progress_save_data.h"
-#include "game/run_save_data.h"
 #include "game/save_manager.h"
 #include "game/settings.h"
 #include "platform/input_actions.h"
@@ -50,6 +49,9 @@ struct GameServices {
     SceneLoader* scene = nullptr;
     InputActionsFactory* input = nullptr;
     InputMethodSource* inputMethod = nullptr;
+    // The languages the player can choose, "English" first (the language loader's list); none
+    // means English alone.
+    const std::vector<std::string>* languages = nullptr;
 };
 
 // The hub of the rules and the run flow. One game lives per scene load: it loads the save
@@ -130,6 +132,22 @@ class Game final : public core::GameContext {
     // The dungeons the dungeon selection offers: the tutorial only to the default character at
     // chain 0.
     std::vector<const core::Dungeon*> GetAvailableDungeons() const;
+
+    // The run set-up as the menus choose it. Each checks the choice, takes it and remembers it
+    // in the preferences; a choice the player may not make is refused (false) and changes
+    // nothing. Any known character may be chosen, locked or not: the screen shows a locked one
+    // with its lock, and it cannot start a run.
+    bool ChooseCharacter(std::string_view characterId);
+    // A chain from 0 up to MaxChainAvailable().
+    bool ChooseChain(int chain);
+    // One of GetAvailableDungeons().
+    bool ChooseDungeon(std::string_view dungeonId);
+    // When the chosen chain or dungeon is not available (another character was chosen), falls
+    // back to the highest available chain or the first available dungeon. The preference keeps
+    // the player's own choice for when it is available again.
+    void KeepChainAvailable();
+    void KeepDungeonAvailable();
+
     void ProgressRunVictory();
     void BeatDungeon(const core::PlayerType& character, int chainLevel,
                      const core::Dungeon& dungeon);
@@ -157,6 +175,8 @@ class Game final : public core::GameContext {
     GameRestarter& Restarter() { return services_.restarter; }
     const std::vector<const core::PlayerType*>& PlayerTypes() const { return data_.playerTypes; }
     const std::vector<const core::Dungeon*>& Dungeons() const { return data_.dungeons; }
+    // The languages the settings offer, "English" first.
+    const std::vector<std::string>& Languages() const;
 
     // The run file as it was when the scene loaded; none without a usable one.
     std::optional<RunSaveData> RunData;

@@ -124,6 +124,47 @@ std::vector<const core::Dungeon*> Game::GetAvailableDungeons() const {
 
 // --- Updates -----------------------------------------------------------------------------
 
+bool Game::ChooseCharacter(std::string_view characterId) {
+    const core::PlayerType* character = FindPlayerType(characterId);
+    if (character == nullptr)
+        return false;
+    PlayerTypeId = character->Id();
+    settings_.SetSelectedCharacter(PlayerTypeId);
+    return true;
+}
+
+bool Game::ChooseChain(int chain) {
+    if (chain < 0 || !IsChainAvailable(chain))
+        return false;
+    ChainLevel = chain;
+    settings_.SetSelectedChain(chain);
+    return true;
+}
+
+bool Game::ChooseDungeon(std::string_view dungeonId) {
+    const auto available = GetAvailableDungeons();
+    const auto it =
+        std::find_if(available.begin(), available.end(),
+                     [&](const core::Dungeon* dungeon) { return dungeon->Id() == dungeonId; });
+    if (it == available.end())
+        return false;
+    DungeonId = (*it)->Id();
+    settings_.SetSelectedDungeon(DungeonId);
+    return true;
+}
+
+void Game::KeepChainAvailable() {
+    if (!IsChainAvailable(ChainLevel))
+        ChainLevel = MaxChainAvailable();
+}
+
+void Game::KeepDungeonAvailable() {
+    const auto available = GetAvailableDungeons();
+    if (!available.empty() &&
+        std::find(available.begin(), available.end(), GetDungeon()) == available.end())
+        DungeonId = available.front()->Id();
+}
+
 void Game::ProgressRunVictory() {
     const core::Player* player = GetPlayer();
     const core::Dungeon* dungeon = GetDungeon();

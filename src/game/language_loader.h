@@ -84,6 +84,9 @@ class LanguageLoader {
     // becomes the preferred language; then SetupFromAssets.
     void Load(const SystemLanguage& system);
     void SetupFromAssets();
+    // Only the English base table, as the current language (what the authored data is checked
+    // against before the first scene loads the chosen language).
+    void InstallEnglish();
 
     // "English" first, then the authored languages in the collation order.
     const std::vector<std::string>& Languages() const { return availableLanguages; }
@@ -95,8 +98,6 @@ class LanguageLoader {
     static void SortByCollation(std::vector<std::string>& names, const std::string& locale);
 
   private:
-    void InstallEnglish();
-
     goodies::Localization& localization_;
     LanguagePreference& preference_;
     std::string englishTable_;

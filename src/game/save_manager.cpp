@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "game/game.h"
+#include "game/run_save_data.h"
 #include "goodies/log.h"
 #include "platform/file_system.h"
 
@@ -17,15 +18,21 @@ SaveManager::SaveManager(Game& game, FileSystem& files)
       progressPath_(files.PathOf(ProgressFileName)) {}
 
 void SaveManager::SaveRun(core::GameState gameState) {
-    SaveData(ToJson(game_.ToRunSaveData(gameState)), RunFileName);
+    SaveData(game_.ToRunSaveData(gameState), RunFileName);
 }
 
 void SaveManager::SaveProgress() {
-    SaveData(ToJson(game_.ProgressData), ProgressFileName);
+    SaveData(game_.ProgressData, ProgressFileName);
 }
 
-std::string SaveManager::SaveData(const nlohmann::ordered_json& record, std::string_view name) {
-    std::string text = record.dump();
+std::string SaveManager::SaveData(const RunSaveData& record, std::string_view name) {
+    std::string text = ToJson(record).dump();
+    SaveTextFile(name, text);
+    return text;
+}
+
+std::string SaveManager::SaveData(const ProgressSaveData& record, std::string_view name) {
+    std::string text = ToJson(record).dump();
     SaveTextFile(name, text);
     return text;
 }

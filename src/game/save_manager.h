@@ -5,12 +5,15 @@
 #include <string_view>
 
 #include "core/game_context.h"
-#include "game/run_save_data.h"
+#include "core/run_save_data.h"
+#include "game/progress_save_data.h"
 
 namespace marchbrute {
 
 class FileSystem;
 class Game;
+
+using core::RunSaveData;
 
 // Reads and writes the two files of the persistent data folder: "run.json", the run in
 // progress, and "progress.json", the progress between runs. Both are compact JSON written
@@ -29,7 +32,8 @@ class SaveManager {
     // Writes the game's progress record.
     void SaveProgress();
     // Writes a record's JSON to the named file and returns the text.
-    std::string SaveData(const nlohmann::ordered_json& record, std::string_view name);
+    std::string SaveData(const RunSaveData& record, std::string_view name);
+    std::string SaveData(const ProgressSaveData& record, std::string_view name);
     bool TryLoadRun(std::optional<RunSaveData>& record);
     bool TryLoadProgress(std::optional<ProgressSaveData>& record);
     // The file's text, or empty when it does not exist.

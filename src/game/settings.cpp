@@ -22,6 +22,7 @@ constexpr std::string_view SelectedDungeonKey = "SelectedDungeon";
 constexpr std::string_view SelectedCharacterKey = "SelectedCharacter";
 constexpr std::string_view ShowSquareNotationKey = "ShowSquareNotation";
 constexpr std::string_view ShowGamepadHintsKey = "ShowGamepadHints";
+constexpr std::string_view HighContrastKey = "HighContrast";
 
 // The nearest integer, an exact half going to the even neighbour (75 Hz halved gives 38).
 // Written out rather than left to the floating-point environment's rounding mode.
@@ -155,6 +156,14 @@ bool Settings::ShowGamepadHints() const {
 void Settings::SetShowGamepadHints(bool show) {
     store_.SetInt(ShowGamepadHintsKey, show ? 1 : 0);
     ShowGamepadHintsChanged.Raise(show);
+}
+
+bool Settings::HighContrast() const {
+    return store_.GetInt(HighContrastKey, 0) == 1;
+}
+void Settings::SetHighContrast(bool on) {
+    store_.SetInt(HighContrastKey, on ? 1 : 0);
+    HighContrastChanged.Raise(on);
 }
 
 std::vector<Resolution> Settings::AvailableResolutions() const {

@@ -68,6 +68,11 @@ class Settings {
     bool ShowGamepadHints() const;
     // Writes the key and raises `ShowGamepadHintsChanged`, also when the value is unchanged.
     void SetShowGamepadHints(bool show);
+    // The high-contrast palette of the board: stronger squares and threat marks in a scheme
+    // that reads without telling red from green. Off unless a 1 is stored.
+    bool HighContrast() const;
+    // Writes the key and raises `HighContrastChanged`, also when the value is unchanged.
+    void SetHighContrast(bool on);
 
     // The display's resolutions as the display settings offer them: landscape sizes only, one
     // per size (the last the platform lists, which has the highest refresh rate), in the order
@@ -91,6 +96,8 @@ class Settings {
     goodies::Event<RebindableAction&, const std::string&> KeyBindingChanged;
     // The new value, whenever `ShowGamepadHints` is written.
     goodies::Event<bool> ShowGamepadHintsChanged;
+    // The new value, whenever `HighContrast` is written.
+    goodies::Event<bool> HighContrastChanged;
 
   private:
     PreferenceStore& store_;

@@ -6,6 +6,7 @@
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
 #include "engine/input/input_action_map.h"
+#include "engine/input/input_control.h"
 #include "engine/input/rebinding_operation.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
@@ -72,12 +73,7 @@ KeyBinder::~KeyBinder() {
 }
 
 const std::map<std::string, std::string, std::less<>>& KeyBinder::KeyNames() {
-    static const std::map<std::string, std::string, std::less<>> names{{"backquote", "`"},
-                                                                       {"leftArrow", "\u2190"},
-                                                                       {"upArrow", "\u2191"},
-                                                                       {"rightArrow", "\u2192"},
-                                                                       {"downArrow", "\u2193"}};
-    return names;
+    return engine::KeyDisplayNames();
 }
 
 void KeyBinder::Start() {
@@ -100,19 +96,7 @@ RebindableAction* KeyBinder::FindAction() const {
 }
 
 std::string KeyBinder::KeyLabel(std::string_view fullControlName) {
-    const auto slash = fullControlName.rfind('/');
-    std::string name(slash == std::string_view::npos ? fullControlName
-                                                     : fullControlName.substr(slash + 1));
-    const auto& names = KeyNames();
-    if (const auto it =
-            std::find_if(names.begin(), names.end(),
-                         [&](const auto& entry) { return SameIgnoringCase(entry.first, name); });
-        it != names.end()) {
-        name = it->second;
-    }
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return "[ " + name + " ]";
+    return "[ " + engine::KeyDisplayName(fullControlName) + " ]";
 }
 
 void KeyBinder::UpdateKeyNameText(const RebindableAction& action,

@@ -15,9 +15,11 @@
 #include "engine/ui/theme.h"
 #include "game/game.h"
 #include "goodies/localization.h"
+#include "menus/cross_fade.h"
 #include "menus/dungeon_select.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
+#include "presentation/effects/chain_fx.h"
 
 namespace marchbrute::menus {
 
@@ -57,6 +59,10 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
     auto* glow = stage->AddChild<Image>("Glow", sprites.Find("ui/glow"));
     glow->Place({0.5f, 0.5f}, {0, 0}, {620, 460});
     glow->SetColor(Theme::Gold.WithAlpha(0.22f));
+    previousPicture = stage->AddChild<Image>("PreviousPicture");
+    previousPicture->Place({0.5f, 0.5f}, {0, 0}, {pictureSize, pictureSize});
+    previousPicture->SetPreserveAspect(true);
+    previousPicture->SetActive(false);
     picture = stage->AddChild<Image>("Picture");
     picture->Place({0.5f, 0.5f}, {0, 0}, {pictureSize, pictureSize});
     picture->SetPreserveAspect(true);
@@ -80,25 +86,33 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
     }
 
     // The chain chooser.
-    auto* chains = AddChild<engine::ui::Node>("Chains");
-    chains->Place({0.5f, 0.5f}, {-440, -270}, {700, 220});
-    auto* chainPrevious = Arrow(*chains, sprites, false, {-230, 60}, 64);
-    auto* chainNext = Arrow(*chains, sprites, true, {230, 60}, 64);
+    auto* chainRow = AddChild<engine::ui::Node>("Chains");
+    chainRow->Place({0.5f, 0.5f}, {-440, -270}, {700, 220});
+    auto* chainPrevious = Arrow(*chainRow, sprites, false, {-230, 60}, 64);
+    auto* chainNext = Arrow(*chainRow, sprites, true, {230, 60}, 64);
     Keep(chainPrevious->Clicked.Subscribe([this] { NextChain(false); }));
     Keep(chainNext->Clicked.Subscribe([this] { NextChain(true); }));
     chainName =
-        Theme::Text(*chains, "", 36, Theme::White, engine::text::TextAlign::Center, "ChainName");
+        Theme::Text(*chainRow, "", 36, Theme::White, engine::text::TextAlign::Center, "ChainName");
     chainName->Place({0.5f, 0.5f}, {0, 62}, {380, 56});
     chainName->SetWordWrap(false);
     chainName->SetVerticalAlignment(Label::VerticalAlign::Middle);
     for (int k = 1; k <= Game::MaxChainLevel; ++k) {
-        auto* pip = chains->AddChild<Image>("Chain", sprites.Find("icons/chain"));
-        pip->Place({0.5f, 0.5f}, {(static_cast<float>(k) - 5.5f) * 40, 12}, {34, 34});
-        pip->SetPreserveAspect(true);
-        chainPips.push_back(pip);
+        const engine::Vec2 at{(static_cast<float>(k) - 5.5f) * 40, 12};
+        auto* slot = chainRow->AddChild<Image>("ChainSlot", sprites.Find("icons/chain"));
+        slot->Place({0.5f, 0.5f}, at, {34, 34});
+        slot->SetPreserveAspect(true);
+        slot->SetColor(Theme::Light.WithAlpha(0.12f));
+        auto* chain = chainRow->AddChild<presentation::ChainFx>(sprites);
+        chain->Place({0.5f, 0.5f}, at, {38, 38});
+        chain->SetScale({0, 0});
+        // The right half hangs the other way.
+        if (k > Game::MaxChainLevel / 2)
+            chain->ReverseChain();
+        chains.push_back(chain);
     }
     chainInfo =
-        Theme::Text(*chains, "", 24, Theme::Light, engine::text::TextAlign::Center, "ChainInfo");
+        Theme::Text(*chainRow, "", 24, Theme::Light, engine::text::TextAlign::Center, "ChainInfo");
     chainInfo->Place({0.5f, 0}, {0, -30}, {640, 80});
 
     // The hero's texts on the right.
@@ -111,7 +125,7 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
                                       false, "button-back", "BackButton");
     back->Place({0, 0}, {90, 60}, {260, 72});
     back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { Exit(); }));
+    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
 
     lockedCharacterGroup = AddChild<engine::ui::CanvasGroup>("Unlocked");
     lockedCharacterGroup->Stretch();
@@ -152,6 +166,12 @@ void CharacterSelect::Show(bool isInstant) {
         presentation::PlayCue(character->SfxIntro);
 }
 
+void CharacterSelect::Hide(bool isInstant) {
+    for (presentation::ChainFx* chain : chains)
+        chain->Hide(isInstant, false);
+    MenuScreen::Hide(isInstant);
+}
+
 void CharacterSelect::NextCharacter(bool forward) {
     const auto& characters = game.PlayerTypes();
     if (characters.empty())
@@ -161,8 +181,7 @@ void CharacterSelect::NextCharacter(bool forward) {
     int index = it == characters.end() ? 0 : static_cast<int>(it - characters.begin());
     index = (index + (forward ? 1 : count - 1)) % count;
     const core::PlayerType* character = characters[static_cast<std::size_t>(index)];
-    game.PlayerTypeId = character->Id();
-    game.GetSettings().SetSelectedCharacter(character->Id());
+    game.ChooseCharacter(character->Id());
     UpdateChosenPlayer(false);
     presentation::PlayCue(character->SfxIntro);
 }
@@ -213,21 +232,21 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
             .Append(Strings::StyleEnd);
     }
     playerDescription->SetText(builder.ToString());
-    if (!game.IsChainAvailable(game.ChainLevel))
-        game.ChainLevel = game.MaxChainAvailable();
+    game.KeepChainAvailable();
     UpdateChosenChain(!isStartup);
 
-    picture->SetSprite(presentation::SpriteOr(sprites, character->ViewTemplate, "icons/hero"));
-    picture->SetColor(unlocked ? Theme::White : Theme::MidDark);
-    tweens.KillTweensOf(picture);
+    const engine::Sprite* heroSprite =
+        presentation::SpriteOr(sprites, character->ViewTemplate, "icons/hero");
+    const engine::Color heroColor = unlocked ? Theme::White : Theme::MidDark;
     if (isStartup) {
+        tweens.KillTweensOf(picture);
+        picture->SetSprite(heroSprite);
+        picture->SetColor(heroColor);
         picture->SetScale(1);
         return;
     }
-    FadeIn(picture);
-    picture->SetScale(characterTransitionScale);
-    tweens.Scale(picture, NodeTweens::Scale(picture), 1.0f, characterTransitionTime)
-        .SetEase(engine::Ease::OutBack);
+    CrossFade(*picture, *previousPicture, heroSprite, heroColor, characterTransitionScale,
+              characterTransitionTime);
     FadeIn(playerDescription);
 }
 
@@ -253,14 +272,16 @@ void CharacterSelect::UpdateChosenChain(bool playSound) {
                     conquered ? Theme::Gold : Theme::Mid.WithAlpha(0.25f), 0.1f);
     }
     const int conqueredChain = game.MaxChainConquered(*character);
-    for (std::size_t k = 1; k <= chainPips.size(); ++k) {
-        Image* pip = chainPips[k - 1];
-        const bool shown = static_cast<int>(k) <= game.ChainLevel;
-        const engine::Color color =
-            static_cast<int>(k) <= conqueredChain ? Theme::Gold : Theme::Light;
-        tweens.KillTweensOf(pip);
-        tweens.Tint(pip, NodeTweens::Tint(pip), color.WithAlpha(shown ? 1.0f : 0.15f),
-                    playSound ? 0.2f : 0.0f);
+    for (std::size_t k = 1; k <= chains.size(); ++k) {
+        presentation::ChainFx* chain = chains[k - 1];
+        if (static_cast<int>(k) <= game.ChainLevel)
+            chain->Show(false, playSound);
+        else
+            chain->Hide(false, playSound);
+        if (static_cast<int>(k) <= conqueredChain)
+            chain->ColorGold();
+        else
+            chain->ColorBase();
     }
     ShowChainDescription();
 }
@@ -285,9 +306,7 @@ void CharacterSelect::NextChain(bool forward) {
     const int next = game.ChainLevel + (forward ? 1 : -1);
     if (next < 0 || next > Game::MaxChainLevel)
         return;
-    if (game.MaxChainAvailable() >= next) {
-        game.ChainLevel = next;
-        game.GetSettings().SetSelectedChain(next);
+    if (game.ChooseChain(next)) {
         UpdateChosenChain(true);
         return;
     }

@@ -15,7 +15,8 @@ class Image;
 
 namespace marchbrute::presentation {
 class BouncyButton;
-}
+class ChainFx;
+}  // namespace marchbrute::presentation
 
 namespace marchbrute::menus {
 
@@ -35,6 +36,7 @@ class CharacterSelect : public MenuScreen {
 
     void AfterLoad(MenuScreen& mainMenu, DungeonSelect& dungeonSelect);
     void Show(bool isInstant) override;
+    void Hide(bool isInstant) override;
     void NextCharacter(bool forward);
     void NextChain(bool forward);
     void UpdateChosenPlayer(bool isStartup);
@@ -43,6 +45,7 @@ class CharacterSelect : public MenuScreen {
     bool IsStartShown() const;
     engine::ui::Label* ChainInfo() const { return chainInfo; }
     engine::ui::Label* Description() const { return playerDescription; }
+    const std::vector<presentation::ChainFx*>& Chains() const { return chains; }
 
   private:
     void ShowChainDescription();
@@ -50,10 +53,13 @@ class CharacterSelect : public MenuScreen {
     std::string DeckLine(const core::PlayerType& character) const;
 
     engine::ui::Image* picture = nullptr;
+    // The hero before the last change, fading out behind the new one.
+    engine::ui::Image* previousPicture = nullptr;
     engine::ui::Label* playerDescription = nullptr;
     engine::ui::Label* chainInfo = nullptr;
     engine::ui::Label* chainName = nullptr;
-    std::vector<engine::ui::Image*> chainPips;
+    // One ornament per chain level over a faint slot, so the whole range shows.
+    std::vector<presentation::ChainFx*> chains;
     std::vector<engine::ui::Image*> crowns;
     engine::ui::CanvasGroup* lockedCharacterGroup = nullptr;
     presentation::BouncyButton* nextButton = nullptr;

@@ -1,4 +1,5 @@
 #include "menus/dungeon_select.h"
+#include "menus/cross_fade.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include "engine/ui/theme.h"
 #include "game/game.h"
 #include "goodies/localization.h"
+#include "menus/dungeon_light_sequence.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
 
@@ -30,6 +32,23 @@ using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
 
 namespace {
+
+// The mood of each dungeon's light, by its picture: torchlight in the tutorial's stairwell and
+// the caves, a storm over the fortress, the abyss's breathing blight.
+enum class LightKind { None, Fire, Blight, Thunder };
+
+LightKind LightOf(const core::Dungeon& dungeon) {
+    static constexpr std::array<std::pair<std::string_view, LightKind>, 4> lights{{
+        {"dungeons/tutorial", LightKind::Fire},
+        {"dungeons/caves", LightKind::Fire},
+        {"dungeons/fortress", LightKind::Thunder},
+        {"dungeons/abyss", LightKind::Blight},
+    }};
+    for (const auto& [picture, kind] : lights)
+        if (dungeon.viewTemplate == picture)
+            return kind;
+    return LightKind::None;
+}
 
 // The icon that stands for a dungeon while it has no picture of its own.
 std::string Emblem(const core::Dungeon& dungeon) {
@@ -56,15 +75,33 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
     auto* stage = AddChild<engine::ui::Node>("Stage");
     stage->Place({0.5f, 0.5f}, {-440, 40}, {700, 520});
     auto* glow = stage->AddChild<Image>("Glow", sprites.Find("ui/glow"));
-    glow->Place({0.5f, 0.5f}, {0, 0}, {640, 500});
+    glow->Place({0.5f, 0.5f}, {0, 0}, {700, 560});
     glow->SetColor(Theme::Light.WithAlpha(0.16f));
+    previousPicture = stage->AddChild<Image>("PreviousPicture");
+    previousPicture->Place({0.5f, 0.5f}, {0, 0}, {496, 372});
+    previousPicture->SetPreserveAspect(true);
+    previousPicture->SetActive(false);
     picture = stage->AddChild<Image>("Picture");
-    picture->Place({0.5f, 0.5f}, {0, 0}, {340, 340});
+    picture->Place({0.5f, 0.5f}, {0, 0}, {496, 372});
     picture->SetPreserveAspect(true);
+    light = picture->AddChild<Image>("Light");
+    light->Stretch();
+    light->SetPreserveAspect(true);
+    light->SetActive(false);
+    auto* frame = picture->AddChild<Image>("Frame", sprites.Find("ui/frame"));
+    frame->SetType(Image::Type::Sliced);
+    frame->Stretch(-14, -14, -14, -14);
+    frame->SetColor(Theme::Mid);
+    frame->SetRaycastTarget(false);
+    lightSequences = {picture->AddChild<FireLightSequence>(light),
+                      picture->AddChild<BlightLightSequence>(light),
+                      picture->AddChild<ThunderLightSequence>(light)};
+    for (DungeonLightSequence* sequence : lightSequences)
+        sequence->SetActive(false);
     auto arrow = [&](bool forward) {
         auto* button = BouncyButton::Create(*stage, sprites, forward ? "\u203A" : "\u2039",
                                             {84, 84}, false, "", forward ? "Next" : "Previous");
-        button->Place({0.5f, 0.5f}, {forward ? 300.0f : -300.0f, 0}, {84, 84});
+        button->Place({0.5f, 0.5f}, {forward ? 306.0f : -306.0f, 0}, {84, 84});
         button->Caption()->SetFontSize(60);
         button->Caption()->Stretch(0, 0, 8, 0);
         Keep(button->Clicked.Subscribe([this, forward] { NextDungeon(forward); }));
@@ -97,7 +134,7 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
                                       false, "button-back", "BackButton");
     back->Place({0, 0}, {90, 60}, {260, 72});
     back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { Exit(); }));
+    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
     startButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
                                        {460, 84}, true, "button-play", "StartButton");
     startButton->Place({1, 0}, {-90, 56}, {460, 84});
@@ -112,10 +149,7 @@ void DungeonSelect::Show(bool isInstant) {
         goodies::Localization::Instance().SetToken("CHARACTER",
                                                    goodies::GetPhrase(character->Id()));
     availableDungeons = game.GetAvailableDungeons();
-    const core::Dungeon* current = game.GetDungeon();
-    if (!availableDungeons.empty() && std::find(availableDungeons.begin(), availableDungeons.end(),
-                                                current) == availableDungeons.end())
-        game.DungeonId = availableDungeons.front()->Id();
+    game.KeepDungeonAvailable();
     UpdateChosenDungeon();
     existingRunInfo->SetActive(game.RunDataExists());
     if (const core::Dungeon* dungeon = game.GetDungeon())
@@ -136,10 +170,16 @@ void DungeonSelect::NextDungeon(bool forward) {
         it == availableDungeons.end() ? 0 : static_cast<int>(it - availableDungeons.begin());
     index = (index + (forward ? 1 : count - 1)) % count;
     const core::Dungeon* dungeon = availableDungeons[static_cast<std::size_t>(index)];
-    game.DungeonId = dungeon->Id();
-    game.GetSettings().SetSelectedDungeon(dungeon->Id());
+    game.ChooseDungeon(dungeon->Id());
     UpdateChosenDungeon();
     presentation::PlayCue(dungeon->sfxIntro);
+}
+
+DungeonLightSequence* DungeonSelect::ActiveLightSequence() const {
+    for (DungeonLightSequence* sequence : lightSequences)
+        if (sequence->IsActiveSelf())
+            return sequence;
+    return nullptr;
 }
 
 void DungeonSelect::FadeIn(engine::ui::Node* node) {
@@ -155,11 +195,20 @@ void DungeonSelect::UpdateChosenDungeon() {
         return;
     auto& tweens = Tweens::Global();
     auto& text = goodies::Localization::Instance();
-    picture->SetSprite(presentation::SpriteOr(sprites, dungeon->viewTemplate, Emblem(*dungeon)));
-    FadeIn(picture);
-    picture->SetScale(dungeonTransitionScale);
-    tweens.Scale(picture, NodeTweens::Scale(picture), 1.0f, dungeonTransitionTime)
-        .SetEase(engine::Ease::OutBack);
+    // Only the light of this dungeon's mood plays; the others stay inactive and cost nothing.
+    const LightKind kind = LightOf(*dungeon);
+    const engine::Sprite* lightSprite =
+        kind == LightKind::None ? nullptr : sprites.Find(dungeon->viewTemplate + "-light");
+    for (DungeonLightSequence* sequence : lightSequences)
+        sequence->SetActive(false);
+    light->SetSprite(lightSprite);
+    light->SetActive(lightSprite != nullptr);
+    light->SetColor(engine::Color::White());
+    if (lightSprite != nullptr)
+        lightSequences[static_cast<std::size_t>(kind) - 1]->SetActive(true);
+    CrossFade(*picture, *previousPicture,
+              presentation::SpriteOr(sprites, dungeon->viewTemplate, Emblem(*dungeon)),
+              picture->GetColor().WithAlpha(1), dungeonTransitionScale, dungeonTransitionTime);
 
     dungeonName->SetText(std::string(Strings::StyleH1Outline) + text.Get(dungeon->Id()) +
                          std::string(Strings::StyleEnd));

@@ -18,6 +18,8 @@ class BouncyButton;
 
 namespace marchbrute::menus {
 
+class DungeonLightSequence;
+
 // The choice of dungeon for the next run, among those the chosen hero and chain may enter
 // (the tutorial only for the default hero at chain 0): the dungeon's picture between arrows,
 // its name and flavour, whether this hero has conquered it at this chain, a warning when a
@@ -37,11 +39,20 @@ class DungeonSelect : public MenuScreen {
     const std::vector<const core::Dungeon*>& AvailableDungeons() const { return availableDungeons; }
     bool IsExistingRunInfoShown() const;
     presentation::BouncyButton* StartButton() const { return startButton; }
+    engine::ui::Image* Picture() const { return picture; }
+    engine::ui::Image* PictureLight() const { return light; }
+    // The light sequence playing now, or null for a dungeon without a light.
+    DungeonLightSequence* ActiveLightSequence() const;
 
   private:
     void FadeIn(engine::ui::Node* node);
 
     engine::ui::Image* picture = nullptr;
+    // Over the picture: its light, played by the sequence of the dungeon's mood.
+    engine::ui::Image* light = nullptr;
+    std::vector<DungeonLightSequence*> lightSequences;
+    // The picture before the last change, fading out behind the new one.
+    engine::ui::Image* previousPicture = nullptr;
     engine::ui::Image* crown = nullptr;
     engine::ui::Label* dungeonName = nullptr;
     engine::ui::Label* dungeonDescription = nullptr;

@@ -79,6 +79,16 @@ void GameOverScreen::AfterLoad() {
     Keep(game.LostGame.Subscribe([this] { OnLostGame(); }));
 }
 
+void GameOverScreen::Show(bool isInstant) {
+    MenuScreen::Show(isInstant);
+    DisableGameInput();
+}
+
+void GameOverScreen::Hide(bool isInstant) {
+    EnableGameInput();
+    MenuScreen::Hide(isInstant);
+}
+
 void GameOverScreen::OnLostGame() {
     auto& tweens = Tweens::Global();
     buttons->SetScale(0);

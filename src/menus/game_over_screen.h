@@ -27,6 +27,9 @@ class GameOverScreen : public MenuScreen {
     // Subscribes to the game's loss; call once the game has loaded.
     void AfterLoad();
     void OnLostGame();
+    // While the verdict is up the game takes no input but the exit control.
+    void Show(bool isInstant) override;
+    void Hide(bool isInstant) override;
     // The control the views hand the selection to after a loss.
     presentation::BouncyButton* BoardBackButton() const { return boardBackButton; }
     engine::ui::Label* Title() const { return title; }

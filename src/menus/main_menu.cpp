@@ -11,10 +11,13 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/theme.h"
 #include "game/game.h"
+#include "game/game_restarter.h"
 #include "goodies/localization.h"
 #include "menus/character_select.h"
 #include "menus/dungeon_select.h"
+#include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/game_sound.h"
 
 namespace marchbrute::menus {
 
@@ -31,24 +34,12 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
 
     keyArt = AddChild<engine::ui::Node>("KeyArt");
     keyArt->Place({0.5f, 0.5f}, {0, 150}, {1600, 600});
-    auto* glow = keyArt->AddChild<Image>("Glow", sprites.Find("ui/glow"));
-    glow->Place({0.5f, 0.5f}, {0, 110}, {1500, 520});
-    glow->SetColor(Theme::Gold.WithAlpha(0.3f));
-    auto* hero = keyArt->AddChild<Image>("Hero", sprites.Find("icons/hero"));
-    hero->Place({0.5f, 0.5f}, {0, -160}, {200, 200});
-    hero->SetPreserveAspect(true);
-    const std::array<std::pair<const char*, float>, 4> pieces{{{"icons/chess-knight", -300},
-                                                               {"icons/chess-rook", -520},
-                                                               {"icons/chess-bishop", 300},
-                                                               {"icons/chess-queen", 520}}};
-    for (const auto& [name, x] : pieces) {
-        const bool far = std::abs(x) > 400;
-        auto* piece = keyArt->AddChild<Image>("Piece", sprites.Find(name));
-        piece->Place({0.5f, 0.5f}, {x, far ? -190.0f : -170.0f},
-                     {far ? 110.0f : 140.0f, far ? 110.0f : 140.0f});
-        piece->SetPreserveAspect(true);
-        piece->SetColor(engine::Color(1, 1, 1, far ? 0.55f : 0.8f));
-    }
+    // The key art: the hero before a torch-lit doorway on a checkered floor, among the pieces
+    // (composed at build time, tools/art/make_pictures.py); the title is drawn over its dark
+    // upper wall.
+    auto* picture = keyArt->AddChild<Image>("Picture", sprites.Find("keyart/title"));
+    picture->Stretch();
+    picture->SetPreserveAspect(true);
     auto* title =
         Theme::Text(*keyArt, "<style=\"H1-outline\"><style=\"Gold\">Marchbrute</style></style>",
                     110, Theme::White, engine::text::TextAlign::Center, "Title");
@@ -79,12 +70,21 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     newGameButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/NewGame"),
                                          {460, 78}, false, "", "NewGameButton");
     newGameButton->Place({0.5f, 0}, {0, 110}, {460, 78});
-    quitButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Quit"), {300, 64},
-                                      false, "", "QuitButton");
-    quitButton->Place({0.5f, 0}, {0, 20}, {300, 64});
+    settingsButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Settings"),
+                                          {250, 64}, false, "button-settings", "SettingsButton");
+    settingsButton->Place({0.5f, 0}, {-130, 20}, {250, 64});
+    settingsButton->Caption()->SetAutoSizeMinimum(18);
+    quitButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/Quit"), {250, 64},
+                                      false, "button-exit", "QuitButton");
+    quitButton->Place({0.5f, 0}, {130, 20}, {250, 64});
+    quitButton->Caption()->SetAutoSizeMinimum(18);
 
     Keep(continueButton->Clicked.Subscribe([this] { ContinueGame(); }));
     Keep(newGameButton->Clicked.Subscribe([this] { NewGameConditional(); }));
+    Keep(settingsButton->Clicked.Subscribe([this] {
+        if (settingsScreen && IsActive())
+            settingsScreen->OpenFrom(*this);
+    }));
     Keep(quitButton->Clicked.Subscribe([this] { game.QuitGame(); }));
 
     auto* version = Theme::Text(*this, std::string("v") + engine::Application::Version(), 22,
@@ -92,16 +92,21 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     version->Place({1, 0}, {-36, 28}, {300, 34});
     version->SetPivot({1, 0});
     defaultSelection = newGameButton;
-
-    auto& tweens = engine::Tweens::Global();
-    tweens.Fade(glow, NodeTweens::Alpha(glow), 0.42f, 2.6f)
-        .SetEase(engine::Ease::InOutSine)
-        .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons) {
+void MainMenu::AfterLoad(CharacterSelect& characters, DungeonSelect& dungeons,
+                         SettingsScreen& settings) {
     characterSelect = &characters;
     dungeonSelect = &dungeons;
+    settingsScreen = &settings;
+    if (game.Restarter().restartTarget != core::RestartTarget::Dungeon) {
+        if (auto* sound = presentation::GameSound::Instance()) {
+            Keep(game.StartingGame.Subscribe([sound, music = music] {
+                sound->GetEvent(music).Stop(engine::AudioStopMode::AllowFadeOut);
+            }));
+            sound->StartMenuMusic(music);
+        }
+    }
     if (game.RunDataExists()) {
         continueParent->SetActive(true);
         continueInfo->SetText(game.RunData->ToString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "menus/menu_screen.h"
 
 namespace marchbrute::presentation {
@@ -10,16 +12,23 @@ namespace marchbrute::menus {
 
 class CharacterSelect;
 class DungeonSelect;
+class SettingsScreen;
 
 // The screen the game opens on: the game's title over its key art, a continue control with a
 // line describing the saved run (only when there is one), a new-run control that leads to the
-// run set-up, and quit.
+// run set-up, the settings, and quit (which the exit control does too). Its music plays under
+// every menu screen until a run starts.
 class MainMenu : public MenuScreen {
   public:
     MainMenu(Game& game, engine::SpriteLibrary& sprites);
 
-    // After the game has loaded: shows the continue group exactly when a run file was loaded.
-    void AfterLoad(CharacterSelect& characterSelect, DungeonSelect& dungeonSelect);
+    // The menu music (an audio id).
+    std::string music = "{cde6816a-feee-48b0-a45b-04b55c15f9ba}";
+
+    // After the game has loaded: shows the continue group exactly when a run file was loaded
+    // and, unless the scene was reloaded straight into a dungeon, starts the menu music.
+    void AfterLoad(CharacterSelect& characterSelect, DungeonSelect& dungeonSelect,
+                   SettingsScreen& settings);
     // The new-run control: the character selection, or on the very first launch (when the
     // tutorial is the selected dungeon) straight to the dungeon selection.
     void NewGameConditional();
@@ -28,16 +37,19 @@ class MainMenu : public MenuScreen {
     bool IsContinueShown() const;
     presentation::BouncyButton* ContinueButton() const { return continueButton; }
     presentation::BouncyButton* NewGameButton() const { return newGameButton; }
+    presentation::BouncyButton* SettingsButton() const { return settingsButton; }
 
   private:
     engine::ui::Node* continueParent = nullptr;
     engine::ui::Label* continueInfo = nullptr;
     presentation::BouncyButton* continueButton = nullptr;
     presentation::BouncyButton* newGameButton = nullptr;
+    presentation::BouncyButton* settingsButton = nullptr;
     presentation::BouncyButton* quitButton = nullptr;
     engine::ui::Node* keyArt = nullptr;
     CharacterSelect* characterSelect = nullptr;
     DungeonSelect* dungeonSelect = nullptr;
+    SettingsScreen* settingsScreen = nullptr;
 };
 
 }  // namespace marchbrute::menus

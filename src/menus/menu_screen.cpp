@@ -7,6 +7,9 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/theme.h"
 #include "game/game.h"
+#include "goodies/localization.h"
+#include "goodies/log.h"
+#include "presentation/bouncy_button.h"
 
 namespace marchbrute::menus {
 
@@ -21,6 +24,9 @@ MenuScreen::MenuScreen(std::string name, Game& boundGame, engine::SpriteLibrary&
     SetInteractable(false);
     SetBlocksRaycasts(false);
     SetActive(false);
+    if (InputMethodSource* methods = game.InputMethods())
+        Keep(methods->InputMethodSwapped.Subscribe(
+            [this](InputMethod method) { OnInputMethodSwapped(method); }));
 }
 
 MenuScreen::~MenuScreen() {
@@ -30,9 +36,15 @@ MenuScreen::~MenuScreen() {
 void MenuScreen::Show(bool isInstant) {
     ++showCount_;
     isShown_ = true;
+    Showing.Raise();
+    for (const auto& callback : onShow)
+        callback();
     SetActive(true);
     SetBlocksRaycasts(true);
     SetInteractable(true);
+    // The keyboard and the gamepad move among this screen's controls only.
+    if (engine::ui::Canvas* canvas = GetCanvas())
+        canvas->Events().SetNavigationScope(this);
     const float duration = isInstant ? 0.0f : transitionTime;
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
@@ -60,8 +72,19 @@ void MenuScreen::Hide(bool isInstant) {
     isActive = false;
     isShown_ = false;
     ++showCount_;
+    Hiding.Raise();
+    for (const auto& callback : onHide)
+        callback();
     SetBlocksRaycasts(false);
     SetInteractable(false);
+    // The selection does not stay on a control that fades away.
+    if (engine::ui::Canvas* canvas = GetCanvas()) {
+        auto& events = canvas->Events();
+        if (auto* selected = events.CurrentSelected(); selected && selected->IsDescendantOf(this))
+            events.ClearSelection();
+        if (events.NavigationScope() == this)
+            events.SetNavigationScope(nullptr);
+    }
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
     if (isInstant) {
@@ -75,16 +98,58 @@ void MenuScreen::Hide(bool isInstant) {
     });
 }
 
-void MenuScreen::Exit() {
-    if (!isActive || !previousScreen)
+void MenuScreen::OnExitScreen() {
+    if (ignoreEsc)
+        return;
+    if (quitApp) {
+        if (isActive) {
+            goodies::Log::Info("Quitting with OS button");
+            game.QuitGame();
+        }
+        return;
+    }
+    GoBack();
+}
+
+void MenuScreen::GoBack() {
+    if (!isActive)
         return;
     Hide(false);
-    previousScreen->Show(false);
+    BackingOut.Raise();
+    if (previousScreen)
+        previousScreen->Show(false);
+}
+
+bool MenuScreen::IsGamepadMode() const {
+    const InputMethodSource* methods = game.InputMethods();
+    return methods != nullptr && methods->Method() == InputMethod::Gamepad;
+}
+
+void MenuScreen::DisableGameInput() {
+    if (InputActions* actions = game.GetInputActions()) {
+        actions->DisableAll();
+        actions->Enable("ExitScreen");
+    }
+}
+
+void MenuScreen::EnableGameInput() {
+    if (InputActions* actions = game.GetInputActions())
+        actions->EnableAll();
 }
 
 void MenuScreen::SetDefaultSelection() {
-    if (defaultSelection && GetCanvas())
-        GetCanvas()->Events().SetFirstSelected(defaultSelection);
+    engine::ui::Canvas* canvas = GetCanvas();
+    if (!defaultSelection || !canvas)
+        return;
+    // Keyboard navigation starts from the main control; the gamepad is put on it at once.
+    canvas->Events().SetFirstSelected(defaultSelection);
+    if (IsGamepadMode())
+        canvas->Events().SetSelected(defaultSelection, engine::ui::SelectionCause::Navigation);
+}
+
+void MenuScreen::OnInputMethodSwapped(InputMethod) {
+    if (isActive)
+        SetDefaultSelection();
 }
 
 engine::ui::Label* MenuScreen::AddTitle(const std::string& text) {
@@ -94,6 +159,15 @@ engine::ui::Label* MenuScreen::AddTitle(const std::string& text) {
     title->SetWordWrap(false);
     title->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
     return title;
+}
+
+presentation::BouncyButton* MenuScreen::AddBackButton() {
+    auto* back = presentation::BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"),
+                                                    {260, 72}, false, "button-back", "BackButton");
+    back->Place({0, 0}, {90, 60}, {260, 72});
+    back->SetPivot({0, 0});
+    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
+    return back;
 }
 
 }  // namespace marchbrute::menus

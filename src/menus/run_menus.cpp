@@ -6,19 +6,48 @@
 #include "game/game.h"
 #include "game/game_restarter.h"
 #include "menus/character_select.h"
+#include "menus/controls_screen.h"
+#include "menus/credits_screen.h"
+#include "menus/display_settings_screen.h"
 #include "menus/dungeon_select.h"
 #include "menus/game_over_screen.h"
+#include "menus/gamepad_settings_screen.h"
+#include "menus/ingame_settings_screen.h"
+#include "menus/initial_transition.h"
 #include "menus/main_menu.h"
+#include "menus/settings_screen.h"
+#include "presentation/bouncy_button.h"
+#include "presentation/views.h"
 
 namespace marchbrute::menus {
 
 RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& sprites,
-                   engine::InputActionAsset* actions)
+                   engine::InputActionAsset* actions, engine::DisplayAdapter* display)
     : game_(game) {
+    // Under every screen, in the game screen's top right corner, for as long as a run lasts.
+    menuButton_ = presentation::BouncyButton::Create(parent, sprites, "", {84, 84}, false,
+                                                     "button-menu", "MenuButton");
+    menuButton_->Place({1, 1}, {-36, -30}, {84, 84});
+    menuButton_->Hide(true);
+    menuButton_->Keep(menuButton_->Clicked.Subscribe([this] { ingameMenu_->Open(); }));
+    // In drawing order: the in-run menu over the game-over screen, the settings over both.
     gameOverScreen_ = parent.AddChild<GameOverScreen>(game, sprites);
+    ingameMenu_ = parent.AddChild<IngameSettingsScreen>(game, sprites);
     mainMenu_ = parent.AddChild<MainMenu>(game, sprites);
     characterSelect_ = parent.AddChild<CharacterSelect>(game, sprites);
     dungeonSelect_ = parent.AddChild<DungeonSelect>(game, sprites);
+    settings_ = parent.AddChild<SettingsScreen>(game, sprites);
+    displaySettings_ = parent.AddChild<DisplaySettingsScreen>(game, sprites, display);
+    gamepadSettings_ = parent.AddChild<GamepadSettingsScreen>(game, sprites);
+    controls_ = parent.AddChild<ControlsScreen>(game, sprites);
+    credits_ = parent.AddChild<CreditsScreen>(game, sprites);
+    initialTransition_ = parent.AddChild<InitialTransition>();
+    screens_ = {gameOverScreen_, ingameMenu_, mainMenu_,        characterSelect_,
+                dungeonSelect_,  settings_,   displaySettings_, gamepadSettings_,
+                controls_,       credits_};
+    mainMenu_->quitApp = true;
+    // Leaving the verdict takes one of its controls.
+    gameOverScreen_->ignoreEsc = true;
     if (actions)
         if (auto* exit = actions->FindAction("ExitScreen"))
             subscriptions_ += exit->Performed.Subscribe(
@@ -28,10 +57,16 @@ RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& 
 RunMenus::~RunMenus() = default;
 
 void RunMenus::AfterLoad() {
-    mainMenu_->AfterLoad(*characterSelect_, *dungeonSelect_);
+    mainMenu_->AfterLoad(*characterSelect_, *dungeonSelect_, *settings_);
     characterSelect_->AfterLoad(*mainMenu_, *dungeonSelect_);
     dungeonSelect_->previousScreen = characterSelect_;
     gameOverScreen_->AfterLoad();
+    ingameMenu_->AfterLoad(*settings_);
+    settings_->AfterLoad(*displaySettings_, *gamepadSettings_, *controls_, *credits_);
+    controls_->AfterLoad();
+    subscriptions_ += game_.StartingGame.Subscribe([this] { menuButton_->Show(false); });
+    subscriptions_ += game_.LostGame.Subscribe([this] { menuButton_->Hide(false); });
+    initialTransition_->Start();
     switch (game_.Restarter().restartTarget) {
         case core::RestartTarget::CharacterSelect:
             characterSelect_->Show(true);
@@ -40,6 +75,8 @@ void RunMenus::AfterLoad() {
             dungeonSelect_->Show(true);
             break;
         case core::RestartTarget::Dungeon:
+            // The run started with the game, before the menus were there to see it.
+            menuButton_->Show(true);
             break;
         case core::RestartTarget::MainMenu:
             mainMenu_->Show(true);
@@ -47,17 +84,16 @@ void RunMenus::AfterLoad() {
     }
 }
 
+void RunMenus::BindViews(presentation::Views& views) {
+    views.gameOverBackButton = gameOverScreen_->BoardBackButton();
+    views.openInGameSettings = [this] { ingameMenu_->Open(); };
+}
+
 void RunMenus::OnExitScreen() {
-    if (mainMenu_->IsActive()) {
-        game_.QuitGame();
-        return;
-    }
-    for (MenuScreen* screen :
-         {static_cast<MenuScreen*>(characterSelect_), static_cast<MenuScreen*>(dungeonSelect_)})
-        if (screen->IsActive()) {
-            screen->Exit();
-            return;
-        }
+    // Every active screen backs out; a screen shown by another's backing out is not active yet.
+    for (MenuScreen* screen : screens_)
+        if (screen->IsActive())
+            screen->OnExitScreen();
 }
 
 }  // namespace marchbrute::menus

@@ -111,10 +111,24 @@ BoardView::BoardView(engine::SpriteLibrary& library, int width, int height)
         }
     }
 
+    // The victory floor's portal, on its square under the figures.
+    portal = AddChild<Image>("Portal", library.Find("board/portal"));
+    portal->Place({0.5f, 0.5f}, {0, 0}, {TileSize * 1.1f, TileSize * 1.1f});
+    portal->SetPreserveAspect(true);
+    portal->SetRaycastTarget(false);
+    portal->SetAlpha(0);
+    portal->SetActive(false);
+
     unitsParentTransform = AddChild<Node>("Units");
     unitsParentTransform->Stretch();
     poolParent = unitsParentTransform->AddChild<Node>("Pool");
     poolParent->Place({0.5f, 0.5f}, {0, 0}, {0, 0});
+
+    // The threat counts and edges stay readable over the figures standing on their squares.
+    threatsParent = AddChild<Node>("Threats");
+    threatsParent->Stretch();
+    for (TileView* view : tileViews)
+        view->AttachThreatOverlay(*threatsParent);
 
     effectsParent = AddChild<Node>("Effects");
     effectsParent->Stretch();
@@ -152,6 +166,7 @@ BoardView::BoardView(engine::SpriteLibrary& library, int width, int height)
 BoardView::~BoardView() {
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(outerFrame);
+    tweens.KillTweensOf(portal);
     tweens.KillTweensOf(arrow);
     for (auto* view : tileViews)
         tweens.KillTweensOf(view->Stairs());
@@ -248,8 +263,12 @@ void BoardView::Bind(Game& boundGame, Views& boundViews) {
     });
     subscriptions_ +=
         boundGame.WonFloor.Subscribe([this] { ShowStairs(board->FloorExitTile(), 0, 1, false); });
-    subscriptions_ += boundGame.FinishedShopping.Subscribe([this] { exitPortal->Stop(); });
+    subscriptions_ += boundGame.FinishedShopping.Subscribe([this] {
+        exitPortal->Stop();
+        HidePortal(1);
+    });
     subscriptions_ += boundGame.SpawnedVictoryFloor.Subscribe([this] {
+        ShowPortal();
         exitPortal->SetLocalPosition(TilePosition(board->RunExitTile()));
         exitPortal->System().SetSpeedMultiplier(1);
         exitPortal->Play();
@@ -258,6 +277,7 @@ void BoardView::Bind(Game& boundGame, Views& boundViews) {
         exitPortal->System().SetSpeedMultiplier(5);
         exitPortal->Stop();
         exitPortal->Emit(50);
+        HidePortal(3);
         if (playerView != nullptr)
             Tweens::Global().Fade(playerView->Image(), NodeTweens::Alpha(playerView->Image()), 0.0f,
                                   3.0f);
@@ -284,6 +304,26 @@ void BoardView::ApplySquareNotation() {
     const bool show = game != nullptr && game->GetSettings().ShowSquareNotation();
     for (Node* label : squareNotation)
         label->SetActive(show);
+}
+
+void BoardView::ShowPortal() {
+    auto& tweens = Tweens::Global();
+    tweens.KillTweensOf(portal);
+    portal->SetLocalPosition(TilePosition(board->RunExitTile()));
+    portal->SetActive(true);
+    portal->SetScale(0.6f);
+    tweens.Fade(portal, NodeTweens::Alpha(portal), 1.0f, 1.0f);
+    tweens.Scale(portal, NodeTweens::Scale(portal), 1.0f, 1.0f).SetEase(engine::Ease::OutBack);
+}
+
+void BoardView::HidePortal(float seconds) {
+    if (!portal->IsActiveSelf())
+        return;
+    auto& tweens = Tweens::Global();
+    tweens.KillTweensOf(portal);
+    tweens.Fade(portal, NodeTweens::Alpha(portal), 0.0f, seconds).OnComplete([this] {
+        portal->SetActive(false);
+    });
 }
 
 void BoardView::TintFrame(engine::Color color) {
@@ -478,16 +518,12 @@ TileViewGroups BoardView::TargetsGroupedByDistance(const core::Card& card) {
         return groups;
     const Vector2Int start = player->GetTile()->Position();
     std::vector<std::pair<int, std::vector<TileView*>>> byDistance;
-    std::vector<Vector2Int> seen;
-    for (const Vector2Int position : card.GetPiece().PossibleMoves(*board, start)) {
-        // A square two moves reach is marked once.
-        if (std::find(seen.begin(), seen.end(), position) != seen.end())
-            continue;
-        seen.push_back(position);
-        TileView* view = ViewOf((*board)[position]);
+    for (core::Tile* target : player->CardTargets(card)) {
+        TileView* view = ViewOf(*target);
         if (view == nullptr)
             continue;
-        const int distance = goodies::VectorExtensions::ChebyshevDistanceTo(start, position);
+        const int distance =
+            goodies::VectorExtensions::ChebyshevDistanceTo(start, target->Position());
         auto it = std::find_if(byDistance.begin(), byDistance.end(),
                                [distance](const auto& group) { return group.first == distance; });
         if (it == byDistance.end())

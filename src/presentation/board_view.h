@@ -120,6 +120,7 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     engine::ui::Image* OuterFrame() const { return outerFrame; }
     engine::ui::Image* Arrow() const { return arrow; }
     engine::ui::ParticleNode* ExitPortal() const { return exitPortal; }
+    engine::ui::Image* Portal() const { return portal; }
     const std::vector<engine::ui::Node*>& SquareNotation() const { return squareNotation; }
 
     std::map<const core::Tile*, TileView*> ViewsByTile;
@@ -139,6 +140,10 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     void OnRemovedItem(const core::Unit& item);
     void ApplySquareNotation();
     void TintFrame(engine::Color color);
+    // The victory floor's portal picture on the run's exit square: springs up, and fades away
+    // over the given seconds when the floor is left.
+    void ShowPortal();
+    void HidePortal(float seconds);
     void ShowStairs(core::Tile& tile, float alpha, float delay, bool hideAfter);
 
     // The effects, each moved to its square and fired.
@@ -168,6 +173,8 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     engine::ui::Node* tilesParent = nullptr;
     engine::ui::Node* unitsParentTransform = nullptr;
     engine::ui::Node* poolParent = nullptr;
+    engine::ui::Node* threatsParent = nullptr;
+    engine::ui::Image* portal = nullptr;
     engine::ui::Node* effectsParent = nullptr;
     engine::ui::ParticleNode* blood = nullptr;
     engine::ui::ParticleNode* sparks = nullptr;

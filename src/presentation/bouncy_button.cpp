@@ -214,6 +214,11 @@ void BouncyButton::OnSubmit() {
     Perform();
 }
 
+void BouncyButton::PressFromInput() {
+    if (IsActiveInHierarchy() && IsInteractable())
+        Perform();
+}
+
 void BouncyButton::Perform() {
     if (!keepSelection && GetCanvas())
         GetCanvas()->Events().ClearSelection();

@@ -50,6 +50,9 @@ class BouncyButton : public engine::ui::Button {
     void Show(bool isInstant);
     void Hide(bool isInstant);
     void Wobble();
+    // A press by a key or a gamepad button bound to this control: like a click, the cue, the
+    // wobble and the press, only while the button is shown and interactable.
+    void PressFromInput();
 
     engine::ui::Label* Caption() const { return caption_; }
     void SetCaption(std::string text);

@@ -12,6 +12,7 @@
 
 namespace marchbrute::core {
 class Card;
+class EnemyType;
 class Piece;
 class Player;
 }  // namespace marchbrute::core
@@ -53,6 +54,12 @@ class TooltipDisplay {
     virtual ~TooltipDisplay() = default;
     // Shows the rich text, replacing what is shown.
     virtual void Show(const std::string& text) = 0;
+    // Shows the rich text with the diagram of how the enemy type moves and strikes under it;
+    // a display without room for pictures shows the text alone.
+    virtual void ShowWithPattern(const std::string& text, const core::EnemyType& type) {
+        (void)type;
+        Show(text);
+    }
     virtual void Hide() = 0;
 };
 

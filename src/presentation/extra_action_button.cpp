@@ -65,6 +65,7 @@ ExtraActionButton::ExtraActionButton(engine::SpriteLibrary& sprites) : Node("Ext
                                   {250, 96}, false, "hero-action", "Button");
     button->Stretch();
     button->Caption()->SetFontSize(30);
+    button->Caption()->SetAutoSizeMinimum(20);
     button->Caption()->Stretch(80, 14, 26, 0);
     // What the next action adds, lit one by one as the charges grow.
     auto* row = button->AddChild<engine::ui::Node>("Effects");

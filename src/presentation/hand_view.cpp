@@ -15,7 +15,9 @@
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
 #include "platform/input_method.h"
+#include "presentation/button_glyph.h"
 #include "presentation/colors.h"
+#include "presentation/input_hints.h"
 #include "presentation/tile_view.h"
 
 namespace marchbrute::presentation {
@@ -27,16 +29,13 @@ using engine::ui::NodeTweens;
 
 namespace {
 
-Label* ShoulderHint(engine::ui::Node& parent, const char* text, engine::Vec2 anchor) {
-    auto* label = parent.AddChild<Label>(std::string("Gamepad") + text, text);
-    label->Place(anchor, {0, 0}, {60, 40});
-    label->SetFontSize(24);
-    label->SetBold(true);
-    label->SetColor(Colors::Mid);
-    label->SetAlignment(engine::text::TextAlign::Center);
-    label->SetVerticalAlignment(Label::VerticalAlign::Middle);
-    label->SetWordWrap(false);
-    return label;
+ButtonGlyph* ShoulderHint(engine::ui::Node& parent, engine::SpriteLibrary& sprites,
+                          const char* name, const char* control, engine::Vec2 anchor) {
+    auto* glyph = parent.AddChild<ButtonGlyph>(sprites, 40, std::string("Gamepad") + name);
+    glyph->Place(anchor, {0, 0}, {40, 40});
+    glyph->SetControls(control, {});
+    glyph->Show(PadGlyph(engine::GamepadKind::Generic, control));
+    return glyph;
 }
 
 }  // namespace
@@ -52,12 +51,12 @@ HandView::HandView(engine::SpriteLibrary& sprites) : CanvasGroup("HandView"), sp
         return container.AddChild<CardView>(sprites_);
     });
 
-    gamepadL = ShoulderHint(*this, "LB", {0, 0.5f});
+    gamepadL = ShoulderHint(*this, sprites, "LB", "leftShoulder", {0, 0.5f});
     gamepadL->SetPivot({0, 0.5f});
-    gamepadR = ShoulderHint(*this, "RB", {1, 0.5f});
+    gamepadR = ShoulderHint(*this, sprites, "RB", "rightShoulder", {1, 0.5f});
     gamepadR->SetPivot({1, 0.5f});
-    gamepadL->SetAlpha(0);
-    gamepadR->SetAlpha(0);
+    gamepadL->SetGroupAlpha(0);
+    gamepadR->SetGroupAlpha(0);
     gamepadHints = {gamepadL, gamepadR};
     for (auto* hint : gamepadHints)
         hint->SetActive(false);
@@ -174,6 +173,8 @@ void HandView::PlayCurrentCard(core::Tile& targetTile) {
     if (!shown || !shown->Card() || !player)
         return;
     core::Card& card = *shown->Card();
+    if (!player->CanPlayOn(card, targetTile))
+        return;
     player->PlayCard(card, targetTile);
     shown->HideTiles();
     if (game->State == core::GameState::Shopping && shown->IsEnabled()) {
@@ -227,8 +228,23 @@ void HandView::UpdateCardViews() {
 }
 
 void HandView::UpdateKeyHints() {
-    for (std::size_t i = 0; i < cardViews.size(); ++i)
-        cardViews[i]->SetKeyHint(i < 3 ? std::to_string(i + 1) : std::string());
+    for (std::size_t i = 0; i < cardViews.size(); ++i) {
+        std::string key;
+        if (i < 3)
+            key = hints_ == nullptr     ? std::to_string(i + 1)
+                  : hints_->ShowsKeys() ? hints_->KeyLabel("SelectCard" + std::to_string(i + 1))
+                                        : std::string();
+        cardViews[i]->SetKeyHint(key);
+    }
+}
+
+void HandView::FollowHints(InputHints* hints) {
+    hints_ = hints;
+    hintsSubscription_ = hints != nullptr ? hints->Changed.Subscribe([this] { UpdateKeyHints(); })
+                                          : goodies::Subscription();
+    for (ButtonGlyph* glyph : {gamepadL, gamepadR})
+        glyph->Follow(hints);
+    UpdateKeyHints();
 }
 
 void HandView::Forget(CardView& view) {
@@ -239,6 +255,11 @@ void HandView::Forget(CardView& view) {
 }
 
 void HandView::ShowGamepadHints() {
+    if (hints_ != nullptr) {
+        for (ButtonGlyph* glyph : {gamepadL, gamepadR})
+            glyph->Refresh();
+        return;
+    }
     const bool show = isGamepadInputMethod_ && game && game->GetSettings().ShowGamepadHints();
     for (auto* hint : gamepadHints)
         hint->SetActive(show);
@@ -264,9 +285,9 @@ void HandView::OnDiscardedSomeCard(core::Card& /*card*/) {
 
 void HandView::FadeShoulderHints(float alpha) {
     auto& tweens = Tweens::Global();
-    for (Label* hint : {gamepadL, gamepadR}) {
+    for (ButtonGlyph* hint : {gamepadL, gamepadR}) {
         tweens.KillTweensOf(hint);
-        tweens.Fade(hint, NodeTweens::Alpha(hint), alpha, 0.2f);
+        tweens.Fade(hint, NodeTweens::GroupAlpha(hint), alpha, 0.2f);
     }
 }
 

@@ -32,6 +32,9 @@ class Label;
 
 namespace marchbrute::presentation {
 
+class ButtonGlyph;
+class InputHints;
+
 // Where the player chooses what the hero does: the row of cards in the hero's hand. It keeps
 // which card is previewed (the pointer rests on it while none is selected: its targets are
 // marked in white) and which is selected (its targets are marked in gold and a click on one
@@ -72,6 +75,11 @@ class HandView : public engine::ui::CanvasGroup {
     // asks for them.
     void ShowGamepadHints();
     void SetGamepadIsInputMethod(bool isGamepad);
+    // From now on the shoulder glyphs and the cards' key hints follow the screen's hints (the
+    // pad in use, the keys as bound now); without, the shoulders read as a letter pad's and
+    // the cards show 1, 2, 3.
+    void FollowHints(InputHints* hints);
+    ButtonGlyph* ShoulderGlyph(bool right) const { return right ? gamepadR : gamepadL; }
 
     CardView* CardViewBeingShown = nullptr;
     CardView* CardViewBeingPreviewed = nullptr;
@@ -105,8 +113,10 @@ class HandView : public engine::ui::CanvasGroup {
     TooltipDisplay* tooltip_ = nullptr;
     std::function<void()> deselectEverything_;
     engine::ui::HorizontalLayoutGroup* cardsLayout_ = nullptr;
-    engine::ui::Label* gamepadL = nullptr;
-    engine::ui::Label* gamepadR = nullptr;
+    ButtonGlyph* gamepadL = nullptr;
+    ButtonGlyph* gamepadR = nullptr;
+    InputHints* hints_ = nullptr;
+    goodies::Subscription hintsSubscription_;
     std::vector<engine::ui::Node*> gamepadHints;
     bool isGamepadInputMethod_ = false;
     engine::AudioEventInstance sfxSparkHint;

@@ -25,24 +25,24 @@ using engine::ui::ParticleNode;
 
 namespace {
 
-// How each character's figure looks: the helm's picture, a tint over it, the eyes' colour.
+// How each character's figure looks: its own picture, named by its view template (composed at
+// build time, see tools/icons/pictures.json), the colour of its eyes, and where they sit in the
+// picture (the middle between them and half their distance, in fractions of the figure's size, y
+// up).
 struct HeroLook {
     std::string_view viewTemplate;
-    std::string_view sprite;
-    Color tint;
     Color eyes;
+    Vec2 eyesCentre;
+    float eyesHalfDistance;
 };
 
 constexpr std::array<HeroLook, 6> heroLooks{{
-    {"heroes/marchbrute", "icons/hero", Color::FromRgba8(255, 255, 255), Colors::Gold},
-    {"heroes/knight-templar", "icons/hero-light", Color::FromRgba8(255, 255, 255),
-     Color::FromRgba8(150, 225, 255)},
-    {"heroes/shogun", "icons/hero", Color::FromRgba8(255, 170, 170), Colors::Red},
-    {"heroes/berserker", "icons/hero", Color::FromRgba8(255, 200, 170),
-     Color::FromRgba8(255, 110, 60)},
-    {"heroes/cleric", "icons/hero-light", Color::FromRgba8(255, 240, 200), Colors::Gold},
-    {"heroes/nomad", "icons/hero", Color::FromRgba8(200, 235, 200),
-     Color::FromRgba8(190, 255, 200)},
+    {"heroes/marchbrute", Colors::Gold, {0.000f, 0.039f}, 0.117f},
+    {"heroes/knight-templar", Color::FromRgba8(150, 225, 255), {-0.004f, 0.074f}, 0.098f},
+    {"heroes/shogun", Color::FromRgba8(255, 96, 80), {0.000f, -0.086f}, 0.098f},
+    {"heroes/berserker", Color::FromRgba8(255, 150, 60), {0.000f, -0.086f}, 0.109f},
+    {"heroes/cleric", Colors::Gold, {0.000f, -0.117f}, 0.096f},
+    {"heroes/nomad", Color::FromRgba8(190, 255, 220), {0.000f, -0.160f}, 0.086f},
 }};
 
 const HeroLook& LookOf(const std::string& viewTemplate) {
@@ -57,16 +57,17 @@ const HeroLook& LookOf(const std::string& viewTemplate) {
 PlayerView::PlayerView(engine::SpriteLibrary& library, float size, const std::string& viewTemplate)
     : UnitView("PlayerView", library, size) {
     const HeroLook& look = LookOf(viewTemplate);
-    const engine::Sprite* sprite = library.Find(std::string(look.sprite));
+    const engine::Sprite* sprite = library.Find(std::string(look.viewTemplate));
     image->SetSprite(sprite != nullptr ? sprite : library.Find("icons/hero"));
-    image->SetColor(look.tint);
     // Two eyes in the helm's visor; their trails are born in canvas space, so they stream
     // behind the hero as it walks.
-    for (float x : {-0.11f, 0.11f}) {
+    for (float side : {-1.0f, 1.0f}) {
         auto settings = ParticleLooks::EyeTrail();
         settings.startColor = look.eyes.WithAlpha(0.9f);
         auto* trail = image->AddChild<ParticleNode>("EyeTrail", settings);
-        trail->Place({0.5f, 0.5f}, {x * size, 0.02f * size}, {0, 0});
+        const Vec2 at{look.eyesCentre.x + side * look.eyesHalfDistance, look.eyesCentre.y};
+        const float picture = image->SizeDelta().x;
+        trail->Place({0.5f, 0.5f}, {at.x * picture, at.y * picture}, {0, 0});
         trail->SetActive(false);
         eyeTrails.push_back(trail);
     }

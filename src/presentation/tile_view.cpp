@@ -10,9 +10,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/particle_node.h"
 #include "game/game.h"
+#include "game/settings.h"
+#include "presentation/board_palette.h"
 #include "presentation/board_view.h"
 #include "presentation/colors.h"
 #include "presentation/effects/particle_looks.h"
@@ -34,10 +37,9 @@ namespace {
 constexpr float highlightFade = 0.2f;
 constexpr float markFade = 0.5f;
 constexpr float moveMarkFade = 0.2f;
+constexpr float cursorFade = 0.08f;
 
-// Colours of the empty squares: a warm checkerboard that the marks read well on.
-constexpr Color lightSquare = Color::FromRgba8(76, 58, 70);
-constexpr Color darkSquare = Color::FromRgba8(58, 43, 54);
+constexpr float badgeFade = 0.3f;
 
 bool IsPrimaryPress(const PointerEvent& e) {
     return e.isTouch || e.button == PointerEvent::Left;
@@ -63,7 +65,7 @@ void FadeOut(Image* image, float seconds) {
 }  // namespace
 
 TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquare)
-    : Selectable("TileView") {
+    : Selectable("TileView"), isLightSquare_(isLightSquare) {
     SetSizeDelta({size, size});
     SetRaycastTarget(true);
     // The square shows its own focus; the selectable's tints stay neutral.
@@ -74,9 +76,10 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     tints.disabled = Color::White();
     SetTints(tints);
 
-    face = AddChild<Image>("Face", sprites.Find("board/tile"));
+    // Worn stone, two cuts of it so the checkerboard does not repeat one slab.
+    face =
+        AddChild<Image>("Face", sprites.Find(isLightSquare ? "board/square" : "board/square-worn"));
     face->Stretch();
-    face->SetColor(isLightSquare ? lightSquare : darkSquare);
     SetTargetGraphic(face);
 
     blightStain = AddChild<Image>("BlightStain", sprites.Find("board/tile"));
@@ -84,25 +87,20 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     blightStain->SetColor(Color::FromRgba8(120, 60, 170, 0));
     blightStain->SetActive(false);
 
-    // Mark i: a red wash that deepens with the damage, and i + 1 crossed swords in the corner.
+    // Mark i: a wash that deepens with the damage over diagonal stripes, so a threatened square
+    // reads by its pattern as well as by its colour. The count and the edge are drawn over the
+    // figures (`AttachThreatOverlay`).
     for (int i = 0; i < attackTelegraphCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
         auto* mark = AddChild<CanvasGroup>("AttackTelegraph " + std::to_string(i + 1));
         mark->Stretch();
         mark->SetGroupAlpha(0);
         mark->SetActive(false);
-        auto* wash = mark->AddChild<Image>("Wash", sprites.Find("board/tile"));
-        wash->Stretch();
-        wash->SetColor(Colors::Red.WithAlpha(0.16f + 0.07f * static_cast<float>(i)));
-        auto* edge = mark->AddChild<Image>("Edge", sprites.Find("board/ring"));
-        edge->Stretch();
-        edge->SetColor(Colors::Red.WithAlpha(0.55f + 0.15f * static_cast<float>(i)));
-        for (int j = 0; j <= i; ++j) {
-            auto* swords = mark->AddChild<Image>("Swords", sprites.Find("icons/attack"));
-            swords->Place({1, 1}, {-8 - 30.0f * static_cast<float>(j), -8}, {32, 32});
-            swords->SetPivot({1, 1});
-            swords->SetPreserveAspect(true);
-        }
-        attackTelegraphs[static_cast<std::size_t>(i)] = mark;
+        washes[at] = mark->AddChild<Image>("Wash", sprites.Find("board/tile"));
+        washes[at]->Stretch();
+        hatches[at] = mark->AddChild<Image>("Stripes", sprites.Find("board/hatch"));
+        hatches[at]->Stretch();
+        attackTelegraphs[at] = mark;
     }
 
     // Over the marks: the squares the hovered enemy threatens glow red through them.
@@ -114,8 +112,8 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     blight = AddChild<engine::ui::ParticleNode>("Blight", ParticleLooks::BlightMist());
     blight->Place({0.5f, 0}, {0, 18}, {0, 0});
 
-    stairs = AddChild<Image>("Stairs", sprites.Find("icons/stairs"));
-    stairs->Place({0.5f, 0.5f}, {0, 0}, {size * 0.62f, size * 0.62f});
+    stairs = AddChild<Image>("Stairs", sprites.Find("board/stairs"));
+    stairs->Stretch(6, 6, 6, 6);
     stairs->SetPreserveAspect(true);
     stairs->SetActive(false);
 
@@ -133,6 +131,70 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     focusHighlight->Stretch();
     focusHighlight->SetColor(Colors::Light.WithAlpha(0));
     focusHighlight->SetActive(false);
+
+    // The overlay parts are made now, so they exist before the board places them; until then
+    // they are this square's own children, drawn under nothing but its marks.
+    threatOverlay = AddChild<engine::ui::Node>("ThreatOverlay");
+    threatOverlay->SetRaycastTarget(false);
+    threatOverlay->SetSizeDelta({size, size});
+    threatEdge = threatOverlay->AddChild<Image>("Edge", sprites.Find("board/ring"));
+    threatEdge->Stretch();
+    // The overlay lies over the squares: it must let every press through to the square below.
+    threatEdge->SetRaycastTarget(false);
+    threatEdge->SetActive(false);
+    threatEdge->SetAlpha(0);
+    threatBadge = threatOverlay->AddChild<CanvasGroup>("Badge");
+    threatBadge->Place({0, 1}, {-10, 10}, {76, 44});
+    threatBadge->SetPivot({0, 1});
+    threatBadge->SetGroupAlpha(0);
+    threatBadge->SetActive(false);
+    badgeFill = threatBadge->AddChild<Image>("Fill", sprites.Find("board/badge"));
+    badgeFill->Stretch();
+    badgeFill->SetRaycastTarget(false);
+    badgeEdge = threatBadge->AddChild<Image>("Edge", sprites.Find("board/badge-edge"));
+    badgeEdge->Stretch();
+    badgeEdge->SetRaycastTarget(false);
+    badgeSwords = threatBadge->AddChild<Image>("Swords", sprites.Find("icons/attack-ivory"));
+    badgeSwords->Place({0, 0.5f}, {5, 0}, {34, 34});
+    badgeSwords->SetPreserveAspect(true);
+    badgeSwords->SetRaycastTarget(false);
+    threatCount = threatBadge->AddChild<engine::ui::Label>("Count", "");
+    threatCount->Place({1, 0.5f}, {-6, 1}, {36, 44});
+    threatCount->SetFontSize(32);
+    threatCount->SetBold(true);
+    threatCount->SetWordWrap(false);
+    threatCount->SetAlignment(engine::text::TextAlign::Center);
+    threatCount->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
+
+    // The keyboard and pad cursor: white corner brackets edged in black, plain on the light
+    // squares and the dark ones alike, and on the gold and red marks.
+    cursorFrame = AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
+    cursorFrame->Stretch(-6, -6, -6, -6);
+    cursorFrame->SetColor(Colors::TransparentWhite);
+    cursorFrame->SetRaycastTarget(false);
+    cursorFrame->SetActive(false);
+
+    ApplyPalette(BoardPalette::Of(false));
+}
+
+void TileView::AttachThreatOverlay(engine::ui::Node& layer) {
+    threatOverlay->SetParent(&layer, false);
+    threatOverlay->SetAnchor({0.5f, 0.5f});
+    threatOverlay->SetPivot({0.5f, 0.5f});
+    threatOverlay->SetAnchoredPosition(AnchoredPosition());
+}
+
+void TileView::ApplyPalette(const BoardPalette& palette) {
+    face->SetColor(isLightSquare_ ? palette.lightSquare : palette.darkSquare);
+    for (std::size_t i = 0; i < washes.size(); ++i) {
+        washes[i]->SetColor(palette.threat.WithAlpha(palette.washAlpha[i]));
+        hatches[i]->SetColor(palette.threat.WithAlpha(palette.hatchAlpha));
+    }
+    threatEdge->SetColor(palette.threat.WithAlpha(threatEdge->GetColor().a));
+    badgeFill->SetColor(palette.badgeFill);
+    badgeEdge->SetColor(palette.threat);
+    badgeSwords->SetColor(palette.badgeText);
+    threatCount->SetColor(palette.badgeText);
 }
 
 TileView::~TileView() {
@@ -140,8 +202,13 @@ TileView::~TileView() {
     for (const void* target :
          {static_cast<const void*>(movementTelegraph), static_cast<const void*>(movementRing),
           static_cast<const void*>(focusHighlight), static_cast<const void*>(attackTargetHighlight),
-          static_cast<const void*>(blightStain), static_cast<const void*>(stairs)})
+          static_cast<const void*>(cursorFrame), static_cast<const void*>(blightStain),
+          static_cast<const void*>(stairs), static_cast<const void*>(threatEdge),
+          static_cast<const void*>(threatBadge)})
         tweens.KillTweensOf(target);
+    // The overlay lives in the board's layer once attached; it goes with its square.
+    if (threatOverlay != nullptr && threatOverlay->Parent() != this)
+        threatOverlay->Destroy();
     for (auto* mark : attackTelegraphs)
         tweens.KillTweensOf(mark);
 }
@@ -169,6 +236,12 @@ void TileView::Bind(Game& boundGame, BoardView& board, TooltipDisplay& tooltip,
         if (isFocused)
             HideTooltip();
     });
+    Settings& settings = game->GetSettings();
+    ApplyPalette(BoardPalette::Of(settings.HighContrast()));
+    subscriptions_ += settings.HighContrastChanged.Subscribe(
+        [this](bool on) { ApplyPalette(BoardPalette::Of(on)); });
+    shownDamage = 0;
+    UpdateThreatBadge(0);
 }
 
 // --- Move marks ------------------------------------------------------------------------------
@@ -235,7 +308,7 @@ void TileView::FadeAsAttackTarget() {
 // --- Pointer, selection and submit -----------------------------------------------------------
 
 void TileView::Submit() {
-    if (!isValidMovementTarget || tile == nullptr || tile->IsTutorialLocked)
+    if (!isValidMovementTarget || tile == nullptr)
         return;
     if (HandView_ != nullptr)
         HandView_->PlayCurrentCard(*tile);
@@ -306,6 +379,12 @@ bool TileView::Tick(double delta) {
 
 void TileView::SetFocused(bool pointerOver, bool selected) {
     isPointerOver = pointerOver;
+    if (selected != isSelectedByNavigation) {
+        if (selected)
+            FadeIn(cursorFrame, 1.0f, cursorFade);
+        else
+            FadeOut(cursorFrame, cursorFade);
+    }
     isSelectedByNavigation = selected;
     const bool focused = pointerOver || selected;
     if (focused == isFocused)
@@ -350,7 +429,12 @@ void TileView::OnUnfocused() {
 }
 
 void TileView::ShowTooltip() {
-    if (tooltipView != nullptr)
+    if (tooltipView == nullptr)
+        return;
+    // An enemy's tooltip teaches how it moves and where it strikes with a small diagram.
+    if (const auto* enemy = dynamic_cast<const core::Enemy*>(tile->GetUnit()))
+        tooltipView->ShowWithPattern(tile->GetTooltip(), enemy->Type());
+    else
         tooltipView->Show(tile->GetTooltip());
 }
 
@@ -397,6 +481,7 @@ void TileView::OnAttackSourceAdded(const core::Enemy* enemy) {
             HighlightAsAttackTarget();
     }
     const int d = tile->Damage();
+    UpdateThreatBadge(shownDamage);
     if (d - 1 < attackTelegraphCount && d >= 1) {
         ShowMark(d - 1);
         if (d - 2 >= 0)
@@ -415,11 +500,42 @@ void TileView::OnAttackSourceRemoved(const core::Enemy* enemy) {
             FadeAsAttackTarget();
     }
     const int d = tile->Damage();
+    UpdateThreatBadge(shownDamage);
     if (d < attackTelegraphCount) {
         HideMark(d);
         if (d - 1 >= 0)
             ShowMark(d - 1);
     }
+}
+
+void TileView::UpdateThreatBadge(int previousDamage) {
+    const int d = tile->Damage();
+    shownDamage = d;
+    auto& tweens = Tweens::Global();
+    if (d <= 0) {
+        if (previousDamage <= 0)
+            return;
+        for (engine::ui::Node* part : {static_cast<engine::ui::Node*>(threatBadge),
+                                       static_cast<engine::ui::Node*>(threatEdge)})
+            tweens.KillTweensOf(part);
+        tweens.Fade(threatBadge, NodeTweens::GroupAlpha(threatBadge), 0.0f, badgeFade)
+            .OnComplete([badge = threatBadge] { badge->SetActive(false); });
+        FadeOut(threatEdge, badgeFade);
+        return;
+    }
+    threatCount->SetText(std::to_string(d));
+    if (d == previousDamage)
+        return;
+    tweens.KillTweensOf(threatBadge);
+    threatBadge->SetActive(true);
+    threatBadge->SetScale(1);
+    tweens.Fade(threatBadge, NodeTweens::GroupAlpha(threatBadge), 1.0f, badgeFade);
+    // A count that grows pops, so a new hit on a square is noticed.
+    if (d > previousDamage && previousDamage > 0)
+        tweens.Punch(threatBadge, NodeTweens::Scale(threatBadge), goodies::Vector2(0.25f, 0.25f),
+                     0.3f);
+    const float edgeAlpha = 0.6f + 0.13f * static_cast<float>(std::min(d, 3) - 1);
+    FadeIn(threatEdge, edgeAlpha, badgeFade);
 }
 
 void TileView::UpdateBlightLook() {

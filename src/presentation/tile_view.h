@@ -32,6 +32,7 @@ namespace marchbrute::presentation {
 class BoardView;
 class HandView;
 class TooltipDisplay;
+struct BoardPalette;
 
 // One square of the board on screen. It shows what the rules say about its tile (one attack
 // mark for the level of incoming damage, the blight lying on it, the stairs at the floor's
@@ -58,6 +59,12 @@ class TileView final : public engine::ui::Selectable {
     ~TileView() override;
 
     void Bind(Game& game, BoardView& boardView, TooltipDisplay& tooltipView, core::Tile& tile);
+    // Puts the parts of the threat marks that must stay readable over a figure (the square's
+    // edge and the badge with the number of hits) into `layer`, a board-sized container drawn
+    // above the figures, at this square's place.
+    void AttachThreatOverlay(engine::ui::Node& layer);
+    // Recolours the square and its marks (the high-contrast preference).
+    void ApplyPalette(const BoardPalette& palette);
     void SetHandView(HandView* handView) { HandView_ = handView; }
 
     core::Tile* Tile() const { return tile; }
@@ -68,7 +75,12 @@ class TileView final : public engine::ui::Selectable {
         return attackTelegraphs[static_cast<std::size_t>(index)];
     }
     engine::ui::Image* FocusHighlight() const { return focusHighlight; }
+    // Shown while the keyboard or pad selection is on the square.
+    engine::ui::Image* CursorFrame() const { return cursorFrame; }
     engine::ui::Image* AttackTargetHighlight() const { return attackTargetHighlight; }
+    // The badge over the figures: shown while hits wait here, with their number.
+    engine::ui::CanvasGroup* ThreatBadge() const { return threatBadge; }
+    engine::ui::Label* ThreatCount() const { return threatCount; }
     engine::ui::ParticleNode* Blight() const { return blight; }
     bool IsFocused() const { return isFocused; }
     bool IsValidMovementTarget() const { return isValidMovementTarget; }
@@ -112,6 +124,7 @@ class TileView final : public engine::ui::Selectable {
     void ShowTooltip();
     void HideTooltip();
     void UpdateBlightLook();
+    void UpdateThreatBadge(int previousDamage);
     bool EnemyStandsOnFocusedSquare(const core::Enemy& enemy) const;
 
     Game* game = nullptr;
@@ -125,7 +138,20 @@ class TileView final : public engine::ui::Selectable {
     // The mark's frame around the square: it stays visible around a figure standing there.
     engine::ui::Image* movementRing = nullptr;
     std::array<engine::ui::CanvasGroup*, attackTelegraphCount> attackTelegraphs{};
+    std::array<engine::ui::Image*, attackTelegraphCount> washes{};
+    std::array<engine::ui::Image*, attackTelegraphCount> hatches{};
+    // Over the figures: the square's edge, and a badge with crossed swords and the count.
+    engine::ui::Node* threatOverlay = nullptr;
+    engine::ui::Image* threatEdge = nullptr;
+    engine::ui::CanvasGroup* threatBadge = nullptr;
+    engine::ui::Image* badgeFill = nullptr;
+    engine::ui::Image* badgeEdge = nullptr;
+    engine::ui::Image* badgeSwords = nullptr;
+    engine::ui::Label* threatCount = nullptr;
+    int shownDamage = 0;
+    bool isLightSquare_ = false;
     engine::ui::Image* focusHighlight = nullptr;
+    engine::ui::Image* cursorFrame = nullptr;
     engine::ui::Image* attackTargetHighlight = nullptr;
     engine::ui::Image* blightStain = nullptr;
     engine::ui::ParticleNode* blight = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/node_tweens.h"
 #include "presentation/colors.h"
+#include "presentation/pattern_picture.h"
 
 namespace marchbrute::presentation {
 
@@ -17,7 +18,16 @@ using engine::ui::Image;
 using engine::ui::Label;
 using engine::ui::NodeTweens;
 
-TooltipView::TooltipView(engine::SpriteLibrary& sprites) : CanvasGroup("TooltipView") {
+namespace {
+constexpr float patternGap = 18;
+// Small diagrams get larger squares, so a 3 by 3 reads as well as a 9 by 9.
+constexpr float patternSide = 216;
+constexpr float patternMinCell = 24;
+constexpr float patternMaxCell = 40;
+}  // namespace
+
+TooltipView::TooltipView(engine::SpriteLibrary& sprites)
+    : CanvasGroup("TooltipView"), sprites_(sprites) {
     // The panel hangs from its top edge: longer texts grow it downwards.
     SetPivot({0.5f, 1});
     SetSizeDelta({Width, 200});
@@ -36,6 +46,19 @@ TooltipView::TooltipView(engine::SpriteLibrary& sprites) : CanvasGroup("TooltipV
     tooltip_->SetFontSize(28);
     tooltip_->SetColor(Colors::Light);
     tooltip_->SetLineSpacing(1.05f);
+
+    // Under an enemy's text: its move and strike diagram, with the legend beside it.
+    pattern_ = AddChild<Image>("Pattern");
+    pattern_->SetAnchor({0, 1});
+    pattern_->SetPivot({0, 1});
+    pattern_->SetPreserveAspect(true);
+    pattern_->SetActive(false);
+    legend_ = AddChild<Label>("PatternLegend");
+    legend_->SetAnchor({0, 1});
+    legend_->SetPivot({0, 1});
+    legend_->SetFontSize(24);
+    legend_->SetColor(Colors::Light);
+    legend_->SetActive(false);
 }
 
 TooltipView::~TooltipView() {
@@ -47,6 +70,8 @@ const std::string& TooltipView::Text() const {
 }
 
 void TooltipView::Show(const std::string& text) {
+    pattern_->SetActive(false);
+    legend_->SetActive(false);
     tooltip_->SetText(text);
     Fit();
     ChoosePlace();
@@ -54,6 +79,21 @@ void TooltipView::Show(const std::string& text) {
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
     tweens.Fade(this, NodeTweens::GroupAlpha(this), 1.0f, FadeTime);
+}
+
+void TooltipView::ShowWithPattern(const std::string& text, const core::EnemyType& type) {
+    Show(text);
+    const engine::Sprite* picture = PatternPicture::Of(sprites_, type);
+    if (picture == nullptr)
+        return;
+    pattern_->SetSprite(picture);
+    const float cells = static_cast<float>(PatternPicture::GridSize(type));
+    const float side = cells * std::clamp(patternSide / cells, patternMinCell, patternMaxCell);
+    pattern_->SetSizeDelta({side, side});
+    pattern_->SetActive(true);
+    legend_->SetText(PatternPicture::Legend(type));
+    legend_->SetActive(true);
+    Fit();
 }
 
 void TooltipView::Hide() {
@@ -67,7 +107,19 @@ void TooltipView::Fit() {
     const float textWidth = Width - 2 * Padding;
     const float textHeight = std::max(tooltip_->PreferredHeight(textWidth), 30.0f);
     tooltip_->SetSizeDelta({-2 * Padding, textHeight});
-    SetSizeDelta({Width, textHeight + 2 * Padding});
+    float height = textHeight;
+    if (pattern_->IsActiveSelf()) {
+        const float side = pattern_->SizeDelta().y;
+        const float top = -Padding - textHeight - patternGap;
+        pattern_->SetAnchoredPosition({Padding, top});
+        const float legendX = Padding + side + patternGap;
+        const float legendWidth = Width - legendX - Padding;
+        const float legendHeight = legend_->PreferredHeight(legendWidth);
+        legend_->SetAnchoredPosition({legendX, top});
+        legend_->SetSizeDelta({legendWidth, legendHeight});
+        height += patternGap + std::max(side, legendHeight);
+    }
+    SetSizeDelta({Width, height + 2 * Padding});
 }
 
 }  // namespace marchbrute::presentation

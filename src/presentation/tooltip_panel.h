@@ -35,6 +35,7 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
     ~TooltipView() override;
 
     void Show(const std::string& text) override;
+    void ShowWithPattern(const std::string& text, const core::EnemyType& type) override;
     void Hide() override;
 
     // Where the panel's top edge may hang, in its parent's space, in order of preference.
@@ -44,14 +45,20 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
 
     bool IsShown() const { return shown_; }
     const std::string& Text() const;
+    // The diagram of the enemy last shown with its pattern, and its legend; inactive otherwise.
+    engine::ui::Image* Pattern() const { return pattern_; }
+    engine::ui::Label* PatternLegend() const { return legend_; }
 
   private:
     void Fit();
     void ChoosePlace();
     bool CoversAKeptPanel() const;
 
+    engine::SpriteLibrary& sprites_;
     engine::ui::Image* panel_ = nullptr;
     engine::ui::Label* tooltip_ = nullptr;
+    engine::ui::Image* pattern_ = nullptr;
+    engine::ui::Label* legend_ = nullptr;
     bool shown_ = false;
     std::vector<engine::Vec2> places_;
     std::vector<const engine::ui::Node*> keptClear_;

@@ -19,6 +19,7 @@
 #include "goodies/log.h"
 #include "presentation/board_view.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/button_glyph.h"
 #include "presentation/card_list_view.h"
 #include "presentation/colors.h"
 #include "presentation/effects/victory_pop_message.h"
@@ -53,6 +54,7 @@ Views::Views(Node& screen, engine::SpriteLibrary& sprites, engine::InputActionAs
 }
 
 Views::~Views() {
+    hintSwitchers_.clear();
     // The canvas outlives the scene's views.
     if (hookedCanvas_ != nullptr) {
         hookedCanvas_->Events().SetReservedKeys({});
@@ -129,9 +131,28 @@ void Views::BuildScreen() {
     berserkerCounter->Place({0, 0}, {1470, 224}, berserkerCounter->SizeDelta());
     berserkerCounter->SetPivot({0.5f, 0.5f});
 
+    // Beside the turn's buttons, the buttons and keys that reach them.
+    const auto hintPair = [this](engine::ui::Selectable& button, const char* padControl,
+                                 const char* keyAction, ButtonGlyph*& selects,
+                                 ButtonGlyph*& presses) {
+        for (ButtonGlyph** glyph : {&selects, &presses}) {
+            *glyph = button.AddChild<ButtonGlyph>(sprites_, 40, "Hint");
+            (*glyph)->Place({0, 1}, {-6, 6}, {40, 40});
+            (*glyph)->SetPivot({0.5f, 0.5f});
+        }
+        selects->SetName("SelectHint");
+        selects->SetControls(padControl, keyAction);
+        presses->SetName("PressHint");
+        presses->SetControls("buttonSouth", {}, "ENTER");
+        hintSwitchers_.push_back(std::make_unique<GamepadHintSwitcher>(button, selects, presses));
+    };
+    hintPair(*endTurnButton, "buttonNorth", "EndTurn", endTurnHint, endTurnPressHint);
+    hintPair(extraActionButton->Button(), "buttonWest", "HeroAction", heroActionHint,
+             heroActionPressHint);
+
     // The hints: no card can move (over the end-turn button it points to), the hero trapped.
     stuckHint = content->AddChild<Label>("StuckHint", goodies::GetPhrase("Main/StuckHint"));
-    stuckHint->Place({0, 0}, {1470, 300}, {420, 70});
+    stuckHint->Place({0, 0}, {1470, 300}, {420, 84});
     stuckHint->SetPivot({0.5f, 0.5f});
     stuckHint->SetFontSize(27);
     stuckHint->SetBold(true);
@@ -219,6 +240,10 @@ void Views::Bind(Game& boundGame) {
     }
     isBound_ = true;
     game = &boundGame;
+    hints.Bind(boundGame, actions_);
+    for (ButtonGlyph* glyph : {endTurnHint, endTurnPressHint, heroActionHint, heroActionPressHint})
+        glyph->Follow(&hints);
+    handView->FollowHints(&hints);
     for (const Registered& view : views_)
         view.bind(boundGame);
 
@@ -300,10 +325,9 @@ void Views::SubscribeToActions() {
     on("DeselectEverything", [this] { DeselectEverything(); });
 }
 
-void Views::Press(engine::ui::Button* button) {
-    // Button::Press clicks only an active, interactable button, as a real click would.
+void Views::Press(BouncyButton* button) {
     if (button != nullptr)
-        button->Press();
+        button->PressFromInput();
 }
 
 // --- Selection -------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "goodies/event.h"
 #include "goodies/vector2.h"
+#include "presentation/input_hints.h"
 
 namespace marchbrute {
 class Game;
@@ -31,6 +33,8 @@ namespace marchbrute::presentation {
 class BerserkerCounter;
 class BoardView;
 class BouncyButton;
+class ButtonGlyph;
+class GamepadHintSwitcher;
 class CardListView;
 class ExtraActionButton;
 class HandView;
@@ -144,6 +148,14 @@ class Views {
     // Set by the scene once the menus exist; null until then.
     engine::ui::Selectable* gameOverBackButton = nullptr;
     std::function<void()> openInGameSettings;
+    // What the button hints of the screen show (the pad in use, the keys as bound), and the
+    // hints beside the turn's buttons: the button that selects each, and the one that presses it
+    // while it is selected.
+    InputHints hints;
+    ButtonGlyph* endTurnHint = nullptr;
+    ButtonGlyph* endTurnPressHint = nullptr;
+    ButtonGlyph* heroActionHint = nullptr;
+    ButtonGlyph* heroActionPressHint = nullptr;
 
   private:
     struct Registered {
@@ -163,7 +175,8 @@ class Views {
     void ShowHint(engine::ui::Node* hint);
     void HideHint(engine::ui::Node* hint);
     void SubscribeToActions();
-    static void Press(engine::ui::Button* button);
+    // A button pressed by its key or gamepad button: the cue and wobble of a click.
+    static void Press(BouncyButton* button);
 
     engine::ui::Node& screen_;
     engine::SpriteLibrary& sprites_;
@@ -176,6 +189,7 @@ class Views {
     std::vector<ExtraActionControl> extraActionControls_;
     bool isBound_ = false;
     engine::ui::Canvas* hookedCanvas_ = nullptr;
+    std::vector<std::unique_ptr<GamepadHintSwitcher>> hintSwitchers_;
     goodies::Subscriptions subscriptions_;
     goodies::Subscriptions actionSubscriptions_;
 };

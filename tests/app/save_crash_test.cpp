@@ -21,7 +21,6 @@
 #include "game/game.h"
 #include "game/game_restarter.h"
 #include "game/presentation_hooks.h"
-#include "game/run_save_data.h"
 #include "goodies/clock.h"
 #include "goodies/log.h"
 #include "support/headless_game.h"
@@ -69,7 +68,7 @@ class SaveCrashTest : public ::testing::Test {
         run.decklist.assign(static_cast<std::size_t>(run.gold),
                             {"Piece/Step0", {"Shield", "Purify"}});
         SaveManager& saves = game->GetSaveManager();
-        saves.SaveData(ToJson(run), SaveManager::RunFileName);
+        saves.SaveData(run, SaveManager::RunFileName);
 
         const int characters = (i * 13) % 80;
         game->ProgressData.version = std::to_string(characters);

@@ -596,5 +596,43 @@ TEST(PlayerPlayTest, AHeroThatCannotPlayGetsStuckAndAPlayOutsideAFightOrShopDoes
     EXPECT_EQ(hero.Hand.size(), 1u);
 }
 
+TEST(PlayerPlayTest, ACardIsPlayableOnEachSquareItsPieceReachesOnceUnlessTheTutorialLocksIt) {
+    HeroWorld world;
+    // A step up and a slide up reach the square above the hero twice.
+    Piece twice{"Twice"};
+    twice.moves.push_back({.isAttack = true, .isMove = true, .direction = {0, 1}});
+    twice.moves.push_back(
+        {.isAttack = true, .isMove = true, .isRepeatable = true, .direction = {0, 1}});
+    world.character.Decklist.emplace_back(twice);
+    world.character.Decklist.emplace_back(world.pieces.knight);
+    Player& hero = world.Start({
+        ". . . . .",
+        ". . E . .",
+        ". . . . .",
+        ". . H . .",
+        ". . . . .",
+    });
+    world.Deal(2);
+    const auto positions = [](const std::vector<Tile*>& tiles) {
+        std::vector<Vector2Int> result;
+        for (const Tile* tile : tiles)
+            result.push_back(tile->Position());
+        return result;
+    };
+
+    Card& up = world.InHand("Twice");
+    EXPECT_EQ(positions(hero.CardTargets(up)), (std::vector<Vector2Int>{{2, 2}, {2, 3}}))
+        << "each square once, in move order, stopping at the enemy";
+    world.At(2, 3).IsTutorialLocked = true;
+    EXPECT_EQ(positions(hero.CardTargets(up)), (std::vector<Vector2Int>{{2, 2}, {2, 3}}))
+        << "a locked square is still shown";
+    EXPECT_EQ(positions(hero.PlayableSquares(up)), (std::vector<Vector2Int>{{2, 2}}));
+    EXPECT_TRUE(hero.CanPlayOn(up, world.At(2, 2)));
+    EXPECT_FALSE(hero.CanPlayOn(up, world.At(2, 3))) << "locked";
+    EXPECT_FALSE(hero.CanPlayOn(up, world.At(2, 4))) << "behind the enemy";
+    EXPECT_FALSE(hero.CanPlayOn(world.InHand("ChessKnight"), world.At(2, 2)));
+    EXPECT_TRUE(hero.CanPlayOn(world.InHand("ChessKnight"), world.At(3, 3)));
+}
+
 }  // namespace
 }  // namespace marchbrute::core

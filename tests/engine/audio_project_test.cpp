@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -214,6 +215,86 @@ TEST(AuthoredAudioProjectTest, EveryCueIsThereAndRendersCleanly) {
             EXPECT_TRUE(WriteWav(fileName(label), buffer, 2, Synth::kSampleRate));
         }
     }
+}
+
+// The music: every piece runs at least a minute before it repeats, and within a dungeon's
+// theme each game state, and the last life, sound different. Each piece's whole loop (plus the
+// seam into its second pass) is written next to the cues, "<name> loop.wav".
+TEST(AuthoredAudioProjectTest, TheMusicIsLongAndFollowsTheGame) {
+    const auto project = AudioProject::Load(MARCHBRUTE_SOURCE_ASSETS "/audio/project.json");
+    ASSERT_TRUE(project);
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "marchbrute-cues";
+    std::filesystem::create_directories(folder);
+    const int state = project->ParameterIndex("GameState");
+    const int life = project->ParameterIndex("Player Life");
+    AudioMixer mixer(*project, Synth::kSampleRate);
+    auto play = [&](std::size_t event, const RenderedEvent& rendered, float gameState, float lives,
+                    int frames) {
+        mixer.SetParameter(state, gameState, true);
+        mixer.SetParameter(life, lives, true);
+        const auto instance = mixer.Create(static_cast<int>(event), &rendered);
+        mixer.Start(instance);
+        std::vector<float> buffer(2 * static_cast<std::size_t>(frames));
+        mixer.Render(buffer.data(), frames);
+        mixer.Stop(instance, false);
+        mixer.Release(instance);
+        return buffer;
+    };
+    // How much of `a` is not in `b`, as a share of the louder of the two.
+    auto difference = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double diff = 0;
+        double energyA = 0;
+        double energyB = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            diff += (a[i] - b[i]) * (a[i] - b[i]);
+            energyA += a[i] * a[i];
+            energyB += b[i] * b[i];
+        }
+        return std::sqrt(diff / std::max(energyA, energyB));
+    };
+
+    int pieces = 0;
+    for (std::size_t e = 0; e < project->events.size(); ++e) {
+        const auto& event = project->events[e];
+        if (!event.music)
+            continue;
+        ++pieces;
+        const auto rendered = RenderedEvent::Render(event, Synth::kSampleRate, 1);
+        const double seconds = static_cast<double>(rendered.loopSamples) / Synth::kSampleRate;
+        EXPECT_GE(seconds, 60.0) << event.name << " repeats too soon";
+
+        const int seam = 2 * Synth::kSampleRate;
+        const auto loop = play(e, rendered, event.name == "Music/Menu" ? 0.0f : 1.0f, 3,
+                               static_cast<int>(rendered.loopSamples) + seam);
+        std::string file = event.name + " loop";
+        std::replace(file.begin(), file.end(), '/', '-');
+        EXPECT_TRUE(WriteWav((folder / (file + ".wav")).string(), loop, 2, Synth::kSampleRate));
+        // Nowhere a second of silence, the seam included.
+        const std::size_t second = 2 * Synth::kSampleRate;
+        for (std::size_t at = 0; at + second <= loop.size(); at += second / 2) {
+            const std::vector<float> window(
+                loop.begin() + static_cast<std::ptrdiff_t>(at),
+                loop.begin() + static_cast<std::ptrdiff_t>(at + second));
+            EXPECT_GT(Measure(window, 2).rms, 0.01)
+                << event.name << " falls silent " << at / second << " s in";
+        }
+
+        if (event.name == "Music/Menu")
+            continue;
+        const int frames = 6 * Synth::kSampleRate;
+        std::vector<std::vector<float>> byState;
+        for (int value = 0; value <= 5; ++value)
+            byState.push_back(play(e, rendered, static_cast<float>(value), 3, frames));
+        for (int a = 0; a <= 5; ++a)
+            for (int b = a + 1; b <= 5; ++b)
+                EXPECT_GT(difference(byState[static_cast<std::size_t>(a)],
+                                     byState[static_cast<std::size_t>(b)]),
+                          0.3)
+                    << event.name << ": game states " << a << " and " << b << " sound alike";
+        EXPECT_GT(difference(play(e, rendered, 1, 1, frames), byState[1]), 0.15)
+            << event.name << ": the last life changes nothing";
+    }
+    EXPECT_EQ(pieces, 5);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -188,6 +189,40 @@ TEST_F(AudioSystemTest, TheTimelineRewindsWithoutASecondCopy) {
     EXPECT_TRUE(theme.IsPlaying());
     theme.Start();  // starting again also starts over, on the same instance
     EXPECT_EQ(audio.PlayingCount(), 1);
+}
+
+// Music asked for before the background render has made it waits, silent and with its
+// timeline at the start, and plays from the start once its sound is there.
+TEST(AudioMixerTest, AnInstanceWaitingForItsSoundStaysSilentUntilItArrives) {
+    const AudioProject project = TestProject();
+    const int event = project.EventIndex(*AudioId::Parse(kTheme));
+    const auto rendered = RenderedEvent::Render(project.events[static_cast<std::size_t>(event)],
+                                                AudioSystem::kSampleRate, 1);
+    AudioMixer mixer(project, AudioSystem::kSampleRate);
+    auto level = [&mixer](double seconds) {
+        std::vector<float> buffer(2 * static_cast<std::size_t>(seconds * AudioSystem::kSampleRate));
+        mixer.Render(buffer.data(), static_cast<int>(buffer.size() / 2));
+        float peak = 0;
+        for (float v : buffer)
+            peak = std::max(peak, std::abs(v));
+        return peak;
+    };
+
+    const auto waiting = mixer.Create(event, nullptr);
+    mixer.Start(waiting);
+    EXPECT_EQ(mixer.State(waiting), AudioPlaybackState::Playing);
+    EXPECT_EQ(level(0.5), 0.0f);
+    EXPECT_EQ(mixer.TimelinePosition(waiting), 0);
+    mixer.Attach(waiting, &rendered);
+    EXPECT_GT(level(0.5), 0.01f);
+    EXPECT_NEAR(mixer.TimelinePosition(waiting), 500, 1);
+
+    // Stopped before its sound came, it has nothing to fade: it is over at once.
+    const auto stopped = mixer.Create(event, nullptr);
+    mixer.Start(stopped);
+    mixer.Stop(stopped, true);
+    level(0.01);
+    EXPECT_EQ(mixer.State(stopped), AudioPlaybackState::Stopped);
 }
 
 TEST_F(AudioSystemTest, ParametersSeekAtTheirSpeedUnlessToldToJump) {

@@ -148,6 +148,37 @@ TEST_F(ProgressTest, RecordsOfDungeonsTheGameNoLongerHasCountForNothing) {
     EXPECT_EQ(game->MaxChainAvailable(), 0);
 }
 
+TEST_F(ProgressTest, TheMenusChoicesAreCheckedTakenAndRemembered) {
+    SetRecord({{hero.Id(), {{caves.Id(), 1}, {crypt.Id(), 1}, {tower.Id(), 1}}}});
+    ASSERT_EQ(game->MaxChainAvailable(), 2);
+
+    EXPECT_FALSE(game->ChooseCharacter("PlayerType/Nobody"));
+    EXPECT_EQ(game->PlayerTypeId, hero.Id());
+    EXPECT_TRUE(game->ChooseCharacter(nomad.Id())) << "a locked character may be looked at";
+    EXPECT_EQ(game->GetSettings().SelectedCharacter(), nomad.Id());
+
+    for (const int refused : {-1, 3, Game::MaxChainLevel + 1})
+        EXPECT_FALSE(game->ChooseChain(refused)) << "chain " << refused;
+    EXPECT_EQ(game->ChainLevel, 0);
+    EXPECT_TRUE(game->ChooseChain(2));
+    EXPECT_EQ(game->GetSettings().SelectedChain(), 2);
+
+    EXPECT_FALSE(game->ChooseDungeon(tutorial.Id())) << "the tutorial is for chain 0 only";
+    EXPECT_FALSE(game->ChooseDungeon("Dungeon/Gone"));
+    EXPECT_TRUE(game->ChooseDungeon(crypt.Id()));
+    EXPECT_EQ(game->GetSettings().SelectedDungeon(), crypt.Id());
+
+    // A record without chain 2 pulls the shown chain down but keeps the remembered one.
+    SetRecord({});
+    game->KeepChainAvailable();
+    EXPECT_EQ(game->ChainLevel, 0);
+    EXPECT_EQ(game->GetSettings().SelectedChain(), 2);
+    game->DungeonId = tutorial.Id();
+    game->KeepDungeonAvailable();
+    EXPECT_EQ(game->DungeonId, caves.Id()) << "the nomad is not offered the tutorial";
+    EXPECT_EQ(game->GetSettings().SelectedDungeon(), crypt.Id());
+}
+
 TEST_F(ProgressTest, BeatingDungeonsConquersChainsAndOpensTheNextOnes) {
     game->BeatDungeon(hero, 0, caves);
     game->BeatDungeon(hero, 0, crypt);

@@ -12,6 +12,7 @@
 
 #include "core/shop_manager.h"
 #include "game/game.h"
+#include "game/run_save_data.h"
 #include "goodies/log.h"
 #include "support/headless_game.h"
 

@@ -66,6 +66,7 @@ TEST(SettingsTest, AFreshStoreReadsAsTheDefaults) {
     EXPECT_FALSE(settings.IsLanguageSet());
     EXPECT_FALSE(settings.ShowSquareNotation());
     EXPECT_TRUE(settings.ShowGamepadHints());
+    EXPECT_FALSE(settings.HighContrast());
     EXPECT_EQ(settings.FPSMode(), FPSLimitMode::VSync1);
     EXPECT_EQ(settings.SelectedCharacter(), "PlayerType/Marchbrute");
     EXPECT_EQ(settings.SelectedDungeon(), "Dungeon/Tutorial");
@@ -145,6 +146,21 @@ TEST(SettingsTest, WritingGamepadHintsAlwaysStoresAndTellsTheListeners) {
     settings.SetShowGamepadHints(false);
     EXPECT_EQ(told, (std::vector<bool>{true, true, false}));
     EXPECT_EQ(store.GetInt("ShowGamepadHints", 1), 0);
+}
+
+TEST(SettingsTest, TheHighContrastPaletteIsStoredAndTold) {
+    fakes::InMemoryPreferenceStore store;
+    Settings settings(store, nullptr);
+    std::vector<bool> told;
+    auto subscription =
+        settings.HighContrastChanged.Subscribe([&](bool on) { told.push_back(on); });
+    settings.SetHighContrast(true);
+    EXPECT_TRUE(settings.HighContrast());
+    EXPECT_EQ(store.GetInt("HighContrast"), 1);
+    store.SetInt("HighContrast", 7);
+    EXPECT_FALSE(settings.HighContrast()) << "only a stored 1 is on";
+    settings.SetHighContrast(false);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
 // The game's five rebindable actions with their authored keys, wired to settings over a store.

@@ -20,6 +20,7 @@
 #include "menus/run_menus.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/colors.h"
+#include "presentation/effects/chain_fx.h"
 #include "support/headless_game.h"
 
 namespace marchbrute::menus {
@@ -213,6 +214,27 @@ TEST_F(RunMenusTest, AScreenIsActiveOnlyAfterTheFrameThatShowedItAndLeavesWhenHi
     EXPECT_FALSE(dungeons.IsActive()) << "the exit control goes back";
     engine::Tweens::Global().Update(0.016);
     EXPECT_TRUE(main.IsActive());
+}
+
+}  // namespace
+}  // namespace marchbrute::menus
+
+namespace marchbrute::menus {
+namespace {
+
+TEST_F(RunMenusTest, TheChainOrnamentsShowTheChosenChainAndLeaveWithTheScreen) {
+    world.Load();
+    CharacterSelect& heroes = Menus().GetCharacterSelect();
+    heroes.Show(true);
+    TheGame().ChainLevel = 3;
+    heroes.UpdateChosenChain(false);
+    const auto& chains = heroes.Chains();
+    ASSERT_EQ(chains.size(), 10u);
+    for (std::size_t k = 1; k <= chains.size(); ++k)
+        EXPECT_EQ(chains[k - 1]->IsVisible(), k <= 3) << "chain " << k;
+    heroes.Hide(true);
+    for (const auto* chain : chains)
+        EXPECT_FALSE(chain->IsVisible());
 }
 
 }  // namespace

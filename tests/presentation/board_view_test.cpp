@@ -191,5 +191,21 @@ TEST_F(BoardViewTest, AnEnemysFigurePopsInAndGoesBackToItsPoolTwoSecondsAfterIts
     EXPECT_EQ(board.EnemyViewPool.IdleCount(), idle + 1);
 }
 
+TEST_F(BoardViewTest, TheVictoryFloorsPortalStandsOnTheExitSquareUntilTheFloorIsLeft) {
+    BoardView& board = world.Board();
+    Game& game = world.CurrentGame();
+    EXPECT_FALSE(board.Portal()->IsActiveSelf()) << "no portal on a fighting floor";
+    game.SpawnedVictoryFloor.Raise();
+    world.RunFor(1.1);
+    ASSERT_TRUE(board.Portal()->IsActiveSelf());
+    EXPECT_NEAR(board.Portal()->Alpha(), 1.0f, 1e-4f);
+    const auto exit = board.TilePosition(game.GetBoard().RunExitTile());
+    EXPECT_NEAR(board.Portal()->LocalPosition().x, exit.x, 1e-3f);
+    EXPECT_NEAR(board.Portal()->LocalPosition().y, exit.y, 1e-3f);
+    game.FinishedShopping.Raise();
+    world.RunFor(1.1);
+    EXPECT_FALSE(board.Portal()->IsActiveSelf()) << "taking the stairs leaves the portal behind";
+}
+
 }  // namespace
 }  // namespace marchbrute::presentation

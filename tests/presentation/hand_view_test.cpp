@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "presentation/button_glyph.h"
 #include "presentation/card_view.h"
 #include "presentation/colors.h"
 #include "presentation/hand_view.h"
@@ -210,20 +211,20 @@ TEST_F(HandViewTest, ADiscardedSelectionIsForgottenSoItsViewCanComeBack) {
 }
 
 TEST_F(HandViewTest, TheShoulderHintsComeWithTheFirstCardAndGoWithTheLast) {
-    engine::ui::Node* left = hand->Find("GamepadLB");
-    engine::ui::Node* right = hand->Find("GamepadRB");
+    ButtonGlyph* left = hand->ShoulderGlyph(false);
+    ButtonGlyph* right = hand->ShoulderGlyph(true);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
     engine::Tweens::Global().Update(0.3);
-    EXPECT_FLOAT_EQ(left->Alpha(), 1.0f) << "faded in with the first card of the hand";
-    EXPECT_FLOAT_EQ(right->Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(left->GroupAlpha(), 1.0f) << "faded in with the first card of the hand";
+    EXPECT_FLOAT_EQ(right->GroupAlpha(), 1.0f);
     EXPECT_FALSE(left->IsActiveSelf()) << "shown only while the gamepad is in use";
     hand->SetGamepadIsInputMethod(true);
     EXPECT_TRUE(left->IsActiveSelf());
     world.CurrentGame().SkipTurn();
     ASSERT_TRUE(world.RunUntil([this] { return world.Hero().Hand.empty(); }));
     engine::Tweens::Global().Update(0.3);
-    EXPECT_FLOAT_EQ(left->Alpha(), 0.0f) << "faded out with the last card";
+    EXPECT_FLOAT_EQ(left->GroupAlpha(), 0.0f) << "faded out with the last card";
 }
 
 TEST_F(HandViewTest, OnTheShopFloorThePlayedCardStaysSelected) {

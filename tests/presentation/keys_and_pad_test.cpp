@@ -8,6 +8,7 @@
 #include "engine/input/sdl_events.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
 #include "presentation/hand_view.h"
@@ -93,6 +94,11 @@ TEST_F(KeysAndPadTest, TheSquareCursorStartsAtTheHeroAndKeepsItsSquareWhenACardI
     EXPECT_EQ(world.views->handView->CardViewBeingShown, world.views->handView->CardViews()[0]);
     EXPECT_EQ(SelectedSquare(), square) << "choosing a card leaves the cursor where it was";
     EXPECT_TRUE(Selected()->IsFocused());
+    EXPECT_TRUE(Selected()->CursorFrame()->IsActiveSelf()) << "the cursor's frame marks it";
+    TileView* left = Selected();
+    Tap(SDL_SCANCODE_DOWN);
+    SettleTweens();
+    EXPECT_FALSE(left->CursorFrame()->IsActiveSelf()) << "and leaves with it";
 }
 
 TEST_F(KeysAndPadTest, ThePadsCursorRepeatsWhileHeldAndLeavesTheBoardOnlyFromItsEdge) {

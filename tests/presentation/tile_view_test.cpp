@@ -15,9 +15,13 @@
 #include "core/tile.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/particle_node.h"
+#include "game/settings.h"
+#include "presentation/board_palette.h"
 #include "presentation/colors.h"
 #include "presentation/hand_view.h"
+#include "presentation/tooltip_panel.h"
 #include "presentation/unit_view.h"
 #include "presentation/views_fixture.h"
 
@@ -133,6 +137,32 @@ TEST_F(TileViewTest, AShortPressOnAGoldSquarePlaysTheCardALongOneOnlyInspects) {
     EXPECT_EQ(world.Hero().GetTile(), target->Tile()) << "a press of 0.4 s plays the card";
 }
 
+TEST_F(TileViewTest, AThreatenedSquareTakesThePressThroughItsThreatMarks) {
+    world.views->handView->Select(0);
+    TileView* target = nullptr;
+    for (TileView* view : world.Board().TileViews())
+        if (view->IsValidMovementTarget() && view->Tile()->GetUnit() == nullptr)
+            target = view;
+    ASSERT_NE(target, nullptr) << "the selected card has no free gold square";
+    const Vector2Int square = target->Tile()->Position();
+    // A striker beside the square aims at it, so its badge and edge lie over the square.
+    for (const int dx : {1, -1}) {
+        const int x = square.x + dx;
+        if (x >= 0 && x < 5 && TileAt(x, square.y).GetUnit() == nullptr) {
+            Spawn(x, square.y);
+            break;
+        }
+    }
+    world.RunFor(0.6);
+    ASSERT_FALSE(target->Tile()->AttackSources().empty()) << "the square should be under threat";
+    for (const engine::Vec2 offset : {engine::Vec2{0, 0}, engine::Vec2{-60, 60}}) {
+        const engine::ui::Node* hit = world.canvas.Events().Raycast(target->WorldCenter() + offset);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == target || hit->IsDescendantOf(target))
+            << "a press there reaches " << hit->Name() << ", not the square";
+    }
+}
+
 TEST_F(TileViewTest, WhiteAndTutorialLockedSquaresPlayNothing) {
     HandView& hand = *world.views->handView;
     // A preview: the pointer rests on a card while none is selected.
@@ -194,6 +224,57 @@ TEST_F(TileViewTest, HoveringAnEnemyLightsItsTargetsAndHoveringATargetTintsItsAt
     right.OnPointerExit(PointerEvent{});
     world.RunFor(0.3);
     EXPECT_TRUE(views_testing::ColorIs(figure.Image()->GetColor(), Colors::White));
+}
+
+TEST_F(TileViewTest, TheBadgeOverTheFiguresCountsEveryHitAndGoesWithTheLast) {
+    core::Tile& tile = TileAt(0, 2);
+    TileView& view = world.TileAt(0, 2);
+    ASSERT_FALSE(view.ThreatBadge()->IsActiveSelf()) << "no hits, no badge";
+    // The badge is drawn in the board's layer over the figures, not under them.
+    const engine::ui::Node* layer = view.ThreatBadge()->Parent()->Parent();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->Name(), "Threats");
+    EXPECT_GT(layer->SiblingIndex(), world.Board().Find("Units")->SiblingIndex());
+
+    std::vector<std::unique_ptr<core::Enemy>> attackers;
+    for (int i = 0; i < 4; ++i) {
+        attackers.push_back(std::make_unique<core::Enemy>(world.CurrentGame()));
+        tile.AddAttack(*attackers.back());
+    }
+    world.RunFor(0.6);
+    EXPECT_TRUE(view.ThreatBadge()->IsActiveSelf());
+    EXPECT_NEAR(view.ThreatBadge()->GroupAlpha(), 1.0f, 1e-4f);
+    EXPECT_EQ(view.ThreatCount()->Text(), "4") << "the count goes on past the highest mark";
+    tile.RemoveAttack(*attackers[3]);
+    EXPECT_EQ(view.ThreatCount()->Text(), "3");
+    for (int i = 0; i < 3; ++i)
+        tile.RemoveAttack(*attackers[static_cast<std::size_t>(i)]);
+    world.RunFor(0.6);
+    EXPECT_FALSE(view.ThreatBadge()->IsActiveSelf()) << "the badge leaves with the last hit";
+}
+
+TEST_F(TileViewTest, TheHighContrastPreferenceRecoloursEverySquareAtOnce) {
+    Settings& settings = world.CurrentGame().GetSettings();
+    TileView& view = world.TileAt(1, 3);
+    settings.SetHighContrast(true);
+    EXPECT_TRUE(
+        views_testing::ColorIs(view.ThreatCount()->GetColor(), BoardPalette::Of(true).badgeText));
+    settings.SetHighContrast(false);
+    EXPECT_TRUE(
+        views_testing::ColorIs(view.ThreatCount()->GetColor(), BoardPalette::Of(false).badgeText));
+}
+
+TEST_F(TileViewTest, AnEnemysTooltipShowsHowItMovesAndWhereItStrikes) {
+    Spawn(2, 1);
+    TooltipView& tooltip = *world.views->tooltipView;
+    world.TileAt(2, 1).OnPointerEnter(PointerEvent{});
+    ASSERT_TRUE(tooltip.Pattern()->IsActiveSelf()) << "an enemy's square shows its diagram";
+    EXPECT_NE(tooltip.Pattern()->GetSprite(), nullptr);
+    EXPECT_TRUE(tooltip.PatternLegend()->IsActiveSelf());
+    world.TileAt(2, 1).OnPointerExit(PointerEvent{});
+    world.TileAt(4, 1).OnPointerEnter(PointerEvent{});
+    EXPECT_FALSE(tooltip.Pattern()->IsActiveSelf()) << "an empty square has no diagram";
+    world.TileAt(4, 1).OnPointerExit(PointerEvent{});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The views hub: the order it binds the screen's views in, the controls that come with the
-// hero's extra actions, the stuck and trapped hints and the floor-won message.
+// hero's extra actions, the stuck and trapped hints, the floor-won message, and the end-turn
+// control pressed by key or gamepad.
 #include "presentation/views.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,13 @@
 #include <vector>
 
 #include "core/player.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input_action_asset.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "presentation/bouncy_button.h"
 #include "presentation/effects/victory_pop_message.h"
 #include "presentation/tile_view.h"
 #include "presentation/views_fixture.h"
@@ -94,6 +98,53 @@ TEST(ViewsTest, TheFloorWonMessagePopsAfterAPauseAndIsGoneTwoAndAHalfSecondsLate
     world.RunFor(1.3);
     EXPECT_EQ(message.Scale().x, 0.0f);
     EXPECT_EQ(message.Content()->GroupAlpha(), 0.0f);
+}
+
+// The end-turn key, and the gamepad's select-and-submit, give the click's cue and wobble and
+// end the turn.
+TEST(ViewsTest, TheEndTurnControlPressedByKeyOrGamepadSoundsAndWobblesLikeAClick) {
+    auto& audio = engine::AudioSystem::Global();
+    ASSERT_TRUE(audio.Initialize(MARCHBRUTE_BUILD_ASSETS "/audio/project.json", false, false));
+    const auto actions =
+        engine::InputActionAsset::LoadFile(MARCHBRUTE_BUILD_ASSETS "/input/actions.json");
+    ASSERT_NE(actions, nullptr);
+    auto perform = [&actions](const char* name) {
+        engine::InputActionContext context;
+        context.action = actions->FindAction(name, true);
+        context.phase = engine::InputActionPhase::Performed;
+        context.action->Performed.Raise(context);
+    };
+    auto quiet = [&audio] {
+        std::vector<float> buffer(2 * 6 * engine::AudioSystem::kSampleRate);
+        audio.Render(buffer.data(), static_cast<int>(buffer.size() / 2));
+        return audio.PlayingCount() == 0;
+    };
+    {
+        ViewsWorld world;
+        world.views->SetActions(actions.get());
+        world.StartNewRun();
+        BouncyButton& endTurn = *world.views->endTurnButton;
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(byKey ? "key" : "gamepad");
+            ASSERT_TRUE(world.RunUntilHandIsDealt());
+            world.RunFor(1);
+            ASSERT_TRUE(quiet());
+            int cues = 0;
+            if (byKey) {
+                perform("EndTurn");
+            } else {
+                // Selecting it sounds as hovering does; the press is the submit.
+                perform("SelectEndTurn");
+                EXPECT_EQ(world.canvas.Events().CurrentSelected(), &endTurn);
+                cues = audio.PlayingCount();
+                world.canvas.Events().Submit();
+            }
+            EXPECT_EQ(audio.PlayingCount(), cues + 1);
+            EXPECT_TRUE(engine::Tweens::Global().IsTweening(&endTurn));
+            EXPECT_FALSE(world.Hero().IsAcceptingInput());
+        }
+    }
+    audio.Shutdown();
 }
 
 }  // namespace

@@ -63,15 +63,17 @@ GameData TinyContent::Data() const {
 HeadlessGame::HeadlessGame(int floorCount, int enemiesPerFloor)
     : content(floorCount, enemiesPerFloor) {
     host = std::make_unique<SceneHost>([this](SceneHost& scene) {
-        return std::make_unique<Game>(content.Data(), GameServices{.clock = clock,
-                                                                   .files = files,
-                                                                   .preferences = preferences,
-                                                                   .restarter = scene.Restarter(),
-                                                                   .presentation = presentation,
-                                                                   .display = nullptr,
-                                                                   .scene = &scene,
-                                                                   .input = inputActions,
-                                                                   .inputMethod = inputMethod});
+        return std::make_unique<Game>(
+            content.Data(), GameServices{.clock = clock,
+                                         .files = files,
+                                         .preferences = preferences,
+                                         .restarter = scene.Restarter(),
+                                         .presentation = hooks != nullptr ? *hooks : presentation,
+                                         .display = nullptr,
+                                         .scene = &scene,
+                                         .input = inputActions,
+                                         .inputMethod = inputMethod,
+                                         .languages = &languages});
     });
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/dungeon.h"
@@ -85,12 +86,16 @@ class HeadlessGame {
     InMemoryFileSystem files;
     InMemoryPreferenceStore preferences;
     PresentationHooks presentation;
+    // Other hooks for the games to call instead of the headless ones; set before `Load`.
+    PresentationHooks* hooks = nullptr;
     TinyContent content;
     std::unique_ptr<SceneHost> host;
     double frameStep = 1.0 / 60.0;
     // The input layer, when a test fakes it; set before `Load`. Must outlive the host.
     InputActionsFactory* inputActions = nullptr;
     InputMethodSource* inputMethod = nullptr;
+    // The languages the settings offer; none means English alone.
+    std::vector<std::string> languages;
 
   private:
     // One frame; no jump of the clock goes past `until`.

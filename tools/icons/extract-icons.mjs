@@ -1,4 +1,6 @@
-// Extracts the game's icons from the @iconify-json/game-icons set into tinted SVG files.
+// Extracts the game's icons from the @iconify-json/game-icons set into tinted SVG files, and
+// composes the game's pictures (heroes, dungeons, the key art) from icons of the set and shapes
+// of our own.
 //
 //   node tools/icons/extract-icons.mjs <list.json> <icons.json of the set> <output folder>
 //
@@ -82,4 +84,75 @@ if (problems.length > 0) {
   console.error(problems.join("\n"));
   process.exit(1);
 }
-fs.writeFileSync(path.join(outDir, ".extracted"), `${written} icons\n`);
+
+// Pictures: layers drawn in order on a canvas of `size`. A layer is either our own SVG markup
+// ("svg") or an icon of the set ("icon") in one of the looks, placed by "at" (its top-left
+// corner), "scale" (of the 512-unit icon), optional "rotate" (degrees about its centre),
+// "flip" (mirrored) and "opacity". Each picture goes to `<output folder>/../<name>.svg`.
+let gradient = 0;
+function iconLayer(layer, where) {
+  const icon = resolve(layer.icon);
+  if (!icon) throw new Error(`${where}: no icon "${layer.icon}" in the set`);
+  const look = list.looks[layer.look];
+  if (!look) throw new Error(`${where}: no look "${layer.look}"`);
+  const w = icon.width ?? size.width;
+  const h = icon.height ?? size.height;
+  const [x, y] = layer.at ?? [0, 0];
+  const scale = layer.scale ?? 1;
+  let transform = `translate(${x} ${y}) scale(${scale})`;
+  if (layer.rotate) transform += ` rotate(${layer.rotate} ${w / 2} ${h / 2})`;
+  if (layer.flip) transform += ` translate(${w} 0) scale(-1 1)`;
+  const fill = paint(look.fill, `g${gradient++}`);
+  let body = "";
+  for (const d of pathData(icon.body)) {
+    if (look.outline)
+      body +=
+        `<path d="${d}" fill="${look.outline}" stroke="${look.outline}" ` +
+        `stroke-width="${look.outlineWidth ?? 20}" stroke-linejoin="round"/>`;
+  }
+  for (const d of pathData(icon.body)) body += `<path d="${d}" fill="${fill.value}"/>`;
+  const opacity = layer.opacity !== undefined ? ` opacity="${layer.opacity}"` : "";
+  return { defs: fill.defs, body: `<g transform="${transform}"${opacity}>${body}</g>` };
+}
+
+// "pictures" is the list itself, or the name of a JSON file beside the icon list holding it.
+const pictureList =
+  typeof list.pictures === "string"
+    ? JSON.parse(fs.readFileSync(path.join(path.dirname(listPath), list.pictures), "utf8")).pictures
+    : (list.pictures ?? []);
+let pictures = 0;
+for (const picture of pictureList) {
+  try {
+    const [w, h] = picture.size;
+    let defs = "";
+    let body = "";
+    for (const [i, layer] of picture.layers.entries()) {
+      if (layer.svg !== undefined) {
+        body += Array.isArray(layer.svg) ? layer.svg.join("") : layer.svg;
+      } else {
+        const made = iconLayer(layer, `${picture.name} layer ${i}`);
+        defs += made.defs;
+        body += made.body;
+      }
+    }
+    if (picture.defs) defs = (Array.isArray(picture.defs) ? picture.defs.join("") : picture.defs) + defs;
+    // A picture-wide rotation about the centre (a fallen helm), applied to every layer.
+    if (picture.rotate) body = `<g transform="rotate(${picture.rotate} ${w / 2} ${h / 2})">${body}</g>`;
+    const svg =
+      `<svg xmlns="http://www.w3.org/2000/svg" width="${w}" height="${h}" viewBox="0 0 ${w} ${h}">` +
+      (defs ? `<defs>${defs}</defs>` : "") +
+      body +
+      `</svg>\n`;
+    const file = path.join(outDir, "..", `${picture.name}.svg`);
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    if (!fs.existsSync(file) || fs.readFileSync(file, "utf8") !== svg) fs.writeFileSync(file, svg);
+    pictures++;
+  } catch (e) {
+    problems.push(e.message);
+  }
+}
+if (problems.length > 0) {
+  console.error(problems.join("\n"));
+  process.exit(1);
+}
+fs.writeFileSync(path.join(outDir, ".extracted"), `${written} icons, ${pictures} pictures\n`);

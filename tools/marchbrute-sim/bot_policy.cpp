@@ -561,21 +561,10 @@ class GreedyPolicy final : public BotPolicy {
 
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     std::vector<LegalPlay> plays;
-    Player& hero = *game.GetPlayer();
-    Board& board = game.GetBoard();
-    const Vector2Int from = hero.GetTile()->Position();
+    const Player& hero = *game.GetPlayer();
     for (Card* card : hand) {
-        const std::size_t first = plays.size();
-        for (const Vector2Int target : card->GetPiece().PossibleMoves(board, from)) {
-            Tile& tile = board[target];
-            if (tile.IsTutorialLocked)
-                continue;
-            const bool listed =
-                std::any_of(plays.begin() + static_cast<std::ptrdiff_t>(first), plays.end(),
-                            [&](const LegalPlay& play) { return play.tile == &tile; });
-            if (!listed)
-                plays.push_back({card, &tile});
-        }
+        for (Tile* tile : hero.PlayableSquares(*card))
+            plays.push_back({card, tile});
     }
     return plays;
 }

@@ -1,4 +1,5 @@
 #include "content_command.h"
+#include "data_folder.h"
 
 #include <cstdio>
 #include <iostream>
@@ -51,7 +52,7 @@ std::string ContentJson(const GameContent& content) {
 }
 
 int Content(const std::vector<std::string_view>& args) {
-    std::string dataFolder = std::string(MARCHBRUTE_SOURCE_ASSETS) + "/data";
+    std::string dataFolder = DataFolder();
     if (args.size() % 2 != 0)
         return Usage("every option takes a value");
     for (std::size_t i = 0; i < args.size(); i += 2) {

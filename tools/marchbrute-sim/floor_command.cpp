@@ -1,4 +1,5 @@
 #include "floor_command.h"
+#include "data_folder.h"
 
 #include <fmt/format.h>
 
@@ -75,7 +76,7 @@ int Floor(const std::vector<std::string_view>& args) {
     std::optional<int> floorIndex;
     std::optional<int> chain;
     std::optional<std::int32_t> seed;
-    std::string dataFolder = std::string(MARCHBRUTE_SOURCE_ASSETS) + "/data";
+    std::string dataFolder = DataFolder();
     if (args.size() % 2 != 0)
         return Usage("every option takes a value");
     for (std::size_t i = 0; i < args.size(); i += 2) {

@@ -1,4 +1,5 @@
 #include "run_command.h"
+#include "data_folder.h"
 
 #include <fmt/format.h>
 
@@ -290,7 +291,7 @@ std::string SummaryJson(const RunSummary& summary) {
 
 int Run(const std::vector<std::string_view>& args) {
     RunOptions options;
-    std::string dataFolder = std::string(MARCHBRUTE_SOURCE_ASSETS) + "/data";
+    std::string dataFolder = DataFolder();
     bool hasCharacter = false, hasDungeon = false, hasChain = false, hasRuns = false,
          hasSeed = false;
     if (args.size() % 2 != 0)

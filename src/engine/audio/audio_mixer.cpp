@@ -72,6 +72,9 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
                         return static_cast<std::int16_t>(
                             std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
                     });
+                    // A struck note is silent long before its gate closes: keep what sounds.
+                    while (!quantised.empty() && quantised.back() == 0)
+                        quantised.pop_back();
                     out.buffers.push_back(std::move(quantised));
                     found = buffers.emplace(key, static_cast<int>(out.buffers.size() - 1)).first;
                 }
@@ -127,6 +130,16 @@ AudioMixer::InstanceId AudioMixer::Create(int eventIndex, const RenderedEvent* r
     return (static_cast<InstanceId>(generation) << 32) | slot;
 }
 
+void AudioMixer::Attach(InstanceId id, const RenderedEvent* rendered) {
+    auto* instance = Find(id);
+    if (!instance || instance->rendered || !rendered)
+        return;
+    instance->rendered = rendered;
+    instance->trackGains.clear();
+    for (const auto& track : rendered->tracks)
+        instance->trackGains.push_back(TrackTarget(track));
+}
+
 void AudioMixer::Free(Instance& instance) {
     instance.used = false;
     instance.rendered = nullptr;
@@ -152,7 +165,7 @@ float AudioMixer::TrackTarget(const RenderedEvent::Track& track) const {
 
 void AudioMixer::Start(InstanceId id) {
     auto* instance = Find(id);
-    if (!instance || !instance->rendered)
+    if (!instance)
         return;
     CutToTail(*instance);
     const auto& event = project_.events[static_cast<std::size_t>(instance->event)];
@@ -181,8 +194,9 @@ void AudioMixer::Start(InstanceId id) {
     instance->serial = ++serial_;
     instance->gain = instance->volume * event.volume * ChainGain(event.bus);
     instance->trackGains.clear();
-    for (const auto& track : instance->rendered->tracks)
-        instance->trackGains.push_back(TrackTarget(track));
+    if (instance->rendered)
+        for (const auto& track : instance->rendered->tracks)
+            instance->trackGains.push_back(TrackTarget(track));
 }
 
 void AudioMixer::Stop(InstanceId id, bool allowFadeOut) {
@@ -214,10 +228,11 @@ void AudioMixer::Release(InstanceId id) {
 
 void AudioMixer::SetTimelinePosition(InstanceId id, int milliseconds) {
     auto* instance = Find(id);
-    if (!instance || !instance->rendered)
+    if (!instance)
         return;
     auto position = static_cast<std::int64_t>(std::max(0, milliseconds)) * sampleRate_ / 1000;
-    if (instance->state != AudioPlaybackState::Stopped && position != instance->position) {
+    if (instance->rendered && instance->state != AudioPlaybackState::Stopped &&
+        position != instance->position) {
         // Jumping is a cut: the old place fades out behind the new one.
         const auto state = instance->state;
         CutToTail(*instance);
@@ -405,9 +420,17 @@ void AudioMixer::Render(float* stereo, int frames) {
             busGains_[b] = ChainGain(static_cast<int>(b));
 
         for (auto& instance : instances_) {
-            if (!instance.used || instance.state == AudioPlaybackState::Stopped ||
-                !instance.rendered)
+            if (!instance.used || instance.state == AudioPlaybackState::Stopped)
                 continue;
+            if (!instance.rendered) {
+                // Nothing heard yet, so a fade has nothing to fade.
+                if (instance.state == AudioPlaybackState::Stopping) {
+                    instance.state = AudioPlaybackState::Stopped;
+                    if (instance.released)
+                        Free(instance);
+                }
+                continue;
+            }
             const auto& event = project_.events[static_cast<std::size_t>(instance.event)];
             const float target =
                 instance.volume * event.volume * busGains_[static_cast<std::size_t>(event.bus)];

@@ -50,7 +50,10 @@ class AudioMixer {
 
     AudioMixer(const AudioProject& project, int sampleRate);
 
+    // A null `rendered` makes a waiting instance: it may be started, stopped and moved on its
+    // timeline, but stays silent (and its timeline still) until `Attach` gives it its sound.
     InstanceId Create(int eventIndex, const RenderedEvent* rendered);
+    void Attach(InstanceId id, const RenderedEvent* rendered);
     bool Exists(InstanceId id) const { return Find(id) != nullptr; }
     // Starting a playing instance starts it over. When the event already plays its maximum
     // number of instances, the one started longest ago stops.

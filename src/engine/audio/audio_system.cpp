@@ -51,6 +51,8 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         rendered_.clear();
         rendered_.resize(project_->events.size());
         renderOnce_ = std::make_unique<std::once_flag[]>(project_->events.size());
+        ready_ = std::make_unique<std::atomic<bool>[]>(project_->events.size());
+        pending_.clear();
         eventIndex_.clear();
         for (std::size_t i = 0; i < project_->events.size(); ++i)
             eventIndex_.emplace(project_->events[i].id, static_cast<int>(i));
@@ -59,16 +61,38 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         session_ = ++gLastSession;
         muted_ = true;
     }
+    framesPlayed_ = 0;
     if (openDevice)
         OpenDevice();
     if (preloadInBackground) {
         stopPreloading_ = false;
+        preloading_ = true;
+        work_.clear();
         preloader_ = std::thread([this] {
-            // The short cues first: a button is hovered sooner than a dungeon is entered.
-            for (const bool music : {false, true})
-                for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i)
-                    if (project_->events[i].music.has_value() == music)
-                        Rendered(static_cast<int>(i));
+            // Every cue first: a button is hovered sooner than a dungeon is entered. Music
+            // asked for meanwhile goes before the rest.
+            auto wanted = [this] {
+                std::lock_guard lock(workMutex_);
+                if (work_.empty())
+                    return -1;
+                const int event = work_.front();
+                work_.erase(work_.begin());
+                return event;
+            };
+            for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i) {
+                for (int event = wanted(); event >= 0; event = wanted())
+                    Rendered(event);
+                if (!project_->events[i].music)
+                    Rendered(static_cast<int>(i));
+            }
+            while (!stopPreloading_) {
+                {
+                    std::unique_lock lock(workMutex_);
+                    workReady_.wait(lock, [this] { return stopPreloading_ || !work_.empty(); });
+                }
+                for (int event = wanted(); event >= 0 && !stopPreloading_; event = wanted())
+                    Rendered(event);
+            }
         });
     }
     return true;
@@ -135,14 +159,21 @@ void AudioSystem::CloseDevice() {
 }
 
 void AudioSystem::Shutdown() {
-    stopPreloading_ = true;
+    {
+        std::lock_guard lock(workMutex_);
+        stopPreloading_ = true;
+    }
+    workReady_.notify_all();
     if (preloader_.joinable())
         preloader_.join();
+    preloading_ = false;
     CloseDevice();
     std::lock_guard lock(mutex_);
     mixer_.reset();
+    pending_.clear();
     rendered_.clear();
     renderOnce_.reset();
+    ready_.reset();
     eventIndex_.clear();
     project_.reset();
     session_ = 0;
@@ -154,6 +185,7 @@ void AudioSystem::Callback(void* self, std::uint8_t* stream, int length) {
     const int frames = length / static_cast<int>(2 * sizeof(float));
     auto* out = reinterpret_cast<float*>(stream);
     std::lock_guard lock(system.mutex_);
+    system.framesPlayed_.fetch_add(frames, std::memory_order_relaxed);
     if (system.mixer_)
         system.mixer_->Render(out, frames);
     else
@@ -161,10 +193,11 @@ void AudioSystem::Callback(void* self, std::uint8_t* stream, int length) {
 }
 
 void AudioSystem::Update(double deltaSeconds) {
-    if (deviceOpen_ || !(deltaSeconds > 0))
-        return;
     std::lock_guard lock(mutex_);
     if (!mixer_)
+        return;
+    AttachPending();
+    if (deviceOpen_ || !(deltaSeconds > 0))
         return;
     // Without a device, time still passes for the instances; a long hitch counts as half a
     // second at most.
@@ -181,7 +214,26 @@ void AudioSystem::Render(float* stereo, int frames) {
         std::fill(stereo, stereo + 2 * static_cast<std::size_t>(std::max(0, frames)), 0.0f);
         return;
     }
+    // What is rendered here is listened to: the music it waits for is made now.
+    for (const auto& waiting : pending_)
+        Rendered(waiting.second);
+    AttachPending();
     mixer_->Render(stereo, frames);
+}
+
+void AudioSystem::AttachPending() {
+    std::erase_if(pending_, [this](const std::pair<std::uint64_t, int>& waiting) {
+        if (!mixer_->Exists(waiting.first))
+            return true;
+        if (!IsRendered(waiting.second))
+            return false;
+        mixer_->Attach(waiting.first, rendered_[static_cast<std::size_t>(waiting.second)].get());
+        return true;
+    });
+}
+
+bool AudioSystem::IsRendered(int event) const {
+    return ready_ && ready_[static_cast<std::size_t>(event)].load(std::memory_order_acquire);
 }
 
 std::optional<AudioId> AudioSystem::ParseId(std::string_view text, std::string_view operation) {
@@ -212,6 +264,7 @@ const RenderedEvent* AudioSystem::Rendered(int event) {
         rendered_[index] = std::make_unique<RenderedEvent>(RenderedEvent::Render(
             description, kSampleRate,
             static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32))));
+        ready_[index].store(true, std::memory_order_release);
     });
     return rendered_[index].get();
 }
@@ -238,6 +291,21 @@ AudioEventInstance AudioSystem::CreateInstance(AudioId id) {
     const int event = FindEvent(id, "CreateInstance");
     if (event < 0)
         return {};
+    // A piece of music takes a while to render: while the background render is at work, the
+    // instance waits for it (silent, its timeline still) rather than hold up the frame.
+    if (preloading_ && project_->events[static_cast<std::size_t>(event)].music &&
+        !IsRendered(event)) {
+        {
+            std::lock_guard work(workMutex_);
+            if (std::find(work_.begin(), work_.end(), event) == work_.end())
+                work_.push_back(event);
+        }
+        workReady_.notify_one();
+        std::lock_guard lock(mutex_);
+        const auto instance = mixer_->Create(event, nullptr);
+        pending_.emplace_back(instance, event);
+        return AudioEventInstance(this, instance, session_);
+    }
     const auto* rendered = Rendered(event);
     std::lock_guard lock(mutex_);
     return AudioEventInstance(this, mixer_->Create(event, rendered), session_);

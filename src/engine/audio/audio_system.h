@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -147,6 +148,8 @@ class AudioSystem {
     const AudioProject* Project() const { return project_.get(); }
     // Instances that are playing or fading out.
     int PlayingCount() const;
+    // Frames the output device has taken so far (its clock); 0 without a device.
+    std::int64_t FramesPlayed() const { return framesPlayed_.load(std::memory_order_relaxed); }
 
   private:
     friend class AudioEventInstance;
@@ -157,6 +160,10 @@ class AudioSystem {
     bool OpenDevice();
     void CloseDevice();
     const RenderedEvent* Rendered(int event);
+    bool IsRendered(int event) const;
+    // Gives waiting instances their sound once the background render has made it. Under the
+    // lock.
+    void AttachPending();
     int FindEvent(AudioId id, std::string_view operation);
     std::optional<AudioId> ParseId(std::string_view text, std::string_view operation);
     bool Live(std::uint64_t session) const { return mixer_ && session != 0 && session == session_; }
@@ -181,8 +188,19 @@ class AudioSystem {
     std::vector<std::unique_ptr<RenderedEvent>> rendered_;
     // One render per event, whichever thread asks first; the other waits for it.
     std::unique_ptr<std::once_flag[]> renderOnce_;
+    // The background render: every cue at start-up, then each piece of music once it is first
+    // asked for (a piece is large, and a session hears only a few of them).
     std::thread preloader_;
     std::atomic<bool> stopPreloading_{false};
+    std::atomic<bool> preloading_{false};
+    std::mutex workMutex_;
+    std::condition_variable workReady_;
+    std::vector<int> work_;
+    std::atomic<std::int64_t> framesPlayed_{0};
+    // Set once an event's render is done; the frame thread may then read its slot.
+    std::unique_ptr<std::atomic<bool>[]> ready_;
+    // Instances waiting for their music, with their event.
+    std::vector<std::pair<std::uint64_t, int>> pending_;
     std::unordered_map<AudioId, int> eventIndex_;
     std::set<AudioId> reported_;
     std::vector<float> scratch_;

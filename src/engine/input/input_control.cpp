@@ -1,5 +1,7 @@
 #include "engine/input/input_control.h"
 
+#include <cctype>
+
 #include <SDL_scancode.h>
 
 #include <algorithm>
@@ -306,6 +308,26 @@ std::string ControlPath::ToString() const {
     if (!hasControl)
         return "<" + std::string(LayoutName(layout)) + ">";
     return Format(layout, control);
+}
+
+const std::map<std::string, std::string, std::less<>>& KeyDisplayNames() {
+    static const std::map<std::string, std::string, std::less<>> names{{"backquote", "`"},
+                                                                       {"leftArrow", "\u2190"},
+                                                                       {"upArrow", "\u2191"},
+                                                                       {"rightArrow", "\u2192"},
+                                                                       {"downArrow", "\u2193"}};
+    return names;
+}
+
+std::string KeyDisplayName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    for (const auto& [control, shown] : KeyDisplayNames())
+        if (EqualsIgnoringCase(control, name))
+            return shown;
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 bool ControlPath::MatchesControl(DeviceLayout otherLayout, int otherControl) const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,6 +103,12 @@ int FindControl(DeviceLayout layout, std::string_view name);
 // A parsed control path: "<Keyboard>/space", "<Gamepad>/dpad/up", "<Gamepad>/*" (every control
 // of the device) or, as a filter, "<Keyboard>" alone. Names compare without regard to case;
 // ToString gives the canonical spelling.
+// How a key reads on screen: the control name of a keyboard path ("<Keyboard>/space") in upper
+// case ("SPACE"), or a symbol for the controls that read badly that way ("backquote" is "`",
+// the arrows are arrows; `KeyDisplayNames` lists them).
+std::string KeyDisplayName(std::string_view path);
+const std::map<std::string, std::string, std::less<>>& KeyDisplayNames();
+
 struct ControlPath {
     static constexpr int AnyControl = -1;
 

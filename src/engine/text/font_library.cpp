@@ -131,6 +131,18 @@ TTF_Font* FontLibrary::Get(const FontKey& key) {
     return font;
 }
 
+bool FontLibrary::Covers(std::uint16_t family, std::uint8_t style, char32_t codepoint) {
+    const std::uint8_t link = LinkFor(family, style, codepoint);
+    if (link != 0)
+        return true;
+    // Link 0 is also the answer when no face has it: ask the first face itself.
+    const auto& chain = families_[family < families_.size() ? family : 0].chains[style & 3];
+    if (chain.empty() || chain[0].missing)
+        return false;
+    TTF_Font* probe = Get({family, static_cast<std::uint8_t>(style & 3), 0, 16, 0});
+    return probe && TTF_GlyphIsProvided32(probe, codepoint) != 0;
+}
+
 std::uint8_t FontLibrary::LinkFor(std::uint16_t family, std::uint8_t style, char32_t codepoint) {
     if (family >= families_.size())
         return 0;

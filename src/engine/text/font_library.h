@@ -63,6 +63,8 @@ class FontLibrary {
 
     // The first link of the chain that has the code point, or 0 when none has it.
     std::uint8_t LinkFor(std::uint16_t family, std::uint8_t style, char32_t codepoint);
+    // Whether any face of the chain has the code point.
+    bool Covers(std::uint16_t family, std::uint8_t style, char32_t codepoint);
     TTF_Font* Get(const FontKey& key);
     FontMetrics Metrics(const FontKey& key);
     // The advance width of a UTF-8 run drawn in one font (shaped, so kerning is included).

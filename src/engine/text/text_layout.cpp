@@ -530,6 +530,9 @@ class Builder {
     }
 
     FontMetrics MetricsOf(const FontKey& key) { return fonts_.Metrics(key); }
+    float MeasureText(const FontKey& key, const std::string& text) {
+        return static_cast<float>(fonts_.MeasureWidth(key, text));
+    }
 
     // The glyph of an inline sprite, centred on the sprite's box, in bold.
     GlyphRun OverlayRun(const InlineGlyph& glyph, int format, const RectF& box, int line) {
@@ -606,6 +609,64 @@ class Builder {
     const std::vector<Format>& formats_;
 };
 
+// The width of a line as it will be drawn: neighbouring pieces in the same font and colour are
+// drawn as one shaped string, which can be a little wider than its pieces measured one by one.
+class LineMeasure {
+  public:
+    LineMeasure(Builder& builder, const std::vector<Format>& formats)
+        : builder_(&builder), formats_(&formats) {}
+
+    void Add(const std::vector<Piece>& pieces) {
+        for (const Piece& piece : pieces)
+            AddPiece(closed_, open_, piece);
+    }
+    // The width once these pieces were added, leaving the line as it is.
+    float WidthWith(const std::vector<Piece>& first, const std::vector<Piece>& second) const {
+        float closed = closed_;
+        Run open = open_;
+        for (const auto* pieces : {&first, &second})
+            for (const Piece& piece : *pieces)
+                AddPiece(closed, open, piece);
+        return closed + OpenWidth(open);
+    }
+
+  private:
+    struct Run {
+        bool active = false;
+        FontKey key;
+        int format = 0;
+        std::string text;
+    };
+    bool SameLook(int a, int b) const {
+        const Format& x = (*formats_)[static_cast<std::size_t>(a)];
+        const Format& y = (*formats_)[static_cast<std::size_t>(b)];
+        return x.color == y.color && x.outlinePixels == y.outlinePixels &&
+               x.outlineColor == y.outlineColor;
+    }
+    float OpenWidth(const Run& open) const {
+        return open.active ? builder_->MeasureText(open.key, open.text) : 0.0f;
+    }
+    void AddPiece(float& closed, Run& open, const Piece& piece) const {
+        if (open.active && !piece.isSprite && open.key == piece.key &&
+            SameLook(open.format, piece.format)) {
+            open.text += piece.text;
+            return;
+        }
+        closed += OpenWidth(open);
+        open = Run{};
+        if (piece.isSprite) {
+            closed += piece.width;
+            return;
+        }
+        open = {true, piece.key, piece.format, piece.text};
+    }
+
+    Builder* builder_;
+    const std::vector<Format>* formats_;
+    float closed_ = 0;
+    Run open_;
+};
+
 }  // namespace
 
 std::string TextLayout::LineText(int line) const {
@@ -648,7 +709,8 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
         settings.maxWidth > 0 ? settings.maxWidth : std::numeric_limits<float>::infinity();
     std::vector<LineWork> lines;
     LineWork line;
-    float running = 0;  // the line's width including the last word's trailing spaces
+    // The line's width as it will be drawn, its last word's trailing spaces left out.
+    LineMeasure measure(builder, formats);
     float pendingGap = 0;
     bool lineOpen = false;  // a break started a line that must exist even if empty
     auto commit = [&] {
@@ -656,13 +718,15 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
         pendingGap = 0;
         lines.push_back(std::move(line));
         line = LineWork{};
-        running = 0;
+        measure = LineMeasure(builder, formats);
         lineOpen = false;
     };
     auto place = [&](Word&& word) {
         if (line.words.empty())
             line.format = word.format;
-        running += word.width + word.trailingWidth;
+        if (!line.words.empty())
+            measure.Add(line.words.back().trailing);
+        measure.Add(word.content);
         line.words.push_back(std::move(word));
     };
 
@@ -687,7 +751,8 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
                 pending.push_back(std::move(token.word));
                 for (std::size_t i = 0; i < pending.size(); ++i) {
                     Word word = std::move(pending[i]);
-                    if (!line.words.empty() && running + word.width > maxWidth)
+                    if (!line.words.empty() &&
+                        measure.WidthWith(line.words.back().trailing, word.content) > maxWidth)
                         commit();
                     if (line.words.empty() && word.width > maxWidth && !word.nobr &&
                         word.glyphCount > 1) {
@@ -707,17 +772,11 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
         commit();
 
     TextLayout layout;
-    // Widths first: alignment needs the widest line when there is no wrapping width.
-    std::vector<float> widths;
-    for (const auto& l : lines) {
-        float width = 0;
-        for (std::size_t i = 0; i < l.words.size(); ++i)
-            width += l.words[i].width + (i + 1 < l.words.size() ? l.words[i].trailingWidth : 0);
-        widths.push_back(width);
-        layout.width = std::max(layout.width, width);
-    }
-    const float boxWidth = settings.maxWidth > 0 ? settings.maxWidth : layout.width;
-
+    // Where each line's runs, sprites and overlays begin.
+    struct LineRange {
+        std::size_t runs, sprites, overlays;
+    };
+    std::vector<LineRange> ranges;
     float y = 0;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const LineWork& l = lines[li];
@@ -749,21 +808,31 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
         box.top = y + l.gapBefore;
         box.height = height;
         box.baseline = box.top + ascent + (height - (ascent + descent)) * 0.5f;
-        box.width = widths[li];
-        const TextAlign align = formats[static_cast<std::size_t>(l.format)].align;
-        box.left = align == TextAlign::Center  ? (boxWidth - box.width) * 0.5f
-                   : align == TextAlign::Right ? boxWidth - box.width
-                                               : 0.0f;
-        if (!std::isfinite(box.left))
-            box.left = 0;
+        box.left = 0;  // placed by the alignment once every line's drawn width is known
+        ranges.push_back({layout.runs.size(), layout.sprites.size(), layout.overlayRuns.size()});
 
-        float x = box.left;
+        float x = 0;
         const int lineIndex = static_cast<int>(li);
+        // A run is drawn as one shaped string, which can come out wider than the sum of its
+        // pieces measured one by one (each is rounded to whole pixels). Whatever follows a run
+        // starts where the run as drawn ends, so a space before a bold word keeps its width
+        // and neighbouring runs never overlap.
+        bool lastMerged = false;
+        auto settle = [&] {
+            if (!lastMerged)
+                return;
+            lastMerged = false;
+            GlyphRun& last = layout.runs.back();
+            const float drawn = builder.MeasureText(last.font, last.text);
+            x += drawn - last.width;
+            last.width = drawn;
+        };
         for (std::size_t wi = 0; wi < l.words.size(); ++wi) {
             const Word& word = l.words[wi];
             auto emit = [&](const Piece& piece) {
                 const Format& f = formats[static_cast<std::size_t>(piece.format)];
                 if (piece.isSprite) {
+                    settle();
                     const float h = f.size * kSpriteHeight;
                     const float w = piece.width - 2 * f.size * kSpritePadding;
                     const RectF spriteBox{x + f.size * kSpritePadding,
@@ -795,9 +864,12 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
                             last.text += run.text;
                             last.width += run.width;
                             x += piece.width;
+                            lastMerged = true;
                             return;
                         }
                     }
+                    settle();
+                    run.x = x;
                     layout.runs.push_back(std::move(run));
                 }
                 x += piece.width;
@@ -808,10 +880,38 @@ TextLayout TextLayouter::Layout(std::string_view richText, const LayoutSettings&
                 for (const Piece& piece : word.trailing)
                     emit(piece);
         }
+        settle();
+        box.width = x;
         layout.lines.push_back(box);
         y = box.top + box.height;
     }
     layout.height = y + pendingGap;
+
+    // Alignment, with the lines' drawn widths.
+    layout.width = 0;
+    for (const LineBox& box : layout.lines)
+        layout.width = std::max(layout.width, box.width);
+    const float alignWidth = settings.maxWidth > 0 ? settings.maxWidth : layout.width;
+    for (std::size_t li = 0; li < layout.lines.size(); ++li) {
+        LineBox& box = layout.lines[li];
+        const TextAlign align = formats[static_cast<std::size_t>(lines[li].format)].align;
+        box.left = align == TextAlign::Center  ? (alignWidth - box.width) * 0.5f
+                   : align == TextAlign::Right ? alignWidth - box.width
+                                               : 0.0f;
+        if (!std::isfinite(box.left) || box.left == 0)
+            continue;
+        const LineRange& from = ranges[li];
+        const LineRange to =
+            li + 1 < ranges.size()
+                ? ranges[li + 1]
+                : LineRange{layout.runs.size(), layout.sprites.size(), layout.overlayRuns.size()};
+        for (std::size_t i = from.runs; i < to.runs; ++i)
+            layout.runs[i].x += box.left;
+        for (std::size_t i = from.sprites; i < to.sprites; ++i)
+            layout.sprites[i].rect.x += box.left;
+        for (std::size_t i = from.overlays; i < to.overlays; ++i)
+            layout.overlayRuns[i].x += box.left;
+    }
     return layout;
 }
 

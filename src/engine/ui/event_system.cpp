@@ -64,7 +64,11 @@ void EventSystem::PointerMoved(std::int64_t id, Vec2 position, bool isTouch) {
     state.inside = true;
     if (isTouch && !state.pressed && state.hovered.empty())
         return;  // a finger that is not down hovers nothing
-    UpdateHover(id, state, Raycast(position), {position, PointerEvent::Left, isTouch, id});
+    const PointerEvent e{
+        position, state.pressedButton < 0 ? PointerEvent::Left : state.pressedButton, isTouch, id};
+    UpdateHover(id, state, Raycast(position), e);
+    if (Node* pressed = pointers_[id].pressed)
+        pressed->OnPointerDrag(e);
 }
 
 void EventSystem::PointerDown(std::int64_t id, Vec2 position, int button, bool isTouch) {
@@ -144,7 +148,8 @@ void EventSystem::SetSelected(Selectable* selectable, SelectionCause cause) {
 
 std::vector<Selectable*> EventSystem::Candidates() const {
     std::vector<Selectable*> result;
-    canvas_.Root().Visit([&](Node& n) {
+    Node& root = scope_ != nullptr ? *scope_ : canvas_.Root();
+    root.Visit([&](Node& n) {
         if (auto* s = dynamic_cast<Selectable*>(&n))
             if (s->IsActiveInHierarchy() && s->IsInteractable())
                 result.push_back(s);
@@ -194,6 +199,8 @@ void EventSystem::Forget(Node* subtree) {
         selected_ = nullptr;
     if (firstSelected_ && firstSelected_->IsDescendantOf(subtree))
         firstSelected_ = nullptr;
+    if (scope_ && scope_->IsDescendantOf(subtree))
+        scope_ = nullptr;
 }
 
 bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {

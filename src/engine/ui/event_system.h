@@ -71,6 +71,10 @@ class EventSystem {
     bool Submit();
     // Selected when navigation starts from nothing.
     void SetFirstSelected(Selectable* selectable) { firstSelected_ = selectable; }
+    // Keyboard and gamepad navigation stays among the selectables under this node (a screen
+    // shown over others); null for the whole canvas.
+    void SetNavigationScope(Node* scope) { scope_ = scope; }
+    Node* NavigationScope() const { return scope_; }
 
     bool DefaultNavigationKeys() const { return defaultKeys_; }
     void SetDefaultNavigationKeys(bool on) { defaultKeys_ = on; }
@@ -105,6 +109,7 @@ class EventSystem {
     std::map<std::int64_t, PointerState> pointers_;
     Selectable* selected_ = nullptr;
     Selectable* firstSelected_ = nullptr;
+    Node* scope_ = nullptr;
     bool defaultKeys_ = true;
     ReservedKeyTest reservedKeys_;
     NavigationHook navigationHook_;

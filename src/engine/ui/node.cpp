@@ -192,19 +192,19 @@ void Node::NotifyActiveChanged(bool wasActive) {
     const bool now = IsActiveInHierarchy();
     if (now == wasActive)
         return;
-    // Descendants that are inactive themselves do not change state.
+    // This node changes state, and with it every descendant that is active itself (one that is
+    // inactive itself stays out of the hierarchy either way). The node is notified even when
+    // its own flag is what changed: deactivating a node disables it and its subtree.
     std::function<void(Node&)> notify = [&](Node& n) {
-        if (!n.active_)
-            return;
         if (now)
             n.OnEnable();
         else
             n.OnDisable();
         for (auto& child : n.children_)
-            notify(*child);
+            if (child->active_)
+                notify(*child);
     };
-    if (active_)
-        notify(*this);
+    notify(*this);
 }
 
 void Node::SetAnchorMin(Vec2 v) {

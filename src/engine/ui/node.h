@@ -198,6 +198,9 @@ class Node {
     virtual void OnPointerDown(const PointerEvent& e) { PointerPressed.Raise(e); }
     virtual void OnPointerUp(const PointerEvent& e) { PointerReleased.Raise(e); }
     virtual void OnPointerClick(const PointerEvent& e) { PointerClicked.Raise(e); }
+    // The pointer moved while pressed on this node (the node it went down on keeps the drag
+    // wherever the pointer goes).
+    virtual void OnPointerDrag(const PointerEvent& /*e*/) {}
 
     // Per-frame work of interactive and animated elements (see Canvas::AddTicker), with the
     // frame's game time. Returns false when the node needs no more ticks.

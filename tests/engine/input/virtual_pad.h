@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 // A game controller that exists only in SDL: attached and unplugged like a real one, its
 // buttons and sticks set from the test. SDL's game-controller support must be running.
@@ -27,12 +28,25 @@ class VirtualPad {
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
+        // Every control in SDL's own order, so button i is SDL's controller button i.
+        desc.button_mask = (1u << desc.nbuttons) - 1;
+        desc.axis_mask = (1u << desc.naxes) - 1;
         desc.vendor_id = model.vendor;
         desc.product_id = model.product;
         desc.name = model.name;
         const int index = SDL_JoystickAttachVirtualEx(&desc);
         if (index < 0)
             return;
+        // SDL's database knows some of these pads by maker and model, with the layout of the
+        // real ones; this one's buttons and axes come in SDL's own order instead.
+        char guid[33] = {};
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(index), guid, sizeof guid);
+        SDL_GameControllerAddMapping(
+            (std::string(guid) + "," + model.name +
+             ",a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,rightstick:b8,"
+             "leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,"
+             "leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,")
+                .c_str());
         joystick_ = SDL_JoystickOpen(index);
         if (joystick_ == nullptr)
             return;

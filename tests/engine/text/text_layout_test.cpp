@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "engine/sprite.h"
 #include "engine/text/font_library.h"
 #include "engine/text/text_renderer.h"
+#include "engine/text/utf8.h"
 
 #include <SDL.h>
 #include "goodies/log.h"
@@ -205,6 +210,84 @@ TEST_F(TextLayoutTest, EachGlyphUsesTheFirstFontOfTheChainThatHasIt) {
     // The runs follow each other without gaps or overlaps.
     for (std::size_t i = 1; i < layout.runs.size(); ++i)
         EXPECT_GT(layout.runs[i].x, layout.runs[i - 1].x + layout.runs[i - 1].width - 0.01f);
+}
+
+TEST_F(TextLayoutTest, SpacesAroundBoldRunsKeepTheirWidthAndRunsNeverOverlap) {
+    // A run is drawn as one shaped string; the next run must start where that string ends,
+    // not where its pieces measured one by one would end, or a long run squeezes the space
+    // before a bold word ("charge.Hero action:") and its last letters run into the next run.
+    const std::string texts[] = {
+        "Every turn starts with a card promoted. Every enemy you defeat gives a charge. <b>Hero "
+        "action:</b> spend all charges",
+        "The first card of each turn that moves you leaves a <b>Ward</b> on the square",
+        "<b>Ward</b> <i>ward</i> <b><i>ward</i></b> end, then a long tail of plain words here"};
+    for (const std::string& text : texts) {
+        for (const float size : {18.0f, 27.0f, 36.0f, 53.0f}) {
+            const auto layout = Layout(text, 0, size);
+            for (std::size_t i = 1; i < layout.runs.size(); ++i) {
+                const auto& before = layout.runs[i - 1];
+                const auto& run = layout.runs[i];
+                // Where the run before it really ends, drawn as one string.
+                const float drawnEnd =
+                    before.x + resources->Fonts().MeasureWidth(before.font, before.text);
+                EXPECT_GE(run.x + 0.5f, drawnEnd)
+                    << '"' << run.text << "\" overlaps \"" << before.text << "\" at " << size;
+                EXPECT_LE(run.x, drawnEnd + 0.5f) << "a gap opened before \"" << run.text << '"';
+            }
+            // The line is as wide as what is drawn.
+            const auto& last = layout.runs.back();
+            EXPECT_NEAR(layout.width, last.x + last.width, 0.5f);
+        }
+    }
+}
+
+TEST_F(TextLayoutTest, EveryCharacterOfEveryShippedTableHasAGlyph) {
+    // Whatever script a translation is written in, some face of each chain draws it, in every
+    // style the texts use, with the glyph forms of its language's CJK face.
+    auto& fonts = resources->Fonts();
+    const std::uint16_t families[] = {fonts.FamilyId("sans"), fonts.FamilyId("serif")};
+    const std::filesystem::path folder = std::filesystem::path(MARCHBRUTE_BUILD_ASSETS) / "text";
+    std::size_t tables = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".csv")
+            continue;
+        ++tables;
+        const auto stem = entry.path().stem().u8string();
+        const std::string language(stem.begin(), stem.end());
+        fonts.SetLanguage(language);
+        std::ifstream stream(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        const std::string table = text.str();
+        std::set<char32_t> missing;
+        for (std::size_t at = 0; at < table.size();) {
+            const char32_t cp = DecodeUtf8(table, at);
+            if (cp < 0x20 || cp == 0x200B || cp == 0xFEFF)
+                continue;
+            for (const auto family : families)
+                for (const std::uint8_t style : {kRegular, kBold, kItalic, kBoldItalic})
+                    if (!fonts.Covers(family, style, cp))
+                        missing.insert(cp);
+        }
+        for (const char32_t cp : missing)
+            ADD_FAILURE() << language << ": no font draws U+" << std::hex << std::uppercase
+                          << static_cast<std::uint32_t>(cp);
+    }
+    // The scripts of the languages on their way too, and a code point no font has.
+    const std::pair<const char*, std::u32string_view> samples[] = {
+        {"Magyar", U"őŐűŰ"},       {"Polski", U"łŁąęśźżńć"},      {"Srpski (latinica)", U"čćđšžĐ"},
+        {"Pусский", U"ЖжЁёЩщЪъ"},  {"Svenska", U"åäöÅÄÖ"},        {"Dansk", U"æøÆØ"},
+        {"한국어", U"한국어방패"}, {"简体中文", U"简体盾牌骑士"}, {"繁體中文", U"繁體盾牌騎士"},
+        {"English", U"ΩαβΔ"}};
+    for (const auto& [language, sample] : samples) {
+        fonts.SetLanguage(language);
+        for (const char32_t cp : sample)
+            EXPECT_TRUE(fonts.Covers(families[0], kBold, cp))
+                << language << ": U+" << std::hex << static_cast<std::uint32_t>(cp);
+    }
+    fonts.SetLanguage("English");
+    EXPECT_FALSE(fonts.Covers(families[0], kRegular, 0x10FFFD));
+    EXPECT_GE(tables, 3u);
 }
 
 TEST_F(TextLayoutTest, StylesNestAndChangeOnlyWhatTheyName) {

@@ -62,6 +62,36 @@ TEST(NodeTest, AnchorsPivotAndPositionPlaceTheRectangle) {
     ExpectNear(child->Position(), {640, 480}, "world position after a rotation");
 }
 
+// Counts how often the node was enabled and disabled.
+class Watched final : public Node {
+  public:
+    using Node::Node;
+    int enabled = 0, disabled = 0;
+
+  protected:
+    void OnEnable() override { ++enabled; }
+    void OnDisable() override { ++disabled; }
+};
+
+TEST(NodeTest, EnableAndDisableFollowTheActiveStateInTheHierarchy) {
+    Node root("Root");
+    auto* parent = root.AddChild<Watched>("Parent");
+    auto* child = parent->AddChild<Watched>("Child");
+    auto* off = parent->AddChild<Watched>("Off");
+    off->SetActive(false);
+    EXPECT_EQ(off->disabled, 1);
+    parent->SetActive(false);
+    EXPECT_EQ(parent->disabled, 1) << "a node deactivated itself is disabled";
+    EXPECT_EQ(child->disabled, 1) << "and its active children with it";
+    EXPECT_EQ(off->disabled, 1) << "an inactive child was out already";
+    parent->SetActive(true);
+    EXPECT_EQ(parent->enabled, 1);
+    EXPECT_EQ(child->enabled, 1);
+    EXPECT_EQ(off->enabled, 0) << "an inactive child stays out";
+    root.SetActive(false);
+    EXPECT_EQ(child->disabled, 2) << "deactivating any ancestor disables it";
+}
+
 TEST(NodeTest, SiblingOrderDecidesDrawingAndCanBeChanged) {
     Canvas canvas(nullptr);
     Node& root = canvas.Root();

@@ -1,0 +1,155 @@
+// Every label on every screen keeps its text inside its box, in every shipped language, at every
+// supported resolution. The real game is started in each language and walked through its
+// screens by the screen tour; on each screen every shown label is laid out at the glyph scale
+// of each resolution (the screen's layout in reference units is the same at all of them, only
+// the glyphs' pixel sizes change) and must fit its rectangle: its width, and for text on more
+// than one line its height.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/screen_tour.h"
+#include "app/screenshot_maker.h"
+#include "engine/application.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/label.h"
+
+namespace marchbrute {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Resolution {
+    int width, height;
+};
+// Landscape resolutions from the smallest the game supports to 4K.
+constexpr Resolution kResolutions[] = {{1280, 720},  {1366, 768},  {1600, 900},
+                                       {1920, 1080}, {2560, 1440}, {3840, 2160}};
+// Screens every language must reach (the others may not exist yet).
+const std::vector<std::string> kRequiredScreens = {"title", "characters", "dungeons",
+                                                   "fight", "shop",       "gameover"};
+
+std::string PathOf(const engine::ui::Node& node) {
+    std::string path = node.Name();
+    for (const engine::ui::Node* at = node.Parent(); at != nullptr && at->Parent() != nullptr;
+         at = at->Parent())
+        path = at->Name() + "/" + path;
+    return path;
+}
+
+bool IsShown(const engine::ui::Node& node) {
+    if (!node.IsActiveInHierarchy())
+        return false;
+    for (const engine::ui::Node* at = &node; at != nullptr; at = at->Parent()) {
+        if (at->Alpha() <= 0.01f || std::abs(at->Scale().x) < 0.01f ||
+            std::abs(at->Scale().y) < 0.01f)
+            return false;
+        if (const auto* group = dynamic_cast<const engine::ui::CanvasGroup*>(at))
+            if (group->GroupAlpha() <= 0.01f)
+                return false;
+    }
+    return true;
+}
+
+class TextFitTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/marchbrute-fit-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        engine::ApplicationOptions options;
+        options.width = 1280;
+        options.height = 720;
+        options.assets = MARCHBRUTE_BUILD_ASSETS;
+        // Laying text out needs no one to see it: offscreen and in software, so that these
+        // windows never map over (and take the pointer or the focus from) the window tests
+        // that share the display.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        options.forceSoftware = true;
+        session = std::make_unique<TourSession>(home, GetParam(), options);
+        ASSERT_EQ(session->Error(), "");
+        session->App().Clock().SetTimeScale(8);
+    }
+    void TearDown() override {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+
+    // Every shown label of the screen, at the glyph scale of every resolution.
+    void ExpectEveryLabelFits(std::string_view screen) {
+        engine::ui::Canvas& canvas = *session->App().GetCanvas();
+        canvas.EnsureLayout();
+        for (engine::ui::Label* label : canvas.Root().FindAll<engine::ui::Label>(false)) {
+            if (label->Text().empty() || !IsShown(*label))
+                continue;
+            const engine::RectF box = label->Rect();
+            for (const Resolution& resolution : kResolutions) {
+                const float scale =
+                    std::min(resolution.width / 1920.0f, resolution.height / 1080.0f);
+                const auto* layout = label->CurrentLayout(scale);
+                ASSERT_NE(layout, nullptr);
+                // A pixel of rounding either way.
+                const float width = std::floor(box.w * scale) + 1;
+                const float height = std::ceil(box.h * scale) + 1;
+                const bool wide = layout->width > width;
+                // A single line may stand taller than its box (the line box holds the
+                // accents and descenders of every script); lines of wrapped text may not.
+                const bool tall = layout->lines.size() > 1 && layout->height > height;
+                if (wide || tall) {
+                    ADD_FAILURE() << GetParam() << ", " << screen << " at " << resolution.width
+                                  << "x" << resolution.height << ": " << PathOf(*label) << " \""
+                                  << label->Text() << "\" is " << layout->width << " by "
+                                  << layout->height << " px in a box of " << box.w * scale << " by "
+                                  << box.h * scale;
+                    break;
+                }
+            }
+        }
+    }
+
+    std::filesystem::path home;
+    std::unique_ptr<TourSession> session;
+};
+
+TEST_P(TextFitTest, EveryLabelOfEveryScreenFitsItsBoxAtEveryResolution) {
+    ScreenTour& tour = session->Tour();
+    for (const ScreenTour::Screen& screen : ScreenTour::Screens()) {
+        const bool required = std::find(kRequiredScreens.begin(), kRequiredScreens.end(),
+                                        screen.name) != kRequiredScreens.end();
+        if (!screen.reach(tour)) {
+            EXPECT_FALSE(required) << GetParam() << ": the tour never reached " << screen.name;
+            continue;
+        }
+        tour.Settle(1.5);
+        ExpectEveryLabelFits(screen.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLanguages, TextFitTest,
+                         ::testing::ValuesIn(ShippedLanguages(MARCHBRUTE_BUILD_ASSETS)),
+                         [](const auto& info) {
+                             // Test names take ASCII letters and digits only.
+                             std::string name;
+                             for (unsigned char c : info.param)
+                                 if (c < 128 && std::isalnum(c))
+                                     name += static_cast<char>(c);
+                             return (name.empty() ? "Language" : name) + "_" +
+                                    std::to_string(info.index);
+                         });
+
+}  // namespace
+}  // namespace marchbrute
