@@ -179,6 +179,10 @@ void Views::BuildScreen() {
     tooltipView = overlayLayer->AddChild<TooltipView>(sprites_);
     tooltipView->Place({0, 0}, {1618, 1050}, tooltipView->SizeDelta());
     tooltipView->SetPivot({0.5f, 1});
+    // Over the discard list; where the tutorial's text or the run summary is in the way, over
+    // the hero's status and draw pile on the other side instead.
+    tooltipView->SetPlaces({{1618, 1050}, {310, 1050}});
+    tooltipView->KeepClear(*tutorialView);
 
     // The floor's title card covers the whole window.
     screenTransitionView = screen_.AddChild<TransitionView>(sprites_, "ScreenTransitionView");
