@@ -45,7 +45,7 @@ IngameSettingsScreen::IngameSettingsScreen(Game& boundGame, engine::SpriteLibrar
     mainMenuButton = button("Menu/MainMenu", -370, false, "button-menu", "MainMenuButton");
     auto* note = Theme::Text(*panel, goodies::GetPhrase("Menu/MainMenuNote"), 22, Theme::Mid,
                              engine::text::TextAlign::Center, "MainMenuNote");
-    note->Place({0.5f, 1}, {0, -458}, {540, 60});
+    note->Place({0.5f, 1}, {0, -458}, {560, 76});
     abandonButton = button("Menu/AbandonRun", -540, false, "button-exit", "AbandonButton");
     abandonButton->keepSelection = true;
     ClickConfirmator::Attach(*abandonButton, "Menu/AbandonRun", [this] { game.AbandonRun(); });

@@ -207,9 +207,9 @@ TileView::~TileView() {
           static_cast<const void*>(stairs), static_cast<const void*>(threatEdge),
           static_cast<const void*>(threatBadge)})
         tweens.KillTweensOf(target);
-    // The overlay lives in the board's layer once attached; it goes with its square.
-    if (threatOverlay != nullptr && threatOverlay->Parent() != this)
-        threatOverlay->Destroy();
+    // Once attached, the overlay belongs to the board's threat layer and goes with it: squares
+    // and layer are made and torn down together, and a square may go while the whole canvas
+    // is being torn down, when no node may be destroyed on its own any more.
     for (auto* mark : attackTelegraphs)
         tweens.KillTweensOf(mark);
 }
