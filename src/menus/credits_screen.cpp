@@ -57,6 +57,8 @@ CreditsScreen::CreditsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
     credits = Theme::Text(*panel, BuildCredits(), 28, Theme::Light, engine::text::TextAlign::Center,
                           "Credits");
     credits->Stretch(50, 50, 30, 36);
+    // The list runs longer in some languages: it shrinks to stay inside the panel.
+    credits->SetAutoSizeMinimum(20);
     defaultSelection = AddBackButton();
 }
 

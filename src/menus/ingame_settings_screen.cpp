@@ -46,6 +46,8 @@ IngameSettingsScreen::IngameSettingsScreen(Game& boundGame, engine::SpriteLibrar
     auto* note = Theme::Text(*panel, goodies::GetPhrase("Menu/MainMenuNote"), 22, Theme::Mid,
                              engine::text::TextAlign::Center, "MainMenuNote");
     note->Place({0.5f, 1}, {0, -458}, {560, 76});
+    // Two lines in every language: a long one shrinks a little to keep clear of the buttons.
+    note->SetAutoSizeMinimum(17);
     abandonButton = button("Menu/AbandonRun", -540, false, "button-exit", "AbandonButton");
     abandonButton->keepSelection = true;
     ClickConfirmator::Attach(*abandonButton, "Menu/AbandonRun", [this] { game.AbandonRun(); });
