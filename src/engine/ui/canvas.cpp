@@ -27,6 +27,10 @@ Canvas::Canvas(Resources* resources, Vec2 landscapeReference)
 Canvas::~Canvas() {
     tickers_.clear();
     graveyard_.clear();
+    // The tree goes down in whatever order its nodes die, and a node destroyed on the way (its
+    // parent's children are not yet gone) still asks the event system to forget it: nothing it
+    // holds may point at a node already freed by then.
+    events_.Abandon();
     root_.reset();
 }
 

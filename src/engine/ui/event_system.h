@@ -88,6 +88,15 @@ class EventSystem {
     // event was used.
     bool HandleSdlEvent(const SDL_Event& event, float pixelRatio);
 
+    // Lets go of every pointer, the selection, the first selection and the scope without telling
+    // anyone: for a canvas going down, whose nodes and what they show may be gone already.
+    void Abandon() {
+        pointers_.clear();
+        selected_ = nullptr;
+        firstSelected_ = nullptr;
+        scope_ = nullptr;
+    }
+
     // Every selectable of the canvas that can take the selection now.
     std::vector<Selectable*> Candidates() const;
     void Forget(Node* subtree);
