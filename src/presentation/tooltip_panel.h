@@ -34,6 +34,7 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
     void Show(const std::string& text) override;
     void ShowWithPattern(const std::string& text, const core::EnemyType& type) override;
     void Hide() override;
+    void HideIfShowing(const std::string& text) override;
 
     bool IsShown() const { return shown_; }
     const std::string& Text() const;
