@@ -14,6 +14,7 @@ DEBIAN_PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   xvfb xauth
   desktop-file-utils appstream
+  clang-tidy python3
 )
 
 # Only the fuzz targets need clang and its fuzzing runtime.

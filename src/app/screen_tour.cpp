@@ -27,7 +27,7 @@ namespace marchbrute {
 namespace {
 
 // The nodes of the in-run menu and the settings screens reached from it, by name.
-constexpr std::string_view kRunMenu = "InRunMenu";
+constexpr std::string_view kRunMenu = "IngameSettingsScreen";
 constexpr std::string_view kSettingsButton = "SettingsButton";
 constexpr std::string_view kSettingsScreen = "SettingsScreen";
 constexpr std::string_view kControlsButton = "ControlsButton";
@@ -83,12 +83,16 @@ bool ReachShop(ScreenTour& tour) {
     if (!game.TryTriggerWin())
         return false;
     hero->StopAcceptingInput();
-    return tour.RunUntil(
-        [&] {
-            return game.State == core::GameState::Shopping && hero->IsAcceptingInput() &&
-                   !tour.Views()->handView->CardViews().empty();
-        },
-        60);
+    if (!tour.RunUntil(
+            [&] {
+                return game.State == core::GameState::Shopping && hero->IsAcceptingInput() &&
+                       !tour.Views()->handView->CardViews().empty();
+            },
+            60))
+        return false;
+    // The floor's loot flies to its counters first.
+    tour.Settle(3);
+    return true;
 }
 
 bool ReachMenu(ScreenTour& tour) {

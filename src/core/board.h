@@ -63,8 +63,8 @@ class Board {
     void InvokeSquareNotationToggled() { SquareNotationToggled.Raise(); }
     void InvokeTriggeredSparkTraits(Tile& tile) { TriggeredSparkTraits.Raise(tile); }
 
-    goodies::Event<> SquareNotationToggled;
-    goodies::Event<Tile&> TriggeredSparkTraits;
+    goodies::OwnedEvent<Board> SquareNotationToggled;
+    goodies::OwnedEvent<Board, Tile&> TriggeredSparkTraits;
 
   private:
     std::size_t Index(int x, int y) const { return static_cast<std::size_t>(x * height_ + y); }

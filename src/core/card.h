@@ -60,8 +60,6 @@ class Card {
     void InvokeDrawn() { Drawn.Raise(); }
     void InvokeDiscarded() { Discarded.Raise(); }
     void InvokeReshuffled() { Reshuffled.Raise(); }
-    void InvokeHovered() { Hovered.Raise(); }
-    void InvokeUnhovered() { Unhovered.Raise(); }
 
     // The tooltip: the piece's name and description, its promotion or demotion, and every
     // upgrade with its description. Built in the shared outer text builder; stored in the cache.
@@ -87,15 +85,13 @@ class Card {
     template <typename Deck>
     static void RestoreDeckByPosition(Deck& deck, const std::vector<SaveData>& saved);
 
-    goodies::Event<> Drawn;
-    goodies::Event<> Discarded;
-    goodies::Event<> Reshuffled;
-    goodies::Event<> Promoted;
-    goodies::Event<> Demoted;
-    goodies::Event<Upgrade> GainedUpgrade;
-    goodies::Event<Upgrade> LostUpgrade;
-    goodies::Event<> Hovered;
-    goodies::Event<> Unhovered;
+    goodies::OwnedEvent<Card> Drawn;
+    goodies::OwnedEvent<Card> Discarded;
+    goodies::OwnedEvent<Card> Reshuffled;
+    goodies::OwnedEvent<Card> Promoted;
+    goodies::OwnedEvent<Card> Demoted;
+    goodies::OwnedEvent<Card, Upgrade> GainedUpgrade;
+    goodies::OwnedEvent<Card, Upgrade> LostUpgrade;
 
   private:
     // Every change ends here: the inline picture at normal size, and a dirty tooltip.

@@ -102,12 +102,12 @@ class Enemy final : public Unit {
 
     // The hero stands on a telegraphed tile; the delay staggers several hits of one attack.
     // Whoever answers it calls the hero's `GetAttacked` with this enemy's square.
-    goodies::Event<Player&, float> Attacked;
-    goodies::Event<const Trait&> TraitActivated;
-    goodies::Event<const Trait&> TraitDeactivated;
-    goodies::Event<> BecameImmune;
-    goodies::Event<> BecameVulnerable;
-    goodies::Event<> SparkTraitTriggered;
+    goodies::OwnedEvent<Enemy, Player&, float> Attacked;
+    goodies::OwnedEvent<Enemy, const Trait&> TraitActivated;
+    goodies::OwnedEvent<Enemy, const Trait&> TraitDeactivated;
+    goodies::OwnedEvent<Enemy> BecameImmune;
+    goodies::OwnedEvent<Enemy> BecameVulnerable;
+    goodies::OwnedEvent<Enemy> SparkTraitTriggered;
 
   private:
     // Whether the enemy stands on its tile, i.e. is on the board and not destroyed.

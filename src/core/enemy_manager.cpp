@@ -192,15 +192,6 @@ std::vector<Enemy*> EnemyManager::EnemiesByProcessOrder() const {
     return ordered;
 }
 
-std::vector<Enemy*> EnemyManager::EnemiesWithTrait(const Trait& trait) const {
-    std::vector<Enemy*> carrying;
-    for (const auto& enemy : enemies_) {
-        if (enemy->HasTrait(trait))
-            carrying.push_back(enemy.get());
-    }
-    return carrying;
-}
-
 std::vector<Enemy*> EnemyManager::EnemiesWithoutTrait(const Trait& trait) const {
     std::vector<Enemy*> others;
     for (const auto& enemy : enemies_) {

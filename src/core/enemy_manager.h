@@ -60,23 +60,21 @@ class EnemyManager {
     // The living enemies in spawn order.
     std::vector<Enemy*> Enemies() const;
     bool Contains(const Enemy& enemy) const;
-    // The living enemies that carry (or do not carry) the trait, in spawn order. An enemy
-    // carries its traits from the moment they are evaluated, so a spawn counts as carrying none
-    // until then.
-    std::vector<Enemy*> EnemiesWithTrait(const Trait& trait) const;
+    // The living enemies that do not carry the trait, in spawn order. An enemy carries its
+    // traits from the moment they are evaluated, so a spawn counts as carrying none until then.
     std::vector<Enemy*> EnemiesWithoutTrait(const Trait& trait) const;
     // Some enemy answers cantrips: the hand shows the cantrip hint.
     bool SparkHintNeeded() const;
 
     bool AnyEnemyDiedThisTurn = false;
 
-    goodies::Event<Enemy&> SpawnedEnemy;
-    goodies::Event<> SpawnedAnyEnemy;
-    goodies::Event<Enemy&, Tile&> SpawnedEnemyFromSource;
-    goodies::Event<Enemy&> RemovedEnemy;
-    goodies::Event<> RemovedAnyEnemy;
-    goodies::Event<> ProcessedDeaths;
-    goodies::Event<> SpawnedWard;
+    goodies::OwnedEvent<EnemyManager, Enemy&> SpawnedEnemy;
+    goodies::OwnedEvent<EnemyManager> SpawnedAnyEnemy;
+    goodies::OwnedEvent<EnemyManager, Enemy&, Tile&> SpawnedEnemyFromSource;
+    goodies::OwnedEvent<EnemyManager, Enemy&> RemovedEnemy;
+    goodies::OwnedEvent<EnemyManager> RemovedAnyEnemy;
+    goodies::OwnedEvent<EnemyManager> ProcessedDeaths;
+    goodies::OwnedEvent<EnemyManager> SpawnedWard;
 
   private:
     GameContext& game_;

@@ -102,8 +102,8 @@ class GameContext {
     // The single source of randomness of the rules, and the seed it was made from.
     goodies::Random& GameplayRandom() { return *gameplayRandom_; }
     std::int32_t RandomSeed() const { return randomSeed_; }
-    // Makes a new generator from the seed, or from the millisecond tick count when none is
-    // given.
+    // Makes a new generator from the seed, or from a seed drawn from the general generator when
+    // none is given.
     void RefreshRandom(std::optional<std::int32_t> seed = std::nullopt);
 
     // Every timed sequence of the rules runs on this scheduler, so destroying the game ends
@@ -138,35 +138,49 @@ class GameContext {
     // The end-turn control.
     void SkipTurn();
 
+    // The tutorial offers and withdraws the hero's extra actions (the end-turn button) on its
+    // own, between the run flow's offers.
+    void InvokeStartedAllowingExtraActions(bool instant) {
+        StartedAllowingExtraActions.Raise(instant);
+    }
+    void InvokeStoppedAllowingExtraActions(bool instant) {
+        StoppedAllowingExtraActions.Raise(instant);
+    }
+
     // Events of the game, raised by the run flow.
-    goodies::Event<> StartingGame;
-    goodies::Event<Player&> SpawnedPlayer;
-    goodies::Event<const Dungeon&, int, bool> StartingFloor;
-    goodies::Event<> SwappingFloor;
-    goodies::Event<> StartedFloor;
-    goodies::Event<> ChangedTurn;
-    goodies::Event<> WonFloor;
-    goodies::Event<> WonGame;
-    goodies::Event<> StartingShopping;
-    goodies::Event<> FinishedShopping;
-    goodies::Event<> SpawnedVictoryFloor;
-    goodies::Event<> FinishedRun;
-    goodies::Event<> LostGame;
-    goodies::Event<bool> StartedAllowingExtraActions;
-    goodies::Event<bool> StoppedAllowingExtraActions;
-    goodies::Event<> RestartingDungeon;
-    goodies::Event<> RestartingGame;
-    goodies::Event<> RestartedGame;
-    goodies::Event<const std::string&, int, int> UnlockedChain;
-    goodies::Event<const std::string&, int> ConqueredChain;
-    goodies::Event<> UnlockedCharacter;
-    goodies::Event<> Quitting;
-    goodies::Event<> ConfirmedSupporterColor;
+    goodies::OwnedEvent<GameContext> StartingGame;
+    goodies::OwnedEvent<GameContext, Player&> SpawnedPlayer;
+    goodies::OwnedEvent<GameContext, const Dungeon&, int, bool> StartingFloor;
+    goodies::OwnedEvent<GameContext> SwappingFloor;
+    goodies::OwnedEvent<GameContext> StartedFloor;
+    goodies::OwnedEvent<GameContext> ChangedTurn;
+    goodies::OwnedEvent<GameContext> WonFloor;
+    goodies::OwnedEvent<GameContext> WonGame;
+    goodies::OwnedEvent<GameContext> StartingShopping;
+    goodies::OwnedEvent<GameContext> FinishedShopping;
+    goodies::OwnedEvent<GameContext> SpawnedVictoryFloor;
+    goodies::OwnedEvent<GameContext> FinishedRun;
+    goodies::OwnedEvent<GameContext> LostGame;
+    goodies::OwnedEvent<GameContext, bool> StartedAllowingExtraActions;
+    goodies::OwnedEvent<GameContext, bool> StoppedAllowingExtraActions;
+    goodies::OwnedEvent<GameContext> RestartingDungeon;
+    goodies::OwnedEvent<GameContext> RestartingGame;
+    goodies::OwnedEvent<GameContext> RestartedGame;
+    goodies::OwnedEvent<GameContext, const std::string&, int, int> UnlockedChain;
+    goodies::OwnedEvent<GameContext, const std::string&, int> ConqueredChain;
+    goodies::OwnedEvent<GameContext> UnlockedCharacter;
+    goodies::OwnedEvent<GameContext> Quitting;
+    goodies::OwnedEvent<GameContext> ConfirmedSupporterColor;
 
   protected:
     // What the run flow does on a loss between the state change and `LostGame` (the game
     // deletes the run file).
     virtual void OnLoss() {}
+    // The game's own run flow raises the context's events too.
+    template <typename... Args, typename... Values>
+    static void RaiseEvent(goodies::OwnedEvent<GameContext, Args...>& event, Values&&... values) {
+        event.Raise(std::forward<Values>(values)...);
+    }
 
     goodies::Scheduler scheduler_;
     std::unique_ptr<goodies::Random> gameplayRandom_;

@@ -60,12 +60,12 @@ class LootManager {
     // The gold pieces computed for the current floor, before any became crystals.
     int Gold = 0;
 
-    goodies::Event<> GoldAmountCalculated;
-    goodies::Event<const core::Gold&, int> SpawnedLootGold;
-    goodies::Event<const Crystal&> SpawnedLootCrystal;
-    goodies::Event<const core::Gold&, Tile&> SpawnedBoardGold;
-    goodies::Event<const LootPiece&> PoppedPiece;
-    goodies::Event<const LootPiece&> GatheredPiece;
+    goodies::OwnedEvent<LootManager> GoldAmountCalculated;
+    goodies::OwnedEvent<LootManager, const core::Gold&, int> SpawnedLootGold;
+    goodies::OwnedEvent<LootManager, const Crystal&> SpawnedLootCrystal;
+    goodies::OwnedEvent<LootManager, const core::Gold&, Tile&> SpawnedBoardGold;
+    goodies::OwnedEvent<LootManager, const LootPiece&> PoppedPiece;
+    goodies::OwnedEvent<LootManager, const LootPiece&> GatheredPiece;
 
   private:
     template <typename Piece>

@@ -44,7 +44,6 @@ class Piece {
     // The phrases of keys `Id` and `Id` + "Description" in the current language.
     std::string DisplayName() const;
     std::string Description() const;
-    bool IsPromoted() const { return demotesTo != nullptr; }
 
     // The squares a hero standing on `start` may play this piece to, generated lazily from the
     // board as it is when the sequence is walked. A square reached by two moves comes out twice.

@@ -158,44 +158,44 @@ class Player final : public Unit {
     std::vector<goodies::Vector2Int> GraspMoves;
     Card* CardBeingPlayed = nullptr;
 
-    goodies::Event<> GainedEmptyMaxLife;
-    goodies::Event<> GainedMaxLife;
-    goodies::Event<> GainedLife;
-    goodies::Event<> LostLife;
-    goodies::Event<> AvoidedDeath;
-    goodies::Event<bool> GainedShield;
-    goodies::Event<> LostShield;
-    goodies::Event<Unit&, goodies::Vector2Int> GotHitInShield;
-    goodies::Event<> GainedMove;
-    goodies::Event<> LostMove;
-    goodies::Event<> ChangedMoveCount;
-    goodies::Event<> StartedAcceptingInput;
-    goodies::Event<> StoppedAcceptingInput;
-    goodies::Event<> GainedGold;
-    goodies::Event<> LostGold;
-    goodies::Event<Card&> DrewSomeCard;
-    goodies::Event<Card&> DiscardedSomeCard;
-    goodies::Event<> GotStuck;
-    goodies::Event<> GotUnstuck;
-    goodies::Event<> StartingFightingTurn;
-    goodies::Event<> EndedFightingTurn;
+    goodies::OwnedEvent<Player> GainedEmptyMaxLife;
+    goodies::OwnedEvent<Player> GainedMaxLife;
+    goodies::OwnedEvent<Player> GainedLife;
+    goodies::OwnedEvent<Player> LostLife;
+    goodies::OwnedEvent<Player> AvoidedDeath;
+    goodies::OwnedEvent<Player, bool> GainedShield;
+    goodies::OwnedEvent<Player> LostShield;
+    goodies::OwnedEvent<Player, Unit&, goodies::Vector2Int> GotHitInShield;
+    goodies::OwnedEvent<Player> GainedMove;
+    goodies::OwnedEvent<Player> LostMove;
+    goodies::OwnedEvent<Player> ChangedMoveCount;
+    goodies::OwnedEvent<Player> StartedAcceptingInput;
+    goodies::OwnedEvent<Player> StoppedAcceptingInput;
+    goodies::OwnedEvent<Player> GainedGold;
+    goodies::OwnedEvent<Player> LostGold;
+    goodies::OwnedEvent<Player, Card&> DrewSomeCard;
+    goodies::OwnedEvent<Player, Card&> DiscardedSomeCard;
+    goodies::OwnedEvent<Player> GotStuck;
+    goodies::OwnedEvent<Player> GotUnstuck;
+    goodies::OwnedEvent<Player> StartingFightingTurn;
+    goodies::OwnedEvent<Player> EndedFightingTurn;
     // The centre square and the directions splashed from it, in their fixed order (all of
     // them, also those that fall off the board).
-    goodies::Event<Tile&, const std::vector<goodies::Vector2Int>&> SplashAttacked;
-    goodies::Event<> TriggeredCantrip;
+    goodies::OwnedEvent<Player, Tile&, const std::vector<goodies::Vector2Int>&> SplashAttacked;
+    goodies::OwnedEvent<Player> TriggeredCantrip;
     // From the hero's square to the target square.
-    goodies::Event<Tile&, Tile&> ShotArrow;
+    goodies::OwnedEvent<Player, Tile&, Tile&> ShotArrow;
     // The grasped hero and the direction of the pull.
-    goodies::Event<Unit&, goodies::Vector2Int> Grasped;
-    goodies::Event<> GraspedMoved;
-    goodies::Event<> GraspedDamaged;
-    goodies::Event<> PromotedCard;
-    goodies::Event<> BoughtUpgrade;
-    goodies::Event<> ChangedCharges;
-    goodies::Event<> ActivatedAction;
-    goodies::Event<> GotTrapped;
-    goodies::Event<> GotUntrapped;
-    goodies::Event<> PurifiedTile;
+    goodies::OwnedEvent<Player, Unit&, goodies::Vector2Int> Grasped;
+    goodies::OwnedEvent<Player> GraspedMoved;
+    goodies::OwnedEvent<Player> GraspedDamaged;
+    goodies::OwnedEvent<Player> PromotedCard;
+    goodies::OwnedEvent<Player> BoughtUpgrade;
+    goodies::OwnedEvent<Player> ChangedCharges;
+    goodies::OwnedEvent<Player> ActivatedAction;
+    goodies::OwnedEvent<Player> GotTrapped;
+    goodies::OwnedEvent<Player> GotUntrapped;
+    goodies::OwnedEvent<Player> PurifiedTile;
 
   private:
     goodies::Sequence RaiseDamagedAfter(goodies::Vector2Int direction,

@@ -47,9 +47,9 @@ class ShopItem : public Unit {
     // Named apart from the base class.
     CostUnit PriceUnit = CostUnit::Gold;
 
-    goodies::Event<> BecameAffordable;
-    goodies::Event<> BecameUnaffordable;
-    goodies::Event<> GotRemoved;
+    goodies::OwnedEvent<ShopItem> BecameAffordable;
+    goodies::OwnedEvent<ShopItem> BecameUnaffordable;
+    goodies::OwnedEvent<ShopItem> GotRemoved;
 
   protected:
     ShopManager* shopManager = nullptr;

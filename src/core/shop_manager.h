@@ -52,10 +52,10 @@ class ShopManager {
 
     int lifeCost = baseLifeCost;
 
-    goodies::Event<LifeItem&> SpawnedLifeItem;
-    goodies::Event<LifeItem&> RemovedLifeItem;
-    goodies::Event<UpgradeItem&> SpawnedUpgradeItem;
-    goodies::Event<UpgradeItem&> RemovedUpgradeItem;
+    goodies::OwnedEvent<ShopManager, LifeItem&> SpawnedLifeItem;
+    goodies::OwnedEvent<ShopManager, LifeItem&> RemovedLifeItem;
+    goodies::OwnedEvent<ShopManager, UpgradeItem&> SpawnedUpgradeItem;
+    goodies::OwnedEvent<ShopManager, UpgradeItem&> RemovedUpgradeItem;
 
   private:
     template <typename Item>

@@ -46,12 +46,12 @@ class Tile {
     // The square's tooltip, built in the shared outer text builder.
     std::string GetTooltip();
 
-    goodies::Event<const Enemy&> AttackSourceAdded;
-    goodies::Event<const Enemy&> AttackSourceRemoved;
-    goodies::Event<Unit&> UnitEntered;
-    goodies::Event<Unit&> UnitExited;
-    goodies::Event<bool> BlightAdded;
-    goodies::Event<> BlightRemoved;
+    goodies::OwnedEvent<Tile, const Enemy&> AttackSourceAdded;
+    goodies::OwnedEvent<Tile, const Enemy&> AttackSourceRemoved;
+    goodies::OwnedEvent<Tile, Unit&> UnitEntered;
+    goodies::OwnedEvent<Tile, Unit&> UnitExited;
+    goodies::OwnedEvent<Tile, bool> BlightAdded;
+    goodies::OwnedEvent<Tile> BlightRemoved;
 
   private:
     GameContext& game_;

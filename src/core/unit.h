@@ -43,10 +43,10 @@ class Unit {
 
     bool IsVulnerable = true;
 
-    goodies::Event<Tile&> Moved;
-    goodies::Event<Tile&> Placed;
-    goodies::Event<> ChangedPosition;
-    goodies::Event<Unit&, goodies::Vector2Int> GotDamaged;
+    goodies::OwnedEvent<Unit, Tile&> Moved;
+    goodies::OwnedEvent<Unit, Tile&> Placed;
+    goodies::OwnedEvent<Unit> ChangedPosition;
+    goodies::OwnedEvent<Unit, Unit&, goodies::Vector2Int> GotDamaged;
 
   protected:
     // Clears the unit's tile without events (owners use it when taking a unit off the board).

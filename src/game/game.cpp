@@ -161,7 +161,7 @@ void Game::StartGame(bool isSave) {
     if (IsTutorialDungeon())
         tutorial_ = std::make_unique<Tutorial>(*this);
     services_.presentation.BindViews(*this);
-    StartingGame.Raise();
+    RaiseEvent(StartingGame);
     StartSequence(DelayedStart(isSave));
     if (inputActions_ != nullptr)
         inputActions_->EnableAll();
@@ -184,7 +184,7 @@ void Game::ContinueGame() {
 goodies::Sequence Game::DelayedStart(bool isSave) {
     co_await CachedWaits::WaitForEndOfFrame();
     core::Player& player = *GetPlayer();
-    SpawnedPlayer.Raise(player);
+    RaiseEvent(SpawnedPlayer, player);
     RefreshRandom(isSave ? std::optional<std::int32_t>(RunData->randomSeed) : std::nullopt);
     if (isSave && core::GameStateFromName(RunData->gameState) == GameState::Shopping) {
         StartSequence(player.PrepareGame(1.0f));
@@ -206,20 +206,20 @@ goodies::Sequence Game::FloorStart(const core::Dungeon* dungeon, int floorIndex,
         saveManager_->SaveRun(State);
     }
     const core::DungeonFloor floor = dungeon->GetFloor(floorIndex, *this);
-    StartingFloor.Raise(*dungeon, floorIndex, isSave || floorIndex == 0);
+    RaiseEvent(StartingFloor, *dungeon, floorIndex, isSave || floorIndex == 0);
     co_await CachedWaits::WaitForSeconds(1.0f);
 
     core::Player& player = *GetPlayer();
     core::Board& board = GetBoard();
-    SwappingFloor.Raise();
+    RaiseEvent(SwappingFloor);
     player.Move(board.FloorEntranceTile());
     if (!(IsTutorialDungeon() && floorIndex == 0)) {
         goodies::RandomExtensions::Shuffle(player.Deck, GameplayRandom());
-        StartedAllowingExtraActions.Raise(false);
+        RaiseEvent(StartedAllowingExtraActions, false);
     } else {
         // The first tutorial floor deals a fixed hand.
         player.ClearUpgrades();
-        StoppedAllowingExtraActions.Raise(true);
+        RaiseEvent(StoppedAllowingExtraActions, true);
         std::reverse(player.Deck.begin(), player.Deck.end());
         if (!player.Deck.empty())
             std::rotate(player.Deck.begin(), player.Deck.begin() + 1, player.Deck.end());
@@ -244,7 +244,7 @@ goodies::Sequence Game::FloorStart(const core::Dungeon* dungeon, int floorIndex,
         }
     }
     StartSequence(FightingLoop());
-    StartedFloor.Raise();
+    RaiseEvent(StartedFloor);
 }
 
 goodies::Sequence Game::FightingLoop() {
@@ -252,7 +252,7 @@ goodies::Sequence Game::FightingLoop() {
     bool isFirstTurn = true;
     core::Player& player = *GetPlayer();
     while (State == GameState::Fighting) {
-        ChangedTurn.Raise();
+        RaiseEvent(ChangedTurn);
         co_await GetBoard().ProcessTurn(isFirstTurn);
         co_await GetEnemyManager().ProcessTurn();
         co_await player.ProcessFightingTurn();
@@ -292,8 +292,8 @@ goodies::Sequence Game::ShoppingLoop(bool isSave) {
     player.ResetDeck();
     co_await goodies::WaitWhile([this] { return IsTutorialLocked; });
 
-    StartingShopping.Raise();
-    StoppedAllowingExtraActions.Raise(isSave);
+    RaiseEvent(StartingShopping);
+    RaiseEvent(StoppedAllowingExtraActions, isSave);
     StartSequence(GetLootManager().GatherLoot());
     goodies::SequenceHandle spawningItems;
     if (IsShop()) {
@@ -314,12 +314,12 @@ goodies::Sequence Game::ShoppingLoop(bool isSave) {
     co_await player.ProcessShopping();
 
     if (IsVictoryFloor() && player.GetTile() == &GetBoard().RunExitTile()) {
-        FinishedRun.Raise();
+        RaiseEvent(FinishedRun);
         saveManager_->DeleteRun();
         FadeAndRestartGame(4.0f, RestartTarget::CharacterSelect);
         co_return;
     }
-    FinishedShopping.Raise();
+    RaiseEvent(FinishedShopping);
     // A hero quick to the stairs leaves before every offer is out; none may follow it onto
     // the next floor.
     Sequences().Stop(spawningItems);
@@ -340,7 +340,7 @@ goodies::Sequence Game::VictoryFloorSpawning() {
                                   goodies::Vector2Int{right, 0}, goodies::Vector2Int{right, top}})
             enemies.SpawnEnemy(*gauntletPillar, board[corner], nullptr, nullptr);
     }
-    SpawnedVictoryFloor.Raise();
+    RaiseEvent(SpawnedVictoryFloor);
     co_await goodies::NextFrame{};
 }
 
@@ -375,7 +375,7 @@ void Game::FadeAndRestartDungeon(float delay) {
     restarter.playerTypeId = PlayerTypeId;
     restarter.chain = ChainLevel;
     restarter.dungeonId = DungeonId;
-    RestartingDungeon.Raise();
+    RaiseEvent(RestartingDungeon);
     FadeAndRestartGame(delay, RestartTarget::Dungeon);
 }
 
@@ -384,7 +384,7 @@ void Game::FadeAndRestartGame(float delay, RestartTarget restartTarget) {
         return;
     services_.restarter.restartTarget = restartTarget;
     isRestarting = true;
-    RestartingGame.Raise();
+    RaiseEvent(RestartingGame);
     StartSequence(FadeAndRestart(delay));
 }
 
@@ -402,7 +402,7 @@ goodies::Sequence Game::RestartSequence() {
     if (scene != nullptr)
         scene->RequestReload();
     services_.presentation.StopAllTweens();
-    RestartedGame.Raise();
+    RaiseEvent(RestartedGame);
     // The reload destroys this game, and this sequence with it, before it would go on.
     co_await goodies::WaitWhile([scene] { return scene != nullptr && scene->IsReloadRequested(); });
     isRestarting = false;
@@ -420,7 +420,7 @@ void Game::ResetKeys() {
 
 void Game::SetSupporterColor() {
     services_.presentation.TintPlayerMaterial(PlayerTint::Gold);
-    ConfirmedSupporterColor.Raise();
+    RaiseEvent(ConfirmedSupporterColor);
     IsSupporter = true;
 }
 

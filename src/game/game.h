@@ -89,7 +89,7 @@ class Game final : public core::GameContext {
 
     void QuitGame();
     // The app calls it when the application is about to quit.
-    void InvokeQuitting() { Quitting.Raise(); }
+    void InvokeQuitting() { RaiseEvent(Quitting); }
     void AbandonRun();
     void FadeAndRestartToMenu(float delay);
     void FadeAndRestartToCharacterSelect(float delay);

@@ -193,17 +193,17 @@ void Game::BeatDungeon(const core::PlayerType& character, int chainLevel,
     it->chain = chainLevel;
 
     if (IsChainConquered(character, chainLevel))
-        ConqueredChain.Raise(character.Id(), chainLevel);
+        RaiseEvent(ConqueredChain, character.Id(), chainLevel);
     const int next = MaxChainAvailable();
     if (previous < next)
-        UnlockedChain.Raise(character.Id(), previous, next);
+        RaiseEvent(UnlockedChain, character.Id(), previous, next);
 }
 
 void Game::UnlockCharacter(std::string_view characterId) {
     if (IsCharacterUnlocked(characterId))
         return;
     ProgressData.characters.push_back({std::string(characterId), {}});
-    UnlockedCharacter.Raise();
+    RaiseEvent(UnlockedCharacter);
     goodies::Log::Info("[Game.UnlockCharacter] Unlocked {}", characterId);
 }
 

@@ -133,10 +133,12 @@ HeadlessHost::HeadlessHost(GameData data, double frameStep)
 
 HeadlessHost::~HeadlessHost() {
     // The game's sequences refer to the services; they go first.
+    driver_.reset();
     game_.reset();
 }
 
 Game& HeadlessHost::NewGame() {
+    driver_.reset();
     game_.reset();
     files_ = std::make_unique<MemoryFileSystem>();
     restarter_ = GameRestarter{};
@@ -145,38 +147,18 @@ Game& HeadlessHost::NewGame() {
                                                        .preferences = *preferences_,
                                                        .restarter = restarter_,
                                                        .presentation = presentation_});
+    driver_ = std::make_unique<goodies::ManualDriver>(game_->Sequences(), clock_, frameStep_);
     game_->Load();
     game_->AfterLoad();
     return *game_;
 }
 
 bool HeadlessHost::Step() {
-    goodies::Scheduler& scheduler = game_->Sequences();
-    scheduler.Update();
-    scheduler.EndOfFrame();
-    const auto due = scheduler.NextDueTime();
-    if (scheduler.HasFrameWaits()) {
-        clock_.JumpTo(due ? std::min(*due, clock_.Now() + frameStep_) : clock_.Now() + frameStep_);
-        return true;
-    }
-    // Something ran, so predicate waits deserve another look before time moves on.
-    if (scheduler.ResumedThisFrame() > 0)
-        return true;
-    if (due) {
-        clock_.JumpTo(*due);
-        return true;
-    }
-    return false;
+    return driver_->Step();
 }
 
 bool HeadlessHost::RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames) {
-    for (std::size_t frames = 0; frames < maxFrames; ++frames) {
-        if (predicate())
-            return true;
-        if (!Step())
-            return predicate();
-    }
-    return predicate();
+    return driver_->RunUntil(predicate, maxFrames);
 }
 
 bool HeadlessHost::HasPendingTimedWaits() const {

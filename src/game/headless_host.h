@@ -8,6 +8,7 @@
 #include "game/game_restarter.h"
 #include "game/presentation_hooks.h"
 #include "goodies/clock.h"
+#include "goodies/sequence.h"
 
 namespace marchbrute {
 
@@ -20,8 +21,9 @@ class PreferenceStore;
 // restarter. Each run gets a fresh game, as a scene reload would give it; a game never outlives
 // the host.
 //
-// Stepping follows `goodies::ManualDriver`: frames while a sequence waits on a frame boundary,
-// otherwise the clock jumps to the next due wait, so a whole floor plays out in microseconds.
+// Each game is stepped by a `goodies::ManualDriver`: frames while a sequence waits on a frame
+// boundary, otherwise the clock jumps to the next due wait, so a whole floor plays out in
+// microseconds.
 class HeadlessHost {
   public:
     // `frameStep` is the game time of one frame while predicate waits are polled.
@@ -57,6 +59,8 @@ class HeadlessHost {
     PresentationHooks presentation_;
     GameRestarter restarter_;
     std::unique_ptr<Game> game_;
+    // Steps the current game's scheduler; made and dropped with the game.
+    std::unique_ptr<goodies::ManualDriver> driver_;
 };
 
 }  // namespace marchbrute

@@ -12,10 +12,7 @@
 namespace marchbrute {
 
 SaveManager::SaveManager(Game& game, FileSystem& files)
-    : game_(game),
-      files_(files),
-      runPath_(files.PathOf(RunFileName)),
-      progressPath_(files.PathOf(ProgressFileName)) {}
+    : game_(game), files_(files) {}
 
 void SaveManager::SaveRun(core::GameState gameState) {
     SaveData(game_.ToRunSaveData(gameState), RunFileName);

@@ -49,8 +49,6 @@ class SaveManager {
     // gets a "-2", "-3"... before ".bak".
     void BackupRejectedProgress();
 
-    const std::string& RunPath() const { return runPath_; }
-    const std::string& ProgressPath() const { return progressPath_; }
 
   private:
     // The backup name of a file for now: name + "." + "yyMMddHHmm" + suffix + ".bak".
@@ -60,8 +58,6 @@ class SaveManager {
 
     Game& game_;
     FileSystem& files_;
-    std::string runPath_;
-    std::string progressPath_;
 };
 
 }  // namespace marchbrute

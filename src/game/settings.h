@@ -93,11 +93,11 @@ class Settings {
     std::string StoredKeyBinding(const RebindableAction& action) const;
 
     // A binding was applied or reset: the action and its binding path now.
-    goodies::Event<RebindableAction&, const std::string&> KeyBindingChanged;
+    goodies::OwnedEvent<Settings, RebindableAction&, const std::string&> KeyBindingChanged;
     // The new value, whenever `ShowGamepadHints` is written.
-    goodies::Event<bool> ShowGamepadHintsChanged;
+    goodies::OwnedEvent<Settings, bool> ShowGamepadHintsChanged;
     // The new value, whenever `HighContrast` is written.
-    goodies::Event<bool> HighContrastChanged;
+    goodies::OwnedEvent<Settings, bool> HighContrastChanged;
 
   private:
     PreferenceStore& store_;

@@ -114,14 +114,14 @@ void Tutorial::OnGotStuck() {
     if (game.FloorIndex != 0 || game.State != core::GameState::Fighting || isEndTurnOffered_)
         return;
     isEndTurnOffered_ = true;
-    game.StartedAllowingExtraActions.Raise(false);
+    game.InvokeStartedAllowingExtraActions(false);
 }
 
 void Tutorial::OnGotUnstuck() {
     if (!isEndTurnOffered_)
         return;
     isEndTurnOffered_ = false;
-    game.StoppedAllowingExtraActions.Raise(false);
+    game.InvokeStoppedAllowingExtraActions(false);
 }
 
 void Tutorial::OnLostGold() {

@@ -81,7 +81,7 @@ class Tutorial {
 
     // A new text for the panel, already in the current language, and whether the panel must
     // offer its continue button.
-    goodies::Event<const std::string&, bool> TutorialProgressed;
+    goodies::OwnedEvent<Tutorial, const std::string&, bool> TutorialProgressed;
 
   private:
     // The once-only rule: true when the step may go on.

@@ -44,13 +44,13 @@ class TutorialPanel {
     void ProgressWithButton();
 
     // A new step: the current text starts fading out.
-    goodies::Event<> FadingOut;
+    goodies::OwnedEvent<TutorialPanel> FadingOut;
     // The new text and whether the button is out; the text starts fading in.
-    goodies::Event<const std::string&, bool> ChangedText;
+    goodies::OwnedEvent<TutorialPanel, const std::string&, bool> ChangedText;
     // The button grows in; the input actions are off from now on.
-    goodies::Event<> OfferedButton;
+    goodies::OwnedEvent<TutorialPanel> OfferedButton;
     // The button was pressed and is gone.
-    goodies::Event<> Continued;
+    goodies::OwnedEvent<TutorialPanel> Continued;
 
   private:
     void OnTutorialProgressed(std::string text, bool showButton);

@@ -10,6 +10,9 @@
 namespace goodies {
 
 class Subscription;
+// Defined only by the tests' support, which raises an owner's event to drive one view or rule
+// alone.
+struct OwnedEventTestAccess;
 
 namespace detail {
 // What a subscription needs to reach its event: a way to drop one subscriber by id.
@@ -71,23 +74,34 @@ class Subscriptions {
     std::vector<Subscription> items_;
 };
 
-// An observer list owned by the object that raises it. Raise calls every subscriber
-// synchronously in subscription order. A subscriber added during a raise is first called by
-// the next raise; one removed during a raise is not called again, even later in that raise.
+// An observer list, and the subscribe-only side of an event: what everyone but the object that
+// raises it gets to see. Subscribers are called synchronously in subscription order. A
+// subscriber added during a raise is first called by the next raise; one removed during a raise
+// is not called again, even later in that raise.
 template <typename... Args>
-class Event {
+class EventSink {
   public:
     using Handler = std::function<void(Args...)>;
 
-    Event() : core_(std::make_shared<Core>()) {}
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+    EventSink(const EventSink&) = delete;
+    EventSink& operator=(const EventSink&) = delete;
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         const auto id = ++core_->nextId;
         core_->entries.push_back({id, std::move(handler)});
         return Subscription(core_, id);
     }
+
+    std::size_t SubscriberCount() const {
+        std::size_t n = 0;
+        for (const auto& e : core_->entries)
+            n += e.id != 0;
+        return n;
+    }
+
+  protected:
+    EventSink() : core_(std::make_shared<Core>()) {}
+    ~EventSink() = default;
 
     void Raise(Args... args) {
         if (core_->entries.empty())
@@ -105,13 +119,6 @@ class Event {
         }
         if (--core->raising == 0)
             core->Compact();
-    }
-
-    std::size_t SubscriberCount() const {
-        std::size_t n = 0;
-        for (const auto& e : core_->entries)
-            n += e.id != 0;
-        return n;
     }
 
   private:
@@ -143,6 +150,29 @@ class Event {
         }
     };
     std::shared_ptr<Core> core_;
+};
+
+// An event that only its owner raises: a public member of `Owner`, which everyone may subscribe
+// to and only `Owner` may raise. Outside code that needs an owner to raise one on request calls
+// one of the owner's operations (`Invoke` + event), never the event itself.
+template <typename Owner, typename... Args>
+class OwnedEvent final : public EventSink<Args...> {
+  public:
+    OwnedEvent() = default;
+
+  private:
+    friend Owner;
+    friend OwnedEventTestAccess;
+    using EventSink<Args...>::Raise;
+};
+
+// An event whose holder raises it freely: for events that are private members or locals, and
+// for helpers whose owner hands out only the sink.
+template <typename... Args>
+class Event final : public EventSink<Args...> {
+  public:
+    Event() = default;
+    using EventSink<Args...>::Raise;
 };
 
 }  // namespace goodies

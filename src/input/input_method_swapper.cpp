@@ -89,7 +89,7 @@ void InputMethodSwapper::OnGamepadActivity() {
     if (goodies::Scheduler* scheduler = scheduler_ ? scheduler_() : nullptr)
         scheduler->Start(DelayedRaise(lifetime_));
     else
-        InputMethodSwapped.Raise(method_);
+        RaiseInputMethodSwapped(method_);
 }
 
 void InputMethodSwapper::OnPointerActivity() {
@@ -101,7 +101,7 @@ void InputMethodSwapper::OnPointerActivity() {
     if (goodies::Scheduler* scheduler = scheduler_ ? scheduler_() : nullptr)
         scheduler->Start(DelayedRaise(lifetime_));
     else
-        InputMethodSwapped.Raise(method_);
+        RaiseInputMethodSwapped(method_);
     ClearSelection();
 }
 
@@ -116,7 +116,7 @@ goodies::Sequence InputMethodSwapper::DelayedRaise(std::weak_ptr<int> alive) {
     co_await goodies::CachedWaits::WaitForEndOfFrame();
     if (alive.expired())
         co_return;
-    InputMethodSwapped.Raise(method_);
+    RaiseInputMethodSwapped(method_);
 }
 
 }  // namespace marchbrute::input

@@ -30,6 +30,12 @@ void Heading(core::TextBuilder& builder, std::string_view key) {
         .AppendLine();
 }
 
+// A heading and the phrase under it.
+void Section(core::TextBuilder& builder, std::string_view heading, std::string_view text) {
+    Heading(builder, heading);
+    builder.Append(goodies::GetPhrase(text)).Append(Strings::SmallSpacer);
+}
+
 void List(core::TextBuilder& builder, std::vector<std::string> entries) {
     std::sort(entries.begin(), entries.end());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -57,13 +63,9 @@ CreditsScreen::CreditsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
 std::string CreditsScreen::BuildCredits() const {
     core::TextBuilder& builder = Strings::StringBuilder();
     builder.Clear();
-    Heading(builder, "Credits/Design_Programming");
-    builder.Append(goodies::GetPhrase("Credits/Design_ProgrammingText"))
-        .Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Art");
-    builder.Append(goodies::GetPhrase("Credits/ArtText")).Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Music_Sound");
-    builder.Append(goodies::GetPhrase("Credits/Music_SoundText")).Append(Strings::SmallSpacer);
+    Section(builder, "Credits/Design_Programming", "Credits/Design_ProgrammingText");
+    Section(builder, "Credits/Art", "Credits/ArtText");
+    Section(builder, "Credits/Music_Sound", "Credits/Music_SoundText");
     builder.Append("<size=80%>");
     Heading(builder, "Credits/Translation");
     std::vector<std::string> languages;
@@ -71,12 +73,9 @@ std::string CreditsScreen::BuildCredits() const {
         if (language != "English")
             languages.push_back(language);
     List(builder, std::move(languages));
-    Heading(builder, "Credits/Icons");
-    builder.Append(goodies::GetPhrase("Credits/IconsText")).Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Fonts");
-    builder.Append(goodies::GetPhrase("Credits/FontsText")).Append(Strings::SmallSpacer);
-    Heading(builder, "Credits/Thanks");
-    builder.Append(goodies::GetPhrase("Credits/ThanksFeedback")).Append(Strings::SmallSpacer);
+    Section(builder, "Credits/Icons", "Credits/IconsText");
+    Section(builder, "Credits/Fonts", "Credits/FontsText");
+    Section(builder, "Credits/Thanks", "Credits/ThanksFeedback");
     Heading(builder, "Credits/Tools");
     builder.Append(goodies::GetPhrase("Credits/ToolsText"))
         .Append(" ")

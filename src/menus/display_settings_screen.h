@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/display.h"
 #include "menus/menu_screen.h"
+#include "platform/display.h"
 
 namespace marchbrute::engine {
 class DisplayAdapter;

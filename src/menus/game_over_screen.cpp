@@ -81,15 +81,11 @@ void GameOverScreen::AfterLoad() {
 
 void GameOverScreen::Show(bool isInstant) {
     MenuScreen::Show(isInstant);
-    if (InputActions* actions = game.GetInputActions()) {
-        actions->DisableAll();
-        actions->Enable("ExitScreen");
-    }
+    DisableGameInput();
 }
 
 void GameOverScreen::Hide(bool isInstant) {
-    if (InputActions* actions = game.GetInputActions())
-        actions->EnableAll();
+    EnableGameInput();
     MenuScreen::Hide(isInstant);
 }
 

@@ -65,7 +65,9 @@ void IngameSettingsScreen::AfterLoad(SettingsScreen& settings) {
 
 void IngameSettingsScreen::Open() {
     const core::GameState state = game.State;
-    if (IsShown() || game.isRestarting || state == core::GameState::Menu ||
+    // The tutorial's panel holds the input while it waits for its continue control; resuming
+    // from the menu would hand the input back under it.
+    if (IsShown() || game.isRestarting || game.IsTutorialLocked || state == core::GameState::Menu ||
         state == core::GameState::Losing)
         return;
     if (settingsScreen && settingsScreen->IsShown())
@@ -86,18 +88,6 @@ void IngameSettingsScreen::OpenSettings() {
     if (!settingsScreen || !IsActive())
         return;
     settingsScreen->OpenFrom(*this);
-}
-
-void IngameSettingsScreen::DisableGameInput() {
-    if (InputActions* actions = game.GetInputActions()) {
-        actions->DisableAll();
-        actions->Enable("ExitScreen");
-    }
-}
-
-void IngameSettingsScreen::EnableGameInput() {
-    if (InputActions* actions = game.GetInputActions())
-        actions->EnableAll();
 }
 
 void IngameSettingsScreen::OnLostGame() {

@@ -31,8 +31,6 @@ class IngameSettingsScreen : public MenuScreen {
     presentation::BouncyButton* AbandonButton() const { return abandonButton; }
 
   private:
-    void DisableGameInput();
-    void EnableGameInput();
     void OnLostGame();
 
     SettingsScreen* settingsScreen = nullptr;

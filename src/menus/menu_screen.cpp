@@ -125,6 +125,18 @@ bool MenuScreen::IsGamepadMode() const {
     return methods != nullptr && methods->Method() == InputMethod::Gamepad;
 }
 
+void MenuScreen::DisableGameInput() {
+    if (InputActions* actions = game.GetInputActions()) {
+        actions->DisableAll();
+        actions->Enable("ExitScreen");
+    }
+}
+
+void MenuScreen::EnableGameInput() {
+    if (InputActions* actions = game.GetInputActions())
+        actions->EnableAll();
+}
+
 void MenuScreen::SetDefaultSelection() {
     engine::ui::Canvas* canvas = GetCanvas();
     if (!defaultSelection || !canvas)

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
-#include "platform/input_method.h"
 #include "goodies/event.h"
+#include "platform/input_method.h"
 
 namespace marchbrute {
 class Game;
@@ -78,6 +78,9 @@ class MenuScreen : public engine::ui::CanvasGroup {
     presentation::BouncyButton* AddBackButton();
     void OnInputMethodSwapped(InputMethod method);
     bool IsGamepadMode() const;
+    // While an overlay is up over a run, the game takes no input but the exit control.
+    void DisableGameInput();
+    void EnableGameInput();
 
     Game& game;
     engine::SpriteLibrary& sprites;

@@ -16,7 +16,6 @@
 #include "menus/initial_transition.h"
 #include "menus/main_menu.h"
 #include "menus/settings_screen.h"
-#include "menus/volume_control.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/views.h"
 
@@ -58,7 +57,6 @@ RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& 
 RunMenus::~RunMenus() = default;
 
 void RunMenus::AfterLoad() {
-    ApplyStoredVolumes(game_);
     mainMenu_->AfterLoad(*characterSelect_, *dungeonSelect_, *settings_);
     characterSelect_->AfterLoad(*mainMenu_, *dungeonSelect_);
     dungeonSelect_->previousScreen = characterSelect_;

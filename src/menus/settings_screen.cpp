@@ -14,7 +14,6 @@
 #include "menus/setting_rows.h"
 #include "menus/volume_control.h"
 #include "presentation/bouncy_button.h"
-#include "presentation/card_view.h"
 
 namespace marchbrute::menus {
 
@@ -47,6 +46,8 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     squareNotationLabel =
         list->AddCycle("SquareNotation", goodies::GetPhrase("Settings/SquareNotation"),
                        [this](bool) { NextSquareNotation(); });
+    highContrastLabel = list->AddCycle("HighContrast", goodies::GetPhrase("Settings/HighContrast"),
+                                       [this](bool) { NextHighContrast(); });
     languageLabel = list->AddCycle("Language", goodies::GetPhrase("Settings/Language"),
                                    [this](bool forward) { NextLanguage(forward); });
     languageNote = list->AddNote("LanguageNote");
@@ -73,6 +74,7 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
         [this](int value) { SetEffectsVolume(value); }));
     isInitialized = true;
     squareNotationLabel->SetValueText(YesNo(settings.ShowSquareNotation()));
+    highContrastLabel->SetValueText(YesNo(settings.HighContrast()));
     // Language names are shown as they name themselves.
     languageLabel->SetValueText(settings.Language());
     UpdateLanguageNote();
@@ -123,7 +125,7 @@ void SettingsScreen::SetEffectsVolume(int value) {
     ChangeVolume(game, Volume::Effects, NormalizeToOne(value));
     // Setting the slider up is not the player moving it.
     if (isInitialized)
-        presentation::PlayCue(sfxVolumeTest);
+        PlayEffectsVolumeTest();
 }
 
 void SettingsScreen::NextSquareNotation() {
@@ -132,6 +134,14 @@ void SettingsScreen::NextSquareNotation() {
     settings.SetShowSquareNotation(show);
     game.GetBoard().InvokeSquareNotationToggled();
     squareNotationLabel->SetValueText(YesNo(show));
+}
+
+void SettingsScreen::NextHighContrast() {
+    Settings& settings = game.GetSettings();
+    const bool on = !settings.HighContrast();
+    // The squares follow the setting's event at once.
+    settings.SetHighContrast(on);
+    highContrastLabel->SetValueText(YesNo(on));
 }
 
 void SettingsScreen::NextLanguage(bool forward) {

@@ -23,7 +23,6 @@ class SliderSetting;
 class SettingsScreen : public MenuScreen {
   public:
     static constexpr int sliderSteps = 20;
-    static constexpr std::string_view sfxVolumeTest = "{b4afce7d-6720-4fb6-9cf5-055a291b8494}";
 
     SettingsScreen(Game& game, engine::SpriteLibrary& sprites);
 
@@ -40,6 +39,8 @@ class SettingsScreen : public MenuScreen {
     static float NormalizeToOne(int value) { return static_cast<float>(value) / sliderSteps; }
     static int NormalizeFromOne(float value);
     void NextSquareNotation();
+    // The board's high-contrast palette, on or off.
+    void NextHighContrast();
     void NextLanguage(bool forward);
     // The language chosen differs from the one on screen.
     bool IsLanguagePending() const;
@@ -48,6 +49,7 @@ class SettingsScreen : public MenuScreen {
     SliderSetting& MusicVolume() const { return *musicVolume; }
     SliderSetting& EffectsVolume() const { return *effectsVolume; }
     CycleSetting& SquareNotation() const { return *squareNotationLabel; }
+    CycleSetting& HighContrast() const { return *highContrastLabel; }
     CycleSetting& Language() const { return *languageLabel; }
     SettingsList& List() const { return *list; }
 
@@ -61,6 +63,7 @@ class SettingsScreen : public MenuScreen {
     SliderSetting* musicVolume = nullptr;
     SliderSetting* effectsVolume = nullptr;
     CycleSetting* squareNotationLabel = nullptr;
+    CycleSetting* highContrastLabel = nullptr;
     CycleSetting* languageLabel = nullptr;
     engine::ui::Label* languageNote = nullptr;
     MenuScreen* displaySettings = nullptr;

@@ -9,9 +9,9 @@ namespace marchbrute::menus {
 enum class Volume { Master, Music, Effects };
 
 // The one way the menus change a volume: the value (0 to 1) is stored in the preferences and
-// the mix follows at once.
+// the sound director applies it to the mix at once.
 void ChangeVolume(Game& game, Volume volume, float value);
-// Sets the mix to the stored volumes (when a scene loads).
-void ApplyStoredVolumes(Game& game);
+// The effects volume's test cue, so the player hears the level chosen.
+void PlayEffectsVolumeTest();
 
 }  // namespace marchbrute::menus

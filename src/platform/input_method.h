@@ -23,7 +23,11 @@ class InputMethodSource {
 
     virtual InputMethod Method() const = 0;
 
-    goodies::Event<InputMethod> InputMethodSwapped;
+    goodies::OwnedEvent<InputMethodSource, InputMethod> InputMethodSwapped;
+
+  protected:
+    // The tracker that implements this raises the event when the method changes.
+    void RaiseInputMethodSwapped(InputMethod method) { InputMethodSwapped.Raise(method); }
 };
 
 }  // namespace marchbrute

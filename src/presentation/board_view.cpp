@@ -380,23 +380,27 @@ void BoardView::OnSpawnedPlayer(core::Player& hero) {
     ViewsByUnit[&hero] = playerView;
 }
 
-void BoardView::OnSpawnedEnemy(core::Enemy& enemy) {
-    EnemyView* view = EnemyViewPool.Pop();
+template <typename View, typename SpawnedUnit>
+void BoardView::ShowSpawned(TemplatePool<View>& pool, SpawnedUnit& unit, core::SplashType splash) {
+    View* view = pool.Pop();
     view->Reset();
     view->Initialize(*this);
-    view->Bind(*views, enemy);
+    view->Bind(*views, unit);
     view->Represent();
     view->PopIn();
-    auto& subscriptions = splashSubscriptions_[&enemy];
+    auto& subscriptions = splashSubscriptions_[&unit];
     subscriptions.Clear();
-    const core::SplashType splashType = enemy.Type().Splash;
-    if (core::HasFlag(splashType, core::SplashType::Blood))
-        subscriptions += enemy.GotDamaged.Subscribe(
-            [this](core::Unit& unit, Vector2Int direction) { SplashBlood(unit, direction); });
-    if (core::HasFlag(splashType, core::SplashType::Sparks))
-        subscriptions += enemy.GotDamaged.Subscribe(
-            [this](core::Unit& unit, Vector2Int direction) { CastSparks(unit, direction); });
-    ViewsByUnit[&enemy] = view;
+    if (core::HasFlag(splash, core::SplashType::Blood))
+        subscriptions += unit.GotDamaged.Subscribe(
+            [this](core::Unit& hit, Vector2Int direction) { SplashBlood(hit, direction); });
+    if (core::HasFlag(splash, core::SplashType::Sparks))
+        subscriptions += unit.GotDamaged.Subscribe(
+            [this](core::Unit& hit, Vector2Int direction) { CastSparks(hit, direction); });
+    ViewsByUnit[&unit] = view;
+}
+
+void BoardView::OnSpawnedEnemy(core::Enemy& enemy) {
+    ShowSpawned(EnemyViewPool, enemy, enemy.Type().Splash);
 }
 
 void BoardView::OnSpawnedEnemyFromSource(core::Enemy& enemy, core::Tile& source) {
@@ -423,31 +427,11 @@ void BoardView::OnRemovedEnemy(core::Enemy& enemy) {
 }
 
 void BoardView::OnSpawnedLifeItem(core::LifeItem& item) {
-    LifeItemView* view = LifeItemViewPool.Pop();
-    view->Reset();
-    view->Initialize(*this);
-    view->Bind(*views, item);
-    view->Represent();
-    view->PopIn();
-    auto& subscriptions = splashSubscriptions_[&item];
-    subscriptions.Clear();
-    subscriptions += item.GotDamaged.Subscribe(
-        [this](core::Unit& unit, Vector2Int direction) { SplashBlood(unit, direction); });
-    ViewsByUnit[&item] = view;
+    ShowSpawned(LifeItemViewPool, item, core::SplashType::Blood);
 }
 
 void BoardView::OnSpawnedUpgradeItem(core::UpgradeItem& item) {
-    UpgradeItemView* view = UpgradeItemViewPool.Pop();
-    view->Reset();
-    view->Initialize(*this);
-    view->Bind(*views, item);
-    view->Represent();
-    view->PopIn();
-    auto& subscriptions = splashSubscriptions_[&item];
-    subscriptions.Clear();
-    subscriptions += item.GotDamaged.Subscribe(
-        [this](core::Unit& unit, Vector2Int direction) { CastSparks(unit, direction); });
-    ViewsByUnit[&item] = view;
+    ShowSpawned(UpgradeItemViewPool, item, core::SplashType::Sparks);
 }
 
 void BoardView::OnRemovedItem(const core::Unit& item) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -27,6 +28,7 @@ class Player;
 class Tile;
 class Unit;
 class UpgradeItem;
+enum class SplashType : std::int32_t;
 }  // namespace marchbrute::core
 
 namespace marchbrute::engine {
@@ -123,6 +125,13 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     engine::ui::Image* Portal() const { return portal; }
     const std::vector<engine::ui::Node*>& SquareNotation() const { return squareNotation; }
 
+    // The pointer or the gamepad cursor came onto, or left, a square whose shop item upgrades a
+    // card of the deck (the deck list highlights that card). Raised for the board's squares.
+    void InvokeHoveredItemCard(const core::Card& card) { HoveredItemCard.Raise(card); }
+    void InvokeUnhoveredItemCard(const core::Card& card) { UnhoveredItemCard.Raise(card); }
+    goodies::OwnedEvent<BoardView, const core::Card&> HoveredItemCard;
+    goodies::OwnedEvent<BoardView, const core::Card&> UnhoveredItemCard;
+
     std::map<const core::Tile*, TileView*> ViewsByTile;
     std::map<const core::Unit*, UnitView*> ViewsByUnit;
     std::vector<engine::ui::Node*> UnitRows;
@@ -131,6 +140,10 @@ class BoardView final : public engine::ui::Node, public PlayerMoveMarks {
     TemplatePool<LifeItemView> LifeItemViewPool;
 
   private:
+    // Takes a figure from its pool for a spawned unit, binds and pops it in, and lets the unit's
+    // hits splash blood or sparks as `splash` says.
+    template <typename View, typename SpawnedUnit>
+    void ShowSpawned(TemplatePool<View>& pool, SpawnedUnit& unit, core::SplashType splash);
     void OnSpawnedPlayer(core::Player& player);
     void OnSpawnedEnemy(core::Enemy& enemy);
     void OnSpawnedEnemyFromSource(core::Enemy& enemy, core::Tile& source);

@@ -114,6 +114,11 @@ ButtonGlyph::ButtonGlyph(engine::SpriteLibrary& sprites, float height, std::stri
     face_ = AddChild<engine::ui::Image>("Face", sprites.Find("ui/glyph-disc"));
     face_->Stretch();
     face_->SetRaycastTarget(false);
+    // A light rim inside the dark edge, so a dark face still reads on the dark screen.
+    rim_ = AddChild<engine::ui::Image>("Rim", sprites.Find("ui/glyph-disc-rim"));
+    rim_->Stretch();
+    rim_->SetRaycastTarget(false);
+    rim_->SetColor(paper.WithAlpha(0.8f));
     symbol_ = AddChild<engine::ui::Image>("Symbol");
     symbol_->Stretch(height * 0.1f, height * 0.1f, height * 0.1f, height * 0.1f);
     symbol_->SetPreserveAspect(true);
@@ -167,6 +172,9 @@ void ButtonGlyph::Show(const GlyphLook& look) {
                                                                     : "ui/glyph-key";
     face_->SetSprite(sprites_.Find(faceSprite));
     face_->SetColor(look.face);
+    rim_->SetActive(look.shape != GlyphLook::Shape::Key);
+    rim_->SetSprite(sprites_.Find(look.shape == GlyphLook::Shape::Pill ? "ui/glyph-pill-rim"
+                                                                       : "ui/glyph-disc-rim"));
     // A word needs a wider face than a letter; the glyph grows to the right of its pivot.
     const auto letters = static_cast<float>(look.text.size());
     float width = height_;

@@ -66,6 +66,7 @@ class ButtonGlyph final : public engine::ui::CanvasGroup {
     std::string fixedKey_;
     InputHints* hints_ = nullptr;
     engine::ui::Image* face_ = nullptr;
+    engine::ui::Image* rim_ = nullptr;
     engine::ui::Image* symbol_ = nullptr;
     engine::ui::Label* label_ = nullptr;
     GlyphLook look_;

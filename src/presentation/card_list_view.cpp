@@ -11,6 +11,7 @@
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
 #include "goodies/localization.h"
+#include "presentation/board_view.h"
 #include "presentation/card_view.h"
 #include "presentation/colors.h"
 #include "presentation/info_view.h"
@@ -78,7 +79,8 @@ ListCardView::~ListCardView() {
     tweens.KillTweensOf(upgradesLayout);
 }
 
-void ListCardView::Bind(TooltipDisplay* tooltip, core::Card& boundCard, ListMode mode) {
+void ListCardView::Bind(TooltipDisplay* tooltip, core::Card& boundCard, ListMode mode,
+                        BoardView* board) {
     subscriptions_.Clear();
     tooltipView = tooltip;
     card = &boundCard;
@@ -87,8 +89,16 @@ void ListCardView::Bind(TooltipDisplay* tooltip, core::Card& boundCard, ListMode
     if (mode == ListMode::Decklist) {
         subscriptions_ += boundCard.Reshuffled.Subscribe([this] { Show(); });
         subscriptions_ += boundCard.Drawn.Subscribe([this] { Hide(); });
-        subscriptions_ += boundCard.Hovered.Subscribe([this] { FadeHighlight(1); });
-        subscriptions_ += boundCard.Unhovered.Subscribe([this] { FadeHighlight(0); });
+        if (board != nullptr) {
+            subscriptions_ += board->HoveredItemCard.Subscribe([this](const core::Card& hovered) {
+                if (&hovered == card)
+                    FadeHighlight(1);
+            });
+            subscriptions_ += board->UnhoveredItemCard.Subscribe([this](const core::Card& hovered) {
+                if (&hovered == card)
+                    FadeHighlight(0);
+            });
+        }
     } else {
         subscriptions_ += boundCard.Discarded.Subscribe([this] { Show(); });
         subscriptions_ += boundCard.Reshuffled.Subscribe([this] { Hide(); });
@@ -207,14 +217,14 @@ CardListView::CardListView(engine::SpriteLibrary& sprites, ListMode listMode)
     cardsParentTransform->SetUseChildScale(false, true);
 }
 
-void CardListView::Bind(Game& game, TooltipDisplay& tooltip) {
+void CardListView::Bind(Game& game, TooltipDisplay& tooltip, BoardView* board) {
     subscriptions_.Clear();
     core::Player* player = game.GetPlayer();
     if (!player)
         return;
     for (const auto& card : player->Decklist) {
         auto* view = cardsParentTransform->AddChild<ListCardView>(sprites_, *this);
-        view->Bind(&tooltip, *card, mode);
+        view->Bind(&tooltip, *card, mode, board);
         cards_.push_back(view);
         subscriptions_ += game.FinishedShopping.Subscribe([view] { view->ClearHighlight(); });
     }

@@ -28,6 +28,7 @@ class VerticalLayoutGroup;
 
 namespace marchbrute::presentation {
 
+class BoardView;
 class CardListView;
 class TooltipDisplay;
 
@@ -46,7 +47,9 @@ class ListCardView : public engine::ui::Node {
     ListCardView(engine::SpriteLibrary& sprites, CardListView& list);
     ~ListCardView() override;
 
-    void Bind(TooltipDisplay* tooltip, core::Card& card, ListMode mode);
+    // With a board, the draw pile's card lights up while a shop item that upgrades it is
+    // hovered.
+    void Bind(TooltipDisplay* tooltip, core::Card& card, ListMode mode, BoardView* board);
     void Show();
     void Hide();
     void Represent();
@@ -86,7 +89,7 @@ class CardListView : public engine::ui::Node {
   public:
     CardListView(engine::SpriteLibrary& sprites, ListMode mode);
 
-    void Bind(Game& game, TooltipDisplay& tooltip);
+    void Bind(Game& game, TooltipDisplay& tooltip, BoardView* board = nullptr);
     ListMode Mode() const { return mode; }
     const std::vector<ListCardView*>& Cards() const { return cards_; }
     // How many list cards are shown (or being shown).

@@ -1,7 +1,10 @@
 #include "presentation/info_view.h"
 
 #include "core/strings.h"
+#include "engine/resources.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/theme.h"
 #include "goodies/localization.h"
 #include "presentation/tooltip_panel.h"
 
@@ -17,9 +20,13 @@ InfoView* InfoView::Attach(engine::ui::Node& target, std::string id) {
 }
 
 InfoView::InfoView(std::string phraseId)
-    : Node("InfoView"), id(std::move(phraseId)), descriptionId(id + "Description") {
+    : Selectable("InfoView"), id(std::move(phraseId)), descriptionId(id + "Description") {
     SetRaycastTarget(true);
     SetHandlesPointerEvents(true);
+    // The layer itself is never drawn; only the selection frame shows.
+    Tints tints;
+    tints.highlighted = tints.pressed = tints.selected = tints.disabled = tints.normal;
+    SetTints(tints);
 }
 
 std::string InfoView::BuildText() const {
@@ -40,16 +47,44 @@ TooltipDisplay* InfoView::Tooltip() {
     return tooltipView;
 }
 
-void InfoView::OnPointerEnter(const engine::ui::PointerEvent& e) {
-    Node::OnPointerEnter(e);
+void InfoView::ShowText() {
     if (TooltipDisplay* tooltip = Tooltip())
         tooltip->Show(BuildText());
 }
 
-void InfoView::OnPointerExit(const engine::ui::PointerEvent& e) {
-    Node::OnPointerExit(e);
+void InfoView::HideText() {
     if (TooltipDisplay* tooltip = Tooltip())
         tooltip->Hide();
+}
+
+void InfoView::OnPointerEnter(const engine::ui::PointerEvent& e) {
+    Selectable::OnPointerEnter(e);
+    ShowText();
+}
+
+void InfoView::OnPointerExit(const engine::ui::PointerEvent& e) {
+    Selectable::OnPointerExit(e);
+    if (!IsSelected())
+        HideText();
+}
+
+void InfoView::OnSelect(engine::ui::SelectionCause cause) {
+    // The frame is made the first time the keyboard or pad comes here, from the canvas's art.
+    if (!hasFrame && cause != engine::ui::SelectionCause::Pointer)
+        if (engine::ui::Canvas* canvas = GetCanvas(); canvas && canvas->GetResources()) {
+            hasFrame = true;
+            engine::ui::Theme::SelectionFrame(*this, canvas->GetResources()->Sprites())
+                ->SetActive(true);
+        }
+    Selectable::OnSelect(cause);
+    if (cause != engine::ui::SelectionCause::Pointer)
+        ShowText();
+}
+
+void InfoView::OnDeselect(engine::ui::SelectionCause cause) {
+    Selectable::OnDeselect(cause);
+    if (!IsHovered())
+        HideText();
 }
 
 }  // namespace marchbrute::presentation

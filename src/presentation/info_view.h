@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ui/node.h"
+#include "engine/ui/selectable.h"
 
 namespace marchbrute::presentation {
 
@@ -14,8 +14,10 @@ class TooltipDisplay;
 // game screen's tooltip panel. The text is built afresh every time, so a new language shows.
 //
 // It finds the tooltip panel on its canvas the first time it is needed, or is given one.
-// Placed only over parts that take no clicks of their own: it takes the pointer.
-class InfoView : public engine::ui::Node {
+// Placed only over parts that take no clicks of their own: it takes the pointer. It is a
+// selectable too, so the keyboard and the pad reach it by navigation: selected, it shows the
+// same text, and its frame marks it.
+class InfoView : public engine::ui::Selectable {
   public:
     // Adds an info view covering `target`.
     static InfoView* Attach(engine::ui::Node& target, std::string id);
@@ -30,13 +32,18 @@ class InfoView : public engine::ui::Node {
 
     void OnPointerEnter(const engine::ui::PointerEvent& e) override;
     void OnPointerExit(const engine::ui::PointerEvent& e) override;
+    void OnSelect(engine::ui::SelectionCause cause) override;
+    void OnDeselect(engine::ui::SelectionCause cause) override;
 
   private:
     TooltipDisplay* Tooltip();
+    void ShowText();
+    void HideText();
 
     std::string id;
     std::string descriptionId;
     TooltipDisplay* tooltipView = nullptr;
+    bool hasFrame = false;
 };
 
 }  // namespace marchbrute::presentation

@@ -8,9 +8,9 @@
 #include "engine/input/input_binding.h"
 #include "engine/input/input_control.h"
 #include "game/game.h"
+#include "game/settings.h"
 #include "platform/input_actions.h"
 #include "platform/input_method.h"
-#include "game/settings.h"
 
 namespace marchbrute::presentation {
 

@@ -134,11 +134,14 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
 
     // The overlay parts are made now, so they exist before the board places them; until then
     // they are this square's own children, drawn under nothing but its marks.
-    threatOverlay = AddChild<engine::ui::Node>("ThreatOverlay");
-    threatOverlay->SetRaycastTarget(false);
+    // It never takes the pointer: the square under it does.
+    threatOverlay = AddChild<CanvasGroup>("ThreatOverlay");
+    threatOverlay->SetBlocksRaycasts(false);
     threatOverlay->SetSizeDelta({size, size});
     threatEdge = threatOverlay->AddChild<Image>("Edge", sprites.Find("board/ring"));
     threatEdge->Stretch();
+    // The overlay lies over the squares: it must let every press through to the square below.
+    threatEdge->SetRaycastTarget(false);
     threatEdge->SetActive(false);
     threatEdge->SetAlpha(0);
     threatBadge = threatOverlay->AddChild<CanvasGroup>("Badge");
@@ -148,11 +151,14 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     threatBadge->SetActive(false);
     badgeFill = threatBadge->AddChild<Image>("Fill", sprites.Find("board/badge"));
     badgeFill->Stretch();
+    badgeFill->SetRaycastTarget(false);
     badgeEdge = threatBadge->AddChild<Image>("Edge", sprites.Find("board/badge-edge"));
     badgeEdge->Stretch();
+    badgeEdge->SetRaycastTarget(false);
     badgeSwords = threatBadge->AddChild<Image>("Swords", sprites.Find("icons/attack-ivory"));
     badgeSwords->Place({0, 0.5f}, {5, 0}, {34, 34});
     badgeSwords->SetPreserveAspect(true);
+    badgeSwords->SetRaycastTarget(false);
     threatCount = threatBadge->AddChild<engine::ui::Label>("Count", "");
     threatCount->Place({1, 0.5f}, {-6, 1}, {36, 44});
     threatCount->SetFontSize(32);
@@ -405,7 +411,7 @@ void TileView::OnFocused() {
             view->HighlightAsAttackSource();
     ShowTooltip();
     if (auto* item = dynamic_cast<core::UpgradeItem*>(tile->GetUnit()); item && item->ItemCard)
-        item->ItemCard->InvokeHovered();
+        boardView->InvokeHoveredItemCard(*item->ItemCard);
 }
 
 void TileView::OnUnfocused() {
@@ -420,7 +426,7 @@ void TileView::OnUnfocused() {
             view->FadeAsAttackSource();
     HideTooltip();
     if (auto* item = dynamic_cast<core::UpgradeItem*>(tile->GetUnit()); item && item->ItemCard)
-        item->ItemCard->InvokeUnhovered();
+        boardView->InvokeUnhoveredItemCard(*item->ItemCard);
 }
 
 void TileView::ShowTooltip() {

@@ -141,7 +141,7 @@ class TileView final : public engine::ui::Selectable {
     std::array<engine::ui::Image*, attackTelegraphCount> washes{};
     std::array<engine::ui::Image*, attackTelegraphCount> hatches{};
     // Over the figures: the square's edge, and a badge with crossed swords and the count.
-    engine::ui::Node* threatOverlay = nullptr;
+    engine::ui::CanvasGroup* threatOverlay = nullptr;
     engine::ui::Image* threatEdge = nullptr;
     engine::ui::CanvasGroup* threatBadge = nullptr;
     engine::ui::Image* badgeFill = nullptr;

@@ -1,6 +1,7 @@
 #include "presentation/tooltip_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/sprite_library.h"
 #include "engine/tween.h"
@@ -73,6 +74,7 @@ void TooltipView::Show(const std::string& text) {
     legend_->SetActive(false);
     tooltip_->SetText(text);
     Fit();
+    ChoosePlace();
     shown_ = true;
     auto& tweens = Tweens::Global();
     tweens.KillTweensOf(this);
@@ -123,6 +125,41 @@ void TooltipView::Fit() {
         height += patternGap + std::max(side, legendHeight);
     }
     SetSizeDelta({Width, height + 2 * Padding});
+}
+
+}  // namespace marchbrute::presentation
+
+namespace marchbrute::presentation {
+
+void TooltipView::ChoosePlace() {
+    if (places_.empty())
+        return;
+    for (const engine::Vec2 top : places_) {
+        SetAnchoredPosition(top);
+        if (!CoversAKeptPanel())
+            return;
+    }
+    SetAnchoredPosition(places_.front());
+}
+
+bool TooltipView::CoversAKeptPanel() const {
+    const auto corners = [](const engine::ui::Node& node) {
+        const engine::RectF rect = node.Rect();
+        const engine::Vec2 a = node.TransformPoint({rect.x, rect.y});
+        const engine::Vec2 b = node.TransformPoint({rect.x + rect.w, rect.y + rect.h});
+        return engine::RectF{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                             std::abs(b.y - a.y)};
+    };
+    const engine::RectF mine = corners(*this);
+    for (const engine::ui::Node* panel : keptClear_) {
+        if (!panel->IsActiveInHierarchy())
+            continue;
+        const engine::RectF theirs = corners(*panel);
+        if (mine.x < theirs.x + theirs.w && theirs.x < mine.x + mine.w &&
+            mine.y < theirs.y + theirs.h && theirs.y < mine.y + mine.h)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace marchbrute::presentation

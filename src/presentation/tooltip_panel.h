@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ui/canvas_group.h"
 #include "presentation/card_view.h"
@@ -16,9 +17,11 @@ class Label;
 namespace marchbrute::presentation {
 
 // The one tooltip panel of the game screen: whatever the pointer (or the keyboard and gamepad
-// selection) rests on writes its explanation here, as rich text. The panel sits at a fixed
-// place beside the board, grows downwards with its text, fades in when shown and out when
-// hidden, and never takes the pointer, so it cannot steal the hover of what it explains.
+// selection) rests on writes its explanation here, as rich text. The panel hangs from one of a
+// few fixed places beside the board, grows downwards with its text, fades in when shown and out
+// when hidden, and never takes the pointer, so it cannot steal the hover of what it explains.
+// Each text takes the first place where the panel covers none of the panels it keeps clear
+// (the tutorial's text, the victory floor's summary), or the first place when none is clear.
 //
 // It owns its panel picture and label. Invariant: `IsShown()` is true from `Show` until the
 // next `Hide`; the text stays in the label while the panel fades out.
@@ -36,6 +39,11 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
     void Hide() override;
     void HideIfShowing(const std::string& text) override;
 
+    // Where the panel's top edge may hang, in its parent's space, in order of preference.
+    void SetPlaces(std::vector<engine::Vec2> tops) { places_ = std::move(tops); }
+    // A panel the tooltip must not cover while it is shown (active and drawn).
+    void KeepClear(const engine::ui::Node& panel) { keptClear_.push_back(&panel); }
+
     bool IsShown() const { return shown_; }
     const std::string& Text() const;
     // The diagram of the enemy last shown with its pattern, and its legend; inactive otherwise.
@@ -44,6 +52,8 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
 
   private:
     void Fit();
+    void ChoosePlace();
+    bool CoversAKeptPanel() const;
 
     engine::SpriteLibrary& sprites_;
     engine::ui::Image* panel_ = nullptr;
@@ -51,6 +61,8 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
     engine::ui::Image* pattern_ = nullptr;
     engine::ui::Label* legend_ = nullptr;
     bool shown_ = false;
+    std::vector<engine::Vec2> places_;
+    std::vector<const engine::ui::Node*> keptClear_;
 };
 
 }  // namespace marchbrute::presentation

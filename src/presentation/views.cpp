@@ -27,6 +27,7 @@
 #include "presentation/hand_view.h"
 #include "presentation/loot_bar_view.h"
 #include "presentation/run_info.h"
+#include "presentation/safe_area_sizer.h"
 #include "presentation/stat_bar_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/transition_view.h"
@@ -75,8 +76,10 @@ void Views::BuildScreen() {
     background->SetColor(engine::Color::FromRgba8(210, 200, 205));
     background->SetRaycastTarget(false);
 
-    // Everything is composed for the 1920 by 1080 reference and scaled to fit the canvas.
-    auto* content = screen_.AddChild<Node>("Content");
+    // Everything is composed for the 1920 by 1080 reference and scaled to fit the screen's
+    // safe area (the background alone reaches under a notch).
+    safeArea = screen_.AddChild<SafeAreaSizer>(reference);
+    auto* content = safeArea->AddChild<Node>("Content");
     content->Place({0.5f, 0.5f}, {0, 0}, reference);
 
     leftColumn = content->AddChild<Node>("LeftColumn");
@@ -172,6 +175,10 @@ void Views::BuildScreen() {
     tooltipView = overlayLayer->AddChild<TooltipView>(sprites_);
     tooltipView->Place({0, 0}, {1618, 1050}, tooltipView->SizeDelta());
     tooltipView->SetPivot({0.5f, 1});
+    // Over the discard list; where the tutorial's text or the run summary is in the way, over
+    // the hero's status and draw pile on the other side instead.
+    tooltipView->SetPlaces({{1618, 1050}, {310, 1050}});
+    tooltipView->KeepClear(*tutorialView);
     floorVictory = overlayLayer->AddChild<VictoryPopMessage>(
         sprites_, goodies::GetPhrase("Main/FloorVictory"));
     floorVictory->Place({0, 0}, {boardCentre.x, boardCentre.y + 40}, floorVictory->SizeDelta());
@@ -187,7 +194,7 @@ void Views::BuildScreen() {
         handView->Bind(
             g, *boardView, *tooltipView, [this] { DeselectEverything(); }, actions_);
     });
-    AddView(BindOrder::DeckList, [this](Game& g) { deckView->Bind(g, *tooltipView); });
+    AddView(BindOrder::DeckList, [this](Game& g) { deckView->Bind(g, *tooltipView, boardView); });
     AddView(BindOrder::DiscardList, [this](Game& g) { discardView->Bind(g, *tooltipView); });
     AddView(BindOrder::StatBar, [this](Game& g) { statBarView->Bind(g); });
     // The run's line, over the board.
@@ -399,7 +406,8 @@ void Views::OnGotUntrapped() {
 void Views::Update(float deltaTime) {
     // The composed screen follows the canvas's size (a portrait window shrinks it to fit).
     if (engine::ui::Canvas* canvas = screen_.GetCanvas()) {
-        const Vec2 size = canvas->Size();
+        canvas->EnsureLayout();
+        const Vec2 size = safeArea->Size();
         const float scale = std::min(size.x / reference.x, size.y / reference.y);
         if (Node* content = screen_.Find("Content"); content && content->Scale().x != scale)
             content->SetScale(scale);

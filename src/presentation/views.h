@@ -35,6 +35,7 @@ class BoardView;
 class BouncyButton;
 class ButtonGlyph;
 class GamepadHintSwitcher;
+class SafeAreaSizer;
 class CardListView;
 class ExtraActionButton;
 class HandView;
@@ -127,6 +128,8 @@ class Views {
     engine::ui::Node* RightColumn() const { return rightColumn; }
     engine::ui::Node* BottomStrip() const { return bottomStrip; }
     engine::ui::Node* OverlayLayer() const { return overlayLayer; }
+    // Holds the composed screen inside the screen's safe area.
+    SafeAreaSizer* SafeArea() const { return safeArea; }
 
     Game* game = nullptr;
     BoardView* boardView = nullptr;
@@ -181,6 +184,7 @@ class Views {
     engine::ui::Node& screen_;
     engine::SpriteLibrary& sprites_;
     engine::InputActionAsset* actions_;
+    SafeAreaSizer* safeArea = nullptr;
     engine::ui::Node* leftColumn = nullptr;
     engine::ui::Node* rightColumn = nullptr;
     engine::ui::Node* bottomStrip = nullptr;

@@ -1,7 +1,7 @@
 // Every label on every screen keeps its text inside its box, in every shipped language, at every
 // supported resolution. The real game is started in each language and walked through its
-// screens by the screen tour; on each screen every shown label is laid out at the glyph scale
-// of each resolution (the screen's layout in reference units is the same at all of them, only
+// screens by the screen tour; on each screen every label, shown or not, is laid out at the glyph
+// scale of each resolution (the screen's layout in reference units is the same at all of them, only
 // the glyphs' pixel sizes change) and must fit its rectangle: its width, and for text on more
 // than one line its height.
 #include <SDL.h>
@@ -19,8 +19,11 @@
 #include "app/screenshot_maker.h"
 #include "engine/application.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
+#include "game/game.h"
+#include "menus/character_select.h"
+#include "menus/dungeon_select.h"
+#include "menus/run_menus.h"
 
 namespace marchbrute {
 namespace {
@@ -49,20 +52,6 @@ std::string PathOf(const engine::ui::Node& node) {
     return path;
 }
 
-bool IsShown(const engine::ui::Node& node) {
-    if (!node.IsActiveInHierarchy())
-        return false;
-    for (const engine::ui::Node* at = &node; at != nullptr; at = at->Parent()) {
-        if (at->Alpha() <= 0.01f || std::abs(at->Scale().x) < 0.01f ||
-            std::abs(at->Scale().y) < 0.01f)
-            return false;
-        if (const auto* group = dynamic_cast<const engine::ui::CanvasGroup*>(at))
-            if (group->GroupAlpha() <= 0.01f)
-                return false;
-    }
-    return true;
-}
-
 class TextFitTest : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
@@ -89,12 +78,13 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         std::filesystem::remove_all(home, ignored);
     }
 
-    // Every shown label of the screen, at the glyph scale of every resolution.
+    // Every label of the screen, shown or waiting to be (the floor-won banner, the hero action of
+    // another character), at the glyph scale of every resolution.
     void ExpectEveryLabelFits(std::string_view screen) {
         engine::ui::Canvas& canvas = *session->App().GetCanvas();
         canvas.EnsureLayout();
-        for (engine::ui::Label* label : canvas.Root().FindAll<engine::ui::Label>(false)) {
-            if (label->Text().empty() || !IsShown(*label))
+        for (engine::ui::Label* label : canvas.Root().FindAll<engine::ui::Label>(true)) {
+            if (label->Text().empty())
                 continue;
             const engine::RectF box = label->Rect();
             for (const Resolution& resolution : kResolutions) {
@@ -136,6 +126,22 @@ TEST_P(TextFitTest, EveryLabelOfEveryScreenFitsItsBoxAtEveryResolution) {
         }
         tour.Settle(1.5);
         ExpectEveryLabelFits(screen.name);
+        // The set-up screens show one hero or dungeon at a time: every one of them.
+        Game& game = *tour.TheGame();
+        if (screen.name == "characters") {
+            for (std::size_t i = 1; i < game.PlayerTypes().size(); ++i) {
+                tour.Menus()->GetCharacterSelect().NextCharacter(true);
+                tour.Settle(0.5);
+                ExpectEveryLabelFits(game.PlayerTypeId);
+            }
+            tour.Menus()->GetCharacterSelect().NextCharacter(true);
+        } else if (screen.name == "dungeons") {
+            for (std::size_t i = 1; i < game.Dungeons().size(); ++i) {
+                tour.Menus()->GetDungeonSelect().NextDungeon(true);
+                tour.Settle(0.5);
+                ExpectEveryLabelFits(game.DungeonId);
+            }
+        }
     }
 }
 

@@ -216,18 +216,14 @@ TEST_F(CardTest, InvokeOperationsRaiseTheirOwnEventOnly) {
     std::vector<std::string> raised;
     for (auto [name, event] : {std::pair{"Drawn", &card.Drawn},
                                {"Discarded", &card.Discarded},
-                               {"Reshuffled", &card.Reshuffled},
-                               {"Hovered", &card.Hovered},
-                               {"Unhovered", &card.Unhovered}}) {
+                               {"Reshuffled", &card.Reshuffled}}) {
         subscriptions +=
             event->Subscribe([&raised, name = std::string(name)] { raised.push_back(name); });
     }
-    card.InvokeHovered();
     card.InvokeDrawn();
-    card.InvokeUnhovered();
     card.InvokeDiscarded();
     card.InvokeReshuffled();
-    EXPECT_THAT(raised, ElementsAre("Hovered", "Drawn", "Unhovered", "Discarded", "Reshuffled"));
+    EXPECT_THAT(raised, ElementsAre("Drawn", "Discarded", "Reshuffled"));
 }
 
 TEST_F(CardTest, TooltipNamesThePieceItsPromotionAndItsUpgrades) {

@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/theme.h"
+#include "support/display_lock.h"
 
 namespace marchbrute::engine {
 namespace {
@@ -45,6 +46,10 @@ struct Rgb {
 
 class DisplayTest : public ::testing::Test {
   protected:
+    // Another test's window mapping over this one would expose it and redraw it: these tests
+    // count what is drawn, so they take their turn on the display.
+    fakes::DisplayLock displayLock;
+
     static ApplicationOptions Options() {
         ApplicationOptions options;
         options.width = 1920;

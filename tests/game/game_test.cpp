@@ -39,7 +39,7 @@ struct EventLog {
     void Watch(Game& game) {
         subscriptions.Clear();
         names.clear();
-        auto add = [this](goodies::Event<>& event, std::string name) {
+        auto add = [this](goodies::EventSink<>& event, std::string name) {
             subscriptions += event.Subscribe([this, name] { names.push_back(name); });
         };
         add(game.StartingGame, "StartingGame");

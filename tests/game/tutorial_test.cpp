@@ -20,6 +20,7 @@
 #include "goodies/log.h"
 #include "platform/input_method.h"
 #include "support/headless_game.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute {
 namespace {
@@ -32,7 +33,7 @@ class FakeInputMethod final : public InputMethodSource {
     InputMethod Method() const override { return method; }
     void SwapTo(InputMethod next) {
         method = next;
-        InputMethodSwapped.Raise(next);
+        RaiseInputMethodSwapped(next);
     }
 
     InputMethod method = InputMethod::Pointer;
@@ -144,7 +145,7 @@ TEST_F(TutorialTest, TheLessonRunsStepByStepOverBothFloors) {
     input.SwapTo(InputMethod::Gamepad);
     EXPECT_TRUE(Take().empty()) << "the welcome text is over once the hero has been hit";
 
-    hero().PromotedCard.Raise();
+    fakes::RaiseAsOwner(hero().PromotedCard);
     EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
     EXPECT_EQ(Locks(game().GetBoard()), NoLocks);
 
@@ -199,12 +200,12 @@ TEST_F(TutorialTest, APromotionBeforeAnyDamageLeavesTheRowLockToTheNextPromotion
     ASSERT_TRUE(world.RunUntilHeroCanFight());
     world.RunFor(1.0);
     StandBelowTheTopRow();
-    hero().PromotedCard.Raise();
+    fakes::RaiseAsOwner(hero().PromotedCard);
     EXPECT_EQ(Take(), Texts({Tutorial::PromotionKey}));
     hero().GetDamaged({0, 1});
     EXPECT_EQ(Take(), Texts({Tutorial::DamageKey}));
     EXPECT_EQ(Locks(game().GetBoard()), TopRowOnly) << "the damage lesson still holds";
-    hero().PromotedCard.Raise();
+    fakes::RaiseAsOwner(hero().PromotedCard);
     EXPECT_TRUE(Take().empty()) << "the promotion text is not repeated";
     EXPECT_EQ(Locks(game().GetBoard()), NoLocks) << "but the next promotion opens the board";
 }

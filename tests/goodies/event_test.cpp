@@ -72,5 +72,29 @@ TEST(EventTest, ASubscriberMayDestroyTheOwnerOfTheEvent) {
     EXPECT_EQ(after, 1);
 }
 
+// An owner with an event only it raises, and one that it raises on request.
+class Door {
+  public:
+    void Open() { Opened.Raise(2); }
+    OwnedEvent<Door, int> Opened;
+};
+
+template <typename E>
+concept RaisableFromOutside = requires(E& event) {
+    event.Raise(1);
+};
+
+TEST(EventTest, OnlyTheOwnerRaisesAnOwnedEventAndEveryoneMaySubscribe) {
+    static_assert(!RaisableFromOutside<OwnedEvent<Door, int>>);
+    static_assert(RaisableFromOutside<Event<int>>);
+    Door door;
+    EventSink<int>& sink = door.Opened;
+    std::vector<int> seen;
+    Subscription subscription = sink.Subscribe([&](int wings) { seen.push_back(wings); });
+    door.Open();
+    EXPECT_EQ(seen, std::vector<int>{2});
+    EXPECT_EQ(sink.SubscriberCount(), 1u);
+}
+
 }  // namespace
 }  // namespace goodies

@@ -107,6 +107,17 @@ TEST_F(InputMethodSwapperTest, GamepadUseInPointerModeSwapsButKeysAndARestingSti
     // Touch moves the pointer, not the mouse, and still means the pointer.
     Frame({MouseMotion(30, 40, 3, 0, true)});
     EXPECT_EQ(record.raised, (std::vector{InputMethod::Gamepad, InputMethod::Pointer}));
+
+    // So does a finger on the screen, as SDL reports touch.
+    Frame({PadButton(0, SDL_CONTROLLER_BUTTON_A, false),
+           PadButton(0, SDL_CONTROLLER_BUTTON_A, true)});
+    ASSERT_EQ(swapper->Method(), InputMethod::Gamepad);
+    Frame({Finger(SDL_FINGERDOWN, 0.5f, 0.5f)});
+    EXPECT_EQ(swapper->Method(), InputMethod::Pointer) << "a tap";
+    EXPECT_EQ(system.ReadControl(engine::DeviceLayout::Pointer, engine::pointer::Press).x, 1.0f);
+    Frame({Finger(SDL_FINGERDOWN, 0.2f, 0.2f, 7), Finger(SDL_FINGERUP, 0.5f, 0.5f)});
+    EXPECT_EQ(system.ReadControl(engine::DeviceLayout::Pointer, engine::pointer::Press).x, 0.0f)
+        << "the first finger drives the pointer; a second one leaves it alone";
 }
 
 TEST_F(InputMethodSwapperTest, UnpluggingTheLastPadFallsBackToThePointer) {

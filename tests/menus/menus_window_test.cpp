@@ -5,18 +5,13 @@
 // joystick).
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/game_scene.h"
 #include "core/player.h"
-#include "engine/application.h"
-#include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "game/game.h"
@@ -30,110 +25,44 @@
 #include "menus/run_menus.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/scene_fixture.h"
 #include "presentation/views.h"
-#include "support/display_lock.h"
 
 namespace marchbrute {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-class MenuScreens final : public SceneScreens {
-  public:
-    explicit MenuScreens(SceneParts& parts)
-        : menus(parts.game, parts.layer, parts.sprites, parts.actions, &parts.display),
-          views(parts.views) {}
-    void AfterLoad() override {
-        menus.AfterLoad();
-        menus.BindViews(views);
-    }
-    menus::RunMenus menus;
-    presentation::Views& views;
-};
-
 enum class Device { Keyboard, Mouse, Gamepad };
 
-class MenusWindowTest : public ::testing::TestWithParam<Device> {
+class MenusWindowTest : public scene_testing::SceneTest,
+                        public ::testing::WithParamInterface<Device> {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/marchbrute-menus-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
-        std::filesystem::create_directories(home / "data");
-        std::filesystem::create_directories(home / "config");
-        setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-
-        engine::ApplicationOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.assets = MARCHBRUTE_BUILD_ASSETS;
-        if (std::getenv("DISPLAY") == nullptr || kSanitized) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            options.forceSoftware = true;
-        }
-        app = std::make_unique<engine::Application>(options);
-        // Tests share one display, so this window often lacks the focus; it must still run at
-        // full pace rather than sleep as a window in the background does.
-        app->SetBackgroundThrottle(false);
-        ASSERT_TRUE(app->IsOpen()) << SDL_GetError();
-        app->Clock().SetTimeScale(4);
-        if (GetParam() == Device::Gamepad) {
-            // The input layer does not start SDL's game controllers by itself yet. Other tests'
-            // windows may have the focus: the pad must be heard anyway.
-            SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-            ASSERT_TRUE(app->Input().EnableGamepads());
-            SDL_VirtualJoystickDesc desc{};
-            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-            desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-            const int index = SDL_JoystickAttachVirtualEx(&desc);
-            ASSERT_GE(index, 0) << SDL_GetError();
-            pad = SDL_JoystickOpen(index);
-            ASSERT_NE(pad, nullptr) << SDL_GetError();
-        }
-        scene = std::make_unique<GameScene>(*app);
-        ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
-        scene->AddScreens([this](SceneParts& parts) {
-            auto built = std::make_unique<MenuScreens>(parts);
-            screens = built.get();
-            return built;
-        });
-        scene->Start();
+        SceneTest::SetUp();
+        if (HasFatalFailure() || GetParam() != Device::Gamepad)
+            return;
+        // Other tests' windows may have the focus: the pad must be heard anyway.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        pad = SDL_JoystickOpen(index);
+        ASSERT_NE(pad, nullptr) << SDL_GetError();
     }
     void TearDown() override {
+        // The scene and the input system let go of the pad before it is unplugged.
         scene.reset();
         if (pad != nullptr) {
             SDL_JoystickClose(pad);
             SDL_JoystickDetachVirtual(0);
         }
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
+        SceneTest::TearDown();
     }
 
     menus::RunMenus& Menus() { return screens->menus; }
-    engine::ui::Canvas& Canvas() { return *app->GetCanvas(); }
-
-    bool RunUntil(const std::function<bool()>& condition, double seconds = 10) {
-        const std::uint64_t start = SDL_GetTicks64();
-        while (SDL_GetTicks64() - start < static_cast<std::uint64_t>(seconds * 1000)) {
-            if (condition())
-                return true;
-            app->RunFrame();
-        }
-        return condition();
-    }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            app->RunFrame();
-    }
 
     void Key(SDL_Scancode scancode) {
         for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
@@ -153,34 +82,6 @@ class MenusWindowTest : public ::testing::TestWithParam<Device> {
             Frames(2);
         }
     }
-    void Click(const engine::ui::Node& node) {
-        Canvas().EnsureLayout();
-        const engine::Vec2 pixel = Canvas().CanvasToPixel(node.WorldCenter());
-        const float ratio = app->PixelRatio();
-        const int x = static_cast<int>(pixel.x / ratio);
-        const int y = static_cast<int>(pixel.y / ratio);
-        const Uint32 window = SDL_GetWindowID(app->Window());
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = window;
-        motion.motion.x = x;
-        motion.motion.y = y;
-        SDL_PushEvent(&motion);
-        Frames(2);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event press{};
-            press.type = type;
-            press.button.windowID = window;
-            press.button.button = SDL_BUTTON_LEFT;
-            press.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            press.button.clicks = 1;
-            press.button.x = x;
-            press.button.y = y;
-            SDL_PushEvent(&press);
-        }
-        Frames(2);
-    }
-
     // Moves the keyboard or gamepad selection onto the control, one step at a time.
     bool NavigateTo(engine::ui::Selectable& target) {
         for (int step = 0; step < 16; ++step) {
@@ -253,12 +154,6 @@ class MenusWindowTest : public ::testing::TestWithParam<Device> {
         return *control;
     }
 
-    std::filesystem::path home;
-    // First made and last gone: the window below lives only while this test holds the display.
-    fakes::DisplayLock displayLock;
-    std::unique_ptr<engine::Application> app;
-    std::unique_ptr<GameScene> scene;
-    MenuScreens* screens = nullptr;
     SDL_Joystick* pad = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/board.h"
 #include "engine/application.h"
@@ -37,6 +38,7 @@
 #include "menus/setting_rows.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/game_sound.h"
 #include "support/headless_game.h"
 
 namespace marchbrute::menus {
@@ -72,7 +74,7 @@ class FakeInputMethod final : public InputMethodSource {
     InputMethod Method() const override { return method; }
     void Swap(InputMethod to) {
         method = to;
-        InputMethodSwapped.Raise(to);
+        RaiseInputMethodSwapped(to);
     }
     InputMethod method = InputMethod::Pointer;
 };
@@ -104,6 +106,7 @@ class SettingsScreensTest : public ::testing::Test {
         world.inputActions = &factory;
         world.inputMethod = &inputMethod;
         world.Load();
+        sound.Bind(Game());
         BuildMenus();
     }
     void BuildMenus() {
@@ -146,6 +149,7 @@ class SettingsScreensTest : public ::testing::Test {
     engine::InputSystem system;
     input::MarchbruteInputActionsFactory factory{system, MARCHBRUTE_BUILD_ASSETS};
     FakeInputMethod inputMethod;
+    presentation::GameSound sound;
     fakes::HeadlessGame world;
     std::unique_ptr<RunMenus> menus;
 };
@@ -154,10 +158,12 @@ TEST_F(SettingsScreensTest, ASliderMovedStoresItsVolumeAndTheMixFollows) {
     Load();
     auto& audio = engine::AudioSystem::Global();
     ASSERT_TRUE(audio.IsInitialized());
+    // The menu music plays already; the cues come on top of it.
+    const int playing = audio.PlayingCount();
     SettingsScreen& settings = OpenSettings();
     ASSERT_TRUE(settings.IsActive());
     EXPECT_EQ(settings.MasterVolume().GetSlider().Value(), 15) << "0.75 of 20 steps";
-    EXPECT_EQ(audio.PlayingCount(), 0) << "opening the settings plays nothing";
+    EXPECT_EQ(audio.PlayingCount(), playing) << "opening the settings plays nothing";
 
     // The keyboard: down from the master volume to the music, then two steps left.
     canvas.Events().SetSelected(&settings.MasterVolume().GetSlider());
@@ -167,7 +173,7 @@ TEST_F(SettingsScreensTest, ASliderMovedStoresItsVolumeAndTheMixFollows) {
     canvas.Events().Navigate(MoveDirection::Left);
     EXPECT_FLOAT_EQ(Game().GetSettings().MusicVolume(), 13 / 20.0f);
     EXPECT_FLOAT_EQ(audio.GetVca("{fc2650ef-0496-4f3e-b250-63cc2135c38a}").Volume(), 0.65f);
-    EXPECT_EQ(audio.PlayingCount(), 0) << "only the effects slider has a test cue";
+    EXPECT_EQ(audio.PlayingCount(), playing) << "only the effects slider has a test cue";
 
     // The pointer: a press at the left end of the master slider silences everything.
     engine::ui::Slider& master = settings.MasterVolume().GetSlider();
@@ -189,7 +195,7 @@ TEST_F(SettingsScreensTest, ASliderMovedStoresItsVolumeAndTheMixFollows) {
     EXPECT_EQ(effects.Value(), 20);
     EXPECT_FLOAT_EQ(Game().GetSettings().EffectsVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio.GetVca("{8e717d12-36de-437d-87ed-d1cf9c490e3f}").Volume(), 1.0f);
-    EXPECT_GT(audio.PlayingCount(), 0) << "the effects test cue";
+    EXPECT_GT(audio.PlayingCount(), playing) << "the effects test cue";
 }
 
 TEST_F(SettingsScreensTest, SquareNamesAndLanguageCycleAndAreStored) {
@@ -202,6 +208,17 @@ TEST_F(SettingsScreensTest, SquareNamesAndLanguageCycleAndAreStored) {
     EXPECT_TRUE(Game().GetSettings().ShowSquareNotation());
     EXPECT_EQ(toggled, 1) << "the board view is told";
     EXPECT_EQ(settings.SquareNotation().ValueText().Text(), "Yes");
+
+    // The board's high-contrast palette: stored, and told to the squares at once.
+    std::vector<bool> contrast;
+    auto contrastSubscription = Game().GetSettings().HighContrastChanged.Subscribe(
+        [&](bool on) { contrast.push_back(on); });
+    EXPECT_EQ(settings.HighContrast().ValueText().Text(), "No");
+    settings.HighContrast().Press();
+    EXPECT_TRUE(Game().GetSettings().HighContrast());
+    EXPECT_EQ(settings.HighContrast().ValueText().Text(), "Yes");
+    settings.HighContrast().Press();
+    EXPECT_EQ(contrast, (std::vector<bool>{true, false}));
 
     // Backwards from English is the last language; forwards from the last wraps to English.
     settings.NextLanguage(false);

@@ -21,6 +21,7 @@
 #include "presentation/enemy_view.h"
 #include "presentation/tile_view.h"
 #include "presentation/views_fixture.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -195,14 +196,14 @@ TEST_F(BoardViewTest, TheVictoryFloorsPortalStandsOnTheExitSquareUntilTheFloorIs
     BoardView& board = world.Board();
     Game& game = world.CurrentGame();
     EXPECT_FALSE(board.Portal()->IsActiveSelf()) << "no portal on a fighting floor";
-    game.SpawnedVictoryFloor.Raise();
+    fakes::RaiseAsOwner(game.SpawnedVictoryFloor);
     world.RunFor(1.1);
     ASSERT_TRUE(board.Portal()->IsActiveSelf());
     EXPECT_NEAR(board.Portal()->Alpha(), 1.0f, 1e-4f);
     const auto exit = board.TilePosition(game.GetBoard().RunExitTile());
     EXPECT_NEAR(board.Portal()->LocalPosition().x, exit.x, 1e-3f);
     EXPECT_NEAR(board.Portal()->LocalPosition().y, exit.y, 1e-3f);
-    game.FinishedShopping.Raise();
+    fakes::RaiseAsOwner(game.FinishedShopping);
     world.RunFor(1.1);
     EXPECT_FALSE(board.Portal()->IsActiveSelf()) << "taking the stairs leaves the portal behind";
 }

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/presentation_hooks.h"
 #include "support/headless_game.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -93,9 +94,9 @@ TEST_F(GameSoundTest, TheGameStateFollowsTheKindOfFloor) {
         game.DungeonId = c.dungeon->Id();
         game.FloorIndex = c.floor;
         if (c.shopping)
-            game.StartingShopping.Raise();
+            fakes::RaiseAsOwner(game.StartingShopping);
         else
-            game.StartingFloor.Raise(*c.dungeon, c.floor, false);
+            fakes::RaiseAsOwner(game.StartingFloor, *c.dungeon, c.floor, false);
         EXPECT_EQ(CurrentState(), c.expected)
             << c.dungeon->Id() << " floor " << c.floor << (c.shopping ? " shopping" : "");
     }

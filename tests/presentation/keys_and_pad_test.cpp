@@ -2,6 +2,9 @@
 // press does one thing, the square cursor, and the turn's buttons growing and shrinking back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "core/card.h"
 #include "core/player.h"
 #include "core/tile.h"
@@ -53,6 +56,57 @@ class KeysAndPadTest : public ::testing::Test {
             card->Select();  // again: put back
         }
         return nullptr;
+    }
+    // The best gold square of the chosen card: an enemy's, else the one nearest an enemy.
+    TileView* BestTarget() {
+        TileView* best = nullptr;
+        int bestScore = -1000;
+        for (TileView* tile : world.Board().TileViews()) {
+            if (!tile->IsValidMovementTarget())
+                continue;
+            int score = tile->Tile()->GetUnit() != nullptr ? 100 : 0;
+            for (const auto& [unit, view] : world.Board().ViewsByUnit)
+                if (unit != &world.Hero() && unit->GetTile() != nullptr)
+                    score -= std::abs(unit->GetTile()->Position().x - tile->Tile()->Position().x) +
+                             std::abs(unit->GetTile()->Position().y - tile->Tile()->Position().y);
+            if (score > bestScore) {
+                bestScore = score;
+                best = tile;
+            }
+        }
+        return best;
+    }
+    // Plays the floor to its end with the player's own means: `choose` picks the card of the
+    // hand at an index, `play` plays the chosen card on a square, `endTurn` ends the turn.
+    // True when the floor was won.
+    bool PlayTheFloor(const std::function<void(std::size_t)>& choose,
+                      const std::function<void(TileView&)>& play,
+                      const std::function<void()>& endTurn) {
+        for (int moves = 0; moves < 300; ++moves) {
+            world.RunUntil([this] {
+                Game& game = world.CurrentGame();
+                return game.State != core::GameState::Fighting ||
+                       (world.Hero().IsAcceptingInput() && !game.IsProcessingMidTurnTriggers &&
+                        !world.views->handView->CardViews().empty());
+            });
+            if (world.CurrentGame().State != core::GameState::Fighting)
+                break;
+            SettleTweens();
+            HandView& hand = *world.views->handView;
+            TileView* target = nullptr;
+            for (std::size_t card = 0; card < hand.CardViews().size() && !target; ++card) {
+                choose(card);
+                SettleTweens();
+                target = BestTarget();
+            }
+            if (target != nullptr)
+                play(*target);
+            else
+                endTurn();
+            world.Step();
+        }
+        return world.RunUntil(
+            [this] { return world.CurrentGame().State == core::GameState::Shopping; });
     }
     void SettleTweens() {
         for (int i = 0; i < 60; ++i)
@@ -152,6 +206,46 @@ TEST_F(KeysAndPadTest, TheEndTurnButtonShrinksBackWhateverTakesItsGrowthAway) {
     button.OnPointerExit(e);
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base);
+}
+
+TEST_F(KeysAndPadTest, AFloorPlayedByTheKeyboardAlone) {
+    const SDL_Scancode cardKeys[] = {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3};
+    const auto walkTo = [this](TileView& target) {
+        for (int steps = 0; steps < 10 && Selected() != &target; ++steps) {
+            const Vector2Int from =
+                Selected() ? SelectedSquare() : world.Hero().GetTile()->Position();
+            const Vector2Int to = target.Tile()->Position();
+            Tap(to.x > from.x   ? SDL_SCANCODE_RIGHT
+                : to.x < from.x ? SDL_SCANCODE_LEFT
+                : to.y > from.y ? SDL_SCANCODE_UP
+                                : SDL_SCANCODE_DOWN);
+        }
+        ASSERT_EQ(Selected(), &target) << "the arrows reach every square";
+        Tap(SDL_SCANCODE_RETURN);
+    };
+    EXPECT_TRUE(PlayTheFloor([&](std::size_t card) { Tap(cardKeys[card]); }, walkTo,
+                             [&] { Tap(SDL_SCANCODE_SPACE); }))
+        << "the keys won the floor";
+}
+
+TEST_F(KeysAndPadTest, AFloorPlayedByTouchAlone) {
+    // A finger down and up where the node is, as SDL reports a tap.
+    const auto tap = [this](const engine::ui::Node& node) {
+        world.canvas.EnsureLayout();
+        const engine::Vec2 pixel = world.canvas.CanvasToPixel(node.WorldCenter());
+        const engine::Vec2 size = world.canvas.PixelSize();
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP})
+            world.Send(engine::sdl_events::Finger(type, pixel.x / size.x, pixel.y / size.y));
+        world.Step();
+    };
+    EXPECT_TRUE(PlayTheFloor(
+        [&](std::size_t card) {
+            HandView& hand = *world.views->handView;
+            if (hand.CardViewBeingShown != hand.CardViews()[card])
+                tap(*hand.CardViews()[card]);
+        },
+        [&](TileView& target) { tap(target); }, [&] { tap(*world.views->endTurnButton); }))
+        << "taps won the floor";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/layout_group.h"
 #include "presentation/loot_bar_view.h"
 #include "support/headless_game.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(LootBarTest, BoardGoldFliesFromItsSquareAndCountsOnlyWhenItArrives) {
 
 TEST_F(LootBarTest, ThePursesPiecesLineUpVanishAndAreGathered) {
     Loot().Gold = 19;
-    Loot().GoldAmountCalculated.Raise();
+    fakes::RaiseAsOwner(Loot().GoldAmountCalculated);
     EXPECT_NEAR(bar->LootLayout()->Spacing(), -23.3f, 0.05f);
     Loot().SpawnLootCrystal();
     for (int i = 0; i < 3; ++i)

@@ -73,6 +73,7 @@ class SceneTest : public ::testing::Test {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
         }
+        Configure(options);
         app = std::make_unique<engine::Application>(options);
         // Tests share one display, so this window often lacks the focus; it must still run at
         // full pace rather than sleep as a window in the background does.
@@ -96,6 +97,9 @@ class SceneTest : public ::testing::Test {
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
     }
+
+    // A test's own window, before it opens.
+    virtual void Configure(engine::ApplicationOptions&) {}
 
     engine::ui::Canvas& Canvas() { return *app->GetCanvas(); }
     Game& TheGame() { return *scene->CurrentGame(); }

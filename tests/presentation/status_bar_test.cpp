@@ -21,6 +21,7 @@
 #include "presentation/shop_price_view.h"
 #include "presentation/stat_bar_view.h"
 #include "support/headless_game.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -43,9 +44,9 @@ class StatusBarTest : public ::testing::Test {
         bar = canvas.Root().AddChild<StatBarView>(resources.Sprites());
         bar->Bind(world.CurrentGame());
         for (int i = 0; i < hero->MaxLives; ++i)
-            hero->GainedEmptyMaxLife.Raise();
+            fakes::RaiseAsOwner(hero->GainedEmptyMaxLife);
         for (int i = 0; i < hero->Lives; ++i)
-            hero->GainedLife.Raise();
+            fakes::RaiseAsOwner(hero->GainedLife);
     }
     ~StatusBarTest() override { engine::Tweens::Global().KillAll(); }
 
@@ -98,10 +99,10 @@ TEST_F(StatusBarTest, LosingWhatIsNotShownChangesNothing) {
     for (int i = 0; i < 3; ++i)
         hero->LoseLife();
     EXPECT_EQ(Hearts(), "EEE");
-    hero->LostLife.Raise();
+    fakes::RaiseAsOwner(hero->LostLife);
     EXPECT_EQ(Hearts(), "EEE");
-    hero->LostShield.Raise();
-    hero->LostMove.Raise();
+    fakes::RaiseAsOwner(hero->LostShield);
+    fakes::RaiseAsOwner(hero->LostMove);
     EXPECT_TRUE(bar->ActiveShieldIcons().empty());
     EXPECT_TRUE(bar->ActiveMoveIcons().empty());
 }
@@ -194,7 +195,7 @@ TEST_F(ChargeControlsTest, TheHeroActionShowsWhatItsChargesWillDo) {
     EXPECT_TRUE(button->IsUsed());
     EXPECT_FALSE(counter->IsUsed()) << "the counter is for charges from lost lives";
     hero.Charges = 2;
-    hero.ChangedCharges.Raise();
+    fakes::RaiseAsOwner(hero.ChangedCharges);
     engine::Tweens::Global().Update(0.3);
     EXPECT_EQ(button->Counter()->Text(), "2");
     const auto effects = button->Button().Find("Effects")->ChildrenOfType<engine::ui::Image>(true);

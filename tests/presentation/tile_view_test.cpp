@@ -137,6 +137,32 @@ TEST_F(TileViewTest, AShortPressOnAGoldSquarePlaysTheCardALongOneOnlyInspects) {
     EXPECT_EQ(world.Hero().GetTile(), target->Tile()) << "a press of 0.4 s plays the card";
 }
 
+TEST_F(TileViewTest, AThreatenedSquareTakesThePressThroughItsThreatMarks) {
+    world.views->handView->Select(0);
+    TileView* target = nullptr;
+    for (TileView* view : world.Board().TileViews())
+        if (view->IsValidMovementTarget() && view->Tile()->GetUnit() == nullptr)
+            target = view;
+    ASSERT_NE(target, nullptr) << "the selected card has no free gold square";
+    const Vector2Int square = target->Tile()->Position();
+    // A striker beside the square aims at it, so its badge and edge lie over the square.
+    for (const int dx : {1, -1}) {
+        const int x = square.x + dx;
+        if (x >= 0 && x < 5 && TileAt(x, square.y).GetUnit() == nullptr) {
+            Spawn(x, square.y);
+            break;
+        }
+    }
+    world.RunFor(0.6);
+    ASSERT_FALSE(target->Tile()->AttackSources().empty()) << "the square should be under threat";
+    for (const engine::Vec2 offset : {engine::Vec2{0, 0}, engine::Vec2{-60, 60}}) {
+        const engine::ui::Node* hit = world.canvas.Events().Raycast(target->WorldCenter() + offset);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == target || hit->IsDescendantOf(target))
+            << "a press there reaches " << hit->Name() << ", not the square";
+    }
+}
+
 TEST_F(TileViewTest, WhiteAndTutorialLockedSquaresPlayNothing) {
     HandView& hand = *world.views->handView;
     // A preview: the pointer rests on a card while none is selected.
@@ -219,6 +245,12 @@ TEST_F(TileViewTest, TheBadgeOverTheFiguresCountsEveryHitAndGoesWithTheLast) {
     EXPECT_TRUE(view.ThreatBadge()->IsActiveSelf());
     EXPECT_NEAR(view.ThreatBadge()->GroupAlpha(), 1.0f, 1e-4f);
     EXPECT_EQ(view.ThreatCount()->Text(), "4") << "the count goes on past the highest mark";
+    // The badge never takes the pointer from the square it stands on.
+    const engine::Vec2 underBadge = view.Position() + engine::Vec2{-34, 44};
+    const engine::ui::Node* hit = world.canvas.Events().Raycast(underBadge);
+    while (hit != nullptr && hit != &view)
+        hit = hit->Parent();
+    EXPECT_EQ(hit, &view) << "a press on the badge is a press on its square";
     tile.RemoveAttack(*attackers[3]);
     EXPECT_EQ(view.ThreatCount()->Text(), "3");
     for (int i = 0; i < 3; ++i)

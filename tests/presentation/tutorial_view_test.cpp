@@ -15,12 +15,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
+#include "game/tutorial.h"
 #include "platform/input_actions.h"
 #include "platform/input_method.h"
-#include "game/tutorial.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_list_view.h"
 #include "presentation/views_fixture.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -53,7 +54,7 @@ class FakeInputMethod final : public InputMethodSource {
     InputMethod Method() const override { return method; }
     void SwapTo(InputMethod next) {
         method = next;
-        InputMethodSwapped.Raise(next);
+        RaiseInputMethodSwapped(next);
     }
     InputMethod method = InputMethod::Pointer;
 };
@@ -205,7 +206,7 @@ TEST_F(TutorialViewTest, AVictoryWithoutUnlocksNamesNone) {
     world.StartNewRun();
     ASSERT_TRUE(world.RunUntilHeroCanFight());
     // The summary of a run that unlocked nothing.
-    game().SpawnedVictoryFloor.Raise();
+    fakes::RaiseAsOwner(game().SpawnedVictoryFloor);
     const std::string& text = View().Tooltip()->Text();
     EXPECT_NE(text.find("Conquered"), std::string::npos);
     EXPECT_EQ(text.find("New heroes"), std::string::npos) << text;

@@ -21,6 +21,7 @@
 #include "presentation/enemy_view.h"
 #include "presentation/player_view.h"
 #include "presentation/views_fixture.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -94,8 +95,8 @@ TEST_F(UnitViewTest, TwoHitsLandATenthApartWhileTheLivesDropAtOnce) {
     goodies::Subscriptions listen;
     listen += hero.LostLife.Subscribe([&] { shown.push_back(world.clock.Now()); });
     const double start = world.clock.Now();
-    enemy.Attacked.Raise(hero, 0.0f);
-    enemy.Attacked.Raise(hero, 0.1f);
+    fakes::RaiseAsOwner(enemy.Attacked, hero, 0.0f);
+    fakes::RaiseAsOwner(enemy.Attacked, hero, 0.1f);
     EXPECT_EQ(hero.Lives, lives - 2) << "the rules count both hits at once";
     EXPECT_TRUE(shown.empty()) << "nothing shows before the first impact";
     world.RunFor(0.5);
@@ -142,7 +143,7 @@ TEST_F(UnitViewTest, AFlyingEnemyIsFlungAlongTheBlowAndAHeavyOneFadesInPlace) {
 TEST_F(UnitViewTest, AnArrowShotUpwardsJerksTheHerosPictureUp) {
     PlayerView& view = *world.Board().HeroView();
     core::Player& hero = world.Hero();
-    hero.ShotArrow.Raise(TileAt(0, 0), TileAt(0, 3));
+    fakes::RaiseAsOwner(hero.ShotArrow, TileAt(0, 0), TileAt(0, 3));
     float highest = 0;
     float sideways = 0;
     for (int frame = 0; frame < 20; ++frame) {

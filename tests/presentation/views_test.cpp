@@ -24,6 +24,7 @@
 #include "presentation/tile_view.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/views_fixture.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::presentation {
 namespace {
@@ -57,8 +58,8 @@ TEST(ViewsTest, ExtraActionControlsFollowTheGameWithItsInstantFlag) {
     world.StartNewRun();
     Game& game = world.CurrentGame();
     calls.clear();
-    game.StartedAllowingExtraActions.Raise(false);
-    game.StoppedAllowingExtraActions.Raise(true);
+    fakes::RaiseAsOwner(game.StartedAllowingExtraActions, false);
+    fakes::RaiseAsOwner(game.StoppedAllowingExtraActions, true);
     EXPECT_EQ(calls, (std::vector<std::string>{"show", "hide instant"}));
 }
 
@@ -71,20 +72,20 @@ TEST(ViewsTest, TheStuckHintPunchesOnceButTheTrappedHintEveryTime) {
     auto& tweens = engine::Tweens::Global();
     core::Player& hero = world.Hero();
 
-    hero.GotStuck.Raise();
+    fakes::RaiseAsOwner(hero.GotStuck);
     EXPECT_TRUE(tweens.IsTweening(views.stuckHint));
     EXPECT_TRUE(views.stuckHint->IsRaycastTarget());
     world.RunFor(0.6);
     ASSERT_EQ(views.stuckHint->Alpha(), 1.0f);
-    hero.GotStuck.Raise();
+    fakes::RaiseAsOwner(hero.GotStuck);
     EXPECT_FALSE(tweens.IsTweening(views.stuckHint)) << "a shown stuck hint is left alone";
 
-    hero.GotTrapped.Raise();
+    fakes::RaiseAsOwner(hero.GotTrapped);
     world.RunFor(0.6);
-    hero.GotTrapped.Raise();
+    fakes::RaiseAsOwner(hero.GotTrapped);
     EXPECT_TRUE(tweens.IsTweening(views.trappedHint)) << "every trap punches the hint again";
 
-    hero.GotUnstuck.Raise();
+    fakes::RaiseAsOwner(hero.GotUnstuck);
     world.RunFor(0.3);
     EXPECT_EQ(views.stuckHint->Alpha(), 0.0f);
     EXPECT_FALSE(views.stuckHint->IsRaycastTarget());
@@ -94,7 +95,7 @@ TEST(ViewsTest, TheFloorWonMessagePopsAfterAPauseAndIsGoneTwoAndAHalfSecondsLate
     ViewsWorld world;
     world.StartNewRun();
     VictoryPopMessage& message = *world.views->floorVictory;
-    world.CurrentGame().WonFloor.Raise();
+    fakes::RaiseAsOwner(world.CurrentGame().WonFloor);
     world.RunFor(0.7);
     EXPECT_EQ(message.Scale().x, 0.0f) << "nothing shows for the first 0.75 s";
     world.RunFor(0.6);

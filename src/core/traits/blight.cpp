@@ -12,21 +12,4 @@ void Blight::Trigger(GameContext& game, Enemy& enemy, goodies::Vector2Int direct
         tile->AddBlight(true);
 }
 
-std::vector<Tile*> BlightAllNeighbors::Targets(GameContext& game, Enemy& enemy,
-                                               goodies::Vector2Int /*direction*/) const {
-    return TraitQueries::TilesAround(game, enemy, Board::Neighbors());
-}
-
-std::vector<Tile*> BlightOrthogonalNeighbors::Targets(GameContext& game, Enemy& enemy,
-                                                      goodies::Vector2Int /*direction*/) const {
-    return TraitQueries::TilesAround(game, enemy, Board::Orthogonals());
-}
-
-std::vector<Tile*> BlightUnderSelf::Targets(GameContext& /*game*/, Enemy& enemy,
-                                            goodies::Vector2Int /*direction*/) const {
-    if (enemy.GetTile() == nullptr)
-        return {};
-    return {enemy.GetTile()};
-}
-
 }  // namespace marchbrute::core

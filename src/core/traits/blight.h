@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/board.h"
+#include "core/traits/trait_queries.h"
 #include "core/traits/trigger_trait.h"
 
 namespace marchbrute::core {
@@ -20,28 +22,23 @@ class Blight : public TriggerTrait {
                                        goodies::Vector2Int direction) const = 0;
 };
 
+// The squares at an offset table around the enemy (a function returning the table, so the
+// board's direction sets serve as they are).
+template <std::vector<goodies::Vector2Int> (*Offsets)()>
+class BlightAround final : public Blight {
+  public:
+    using Blight::Blight;
+    std::vector<Tile*> Targets(GameContext& game, Enemy& enemy,
+                               goodies::Vector2Int /*direction*/) const override {
+        return TraitQueries::TilesAround(game, enemy, Offsets());
+    }
+};
+
 // The enemy's eight neighbours, clockwise from up.
-class BlightAllNeighbors final : public Blight {
-  public:
-    using Blight::Blight;
-    std::vector<Tile*> Targets(GameContext& game, Enemy& enemy,
-                               goodies::Vector2Int direction) const override;
-};
-
+using BlightAllNeighbors = BlightAround<&Board::Neighbors>;
 // The enemy's four orthogonal neighbours, clockwise from up.
-class BlightOrthogonalNeighbors final : public Blight {
-  public:
-    using Blight::Blight;
-    std::vector<Tile*> Targets(GameContext& game, Enemy& enemy,
-                               goodies::Vector2Int direction) const override;
-};
-
+using BlightOrthogonalNeighbors = BlightAround<&Board::Orthogonals>;
 // The enemy's own square (where it stood, when it is dying).
-class BlightUnderSelf final : public Blight {
-  public:
-    using Blight::Blight;
-    std::vector<Tile*> Targets(GameContext& game, Enemy& enemy,
-                               goodies::Vector2Int direction) const override;
-};
+using BlightUnderSelf = BlightAround<&TraitQueries::OwnSquare>;
 
 }  // namespace marchbrute::core

@@ -33,16 +33,4 @@ bool Spawn::IsSpawnType(const EnemyType& type) const {
     return false;
 }
 
-std::vector<Tile*> SpawnBlightsacksOnDiagonals::Targets(GameContext& game, Enemy& enemy,
-                                                        goodies::Vector2Int /*direction*/) const {
-    return TraitQueries::TilesAround(game, enemy, Board::Diagonals());
-}
-
-std::vector<Tile*> SpawnSingleBlightsack::Targets(GameContext& /*game*/, Enemy& enemy,
-                                                  goodies::Vector2Int /*direction*/) const {
-    if (enemy.GetTile() == nullptr)
-        return {};
-    return {enemy.GetTile()};
-}
-
 }  // namespace marchbrute::core

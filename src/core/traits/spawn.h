@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/board.h"
+#include "core/traits/trait_queries.h"
 #include "core/traits/trigger_trait.h"
 
 namespace marchbrute::core {
@@ -31,21 +33,21 @@ class Spawn : public TriggerTrait {
     bool IsSpawnType(const EnemyType& type) const;
 };
 
-// One enemy on each of the enemy's four diagonal neighbours, clockwise from up-right.
-class SpawnBlightsacksOnDiagonals final : public Spawn {
+// One enemy on each square at an offset table around the enemy.
+template <std::vector<goodies::Vector2Int> (*Offsets)()>
+class SpawnAround final : public Spawn {
   public:
     using Spawn::Spawn;
     std::vector<Tile*> Targets(GameContext& game, Enemy& enemy,
-                               goodies::Vector2Int direction) const override;
+                               goodies::Vector2Int /*direction*/) const override {
+        return TraitQueries::TilesAround(game, enemy, Offsets());
+    }
 };
 
+// One enemy on each of the enemy's four diagonal neighbours, clockwise from up-right.
+using SpawnBlightsacksOnDiagonals = SpawnAround<&Board::Diagonals>;
 // One enemy on the enemy's own square, which is only free while the enemy is dying: an
 // on-killed trait.
-class SpawnSingleBlightsack final : public Spawn {
-  public:
-    using Spawn::Spawn;
-    std::vector<Tile*> Targets(GameContext& game, Enemy& enemy,
-                               goodies::Vector2Int direction) const override;
-};
+using SpawnSingleBlightsack = SpawnAround<&TraitQueries::OwnSquare>;
 
 }  // namespace marchbrute::core

@@ -16,6 +16,11 @@ namespace TraitQueries {
 // The hero stands on the tile.
 bool IsHeroOn(const GameContext& game, const Tile& tile);
 // The tiles at the enemy's square plus each offset, in offset order, kept when on the board.
+// The offset table of the enemy's own square alone, for TilesAround.
+inline std::vector<goodies::Vector2Int> OwnSquare() {
+    return {{0, 0}};
+}
+
 std::vector<Tile*> TilesAround(GameContext& game, const Enemy& enemy,
                                const std::vector<goodies::Vector2Int>& offsets);
 // The hero stands on one of the tiles at the enemy's square plus the offsets.

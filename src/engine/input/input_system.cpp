@@ -170,6 +170,9 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
         case SDL_JOYDEVICEADDED:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
             queue_.push_back(event);
             break;
         case SDL_WINDOWEVENT:
@@ -250,6 +253,11 @@ void InputSystem::Process(const SDL_Event& event) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             RemoveGamepad(event.cdevice.which);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            ProcessFinger(event);
             break;
         case SDL_JOYDEVICEADDED:
             // Pads SDL can map arrive as controllers too; the rest are only worth a line.
@@ -332,6 +340,34 @@ void InputSystem::ProcessMouseButton(const SDL_Event& event, bool down) {
         SetControl(mouse_, mouse::Press, value, false);
         SetControl(pointer_, pointer::Press, value, false);
     }
+}
+
+void InputSystem::ProcessFinger(const SDL_Event& event) {
+    // Touch arrives as touch (the application asks SDL for no mouse events made from it): the
+    // first finger down moves and presses the pointer, and the others are left to the canvas.
+    if (event.type == SDL_FINGERDOWN && touchFinger_ == std::nullopt)
+        touchFinger_ = event.tfinger.fingerId;
+    if (touchFinger_ != event.tfinger.fingerId)
+        return;
+    int width = 1;
+    int height = 1;
+    if (SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID))
+        SDL_GetWindowSize(window, &width, &height);
+    const ControlValue position{event.tfinger.x * static_cast<float>(width),
+                                event.tfinger.y * static_cast<float>(height)};
+    if (event.type == SDL_FINGERMOTION) {
+        auto delta = pointer_.values[pointer::Delta];
+        delta.x += event.tfinger.dx * static_cast<float>(width);
+        delta.y += event.tfinger.dy * static_cast<float>(height);
+        SetControl(pointer_, pointer::Position, position, false);
+        SetControl(pointer_, pointer::Delta, delta, true);
+        return;
+    }
+    const bool down = event.type == SDL_FINGERDOWN;
+    SetControl(pointer_, pointer::Position, position, false);
+    SetControl(pointer_, pointer::Press, {down ? 1.0f : 0.0f}, true);
+    if (!down)
+        touchFinger_.reset();
 }
 
 InputSystem::Device& InputSystem::Gamepad(int id) {

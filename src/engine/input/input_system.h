@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ GamepadKind GamepadKindOfType(int sdlControllerType);
 // Conventions of the values: pointer and mouse positions and motion are in window pixels with
 // y down, as SDL reports them; stick and d-pad vectors have up as +y; scroll is +y away from the
 // player; motion and scroll are per frame and return to zero at the next Update. Touch moves and
-// presses the pointer alone, never the mouse.
+// presses the pointer alone, never the mouse: SDL's finger events (the first finger down drives
+// it) as well as SDL's mouse events made from touch, where a platform sends those.
 //
 // Gamepads come and go through SDL's game-controller events; EnableGamepads starts SDL's
 // game-controller support, after which SDL reports the pads already connected as added.
@@ -101,6 +103,7 @@ class InputSystem {
     void ProcessKey(int scancode, bool down);
     void ProcessMouseMotion(const SDL_Event& event);
     void ProcessMouseButton(const SDL_Event& event, bool down);
+    void ProcessFinger(const SDL_Event& event);
     void ProcessGamepadAxis(int id, int axis, std::int16_t raw);
     void ProcessGamepadButton(int id, int button, bool down);
     void AddGamepad(int deviceIndex);
@@ -127,6 +130,8 @@ class InputSystem {
     Device pointer_;
     std::map<int, Device> gamepads_;
     int activeGamepad_ = -1;
+    // The finger that drives the pointer while it touches.
+    std::optional<std::int64_t> touchFinger_;
     int pressedKeys_ = 0;
     // Set once a rebinding has used up a change of the event being processed, so the event's
     // other changes (the aliases of a press) do not reach the actions either.

@@ -23,7 +23,7 @@ Label* Text(Node& parent, std::string text, float size, Color color, text::TextA
     return label;
 }
 
-Image* SelectionFrame(Button& button, SpriteLibrary& sprites) {
+Image* SelectionFrame(Selectable& button, SpriteLibrary& sprites) {
     auto* frame = button.AddChild<Image>("SelectionFrame", sprites.Find("ui/frame"));
     frame->SetType(Image::Type::Sliced);
     frame->Stretch(-7, -7, -7, -7);

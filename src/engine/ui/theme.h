@@ -16,6 +16,7 @@ class Node;
 class Image;
 class Label;
 class Button;
+class Selectable;
 
 // The game's look for the toolkit: the palette and ready-made panels, buttons and labels, so
 // screens share one style. The palette's named colours are the game's own (Colors); the
@@ -47,7 +48,7 @@ Button* IconButton(Node& parent, SpriteLibrary& sprites, const std::string& icon
                    std::string name = "IconButton");
 // The selection frame every selectable of the game shows while it is selected by keyboard or
 // gamepad (added as the last child, hidden until selected).
-Image* SelectionFrame(Button& button, SpriteLibrary& sprites);
+Image* SelectionFrame(Selectable& button, SpriteLibrary& sprites);
 }  // namespace Theme
 
 }  // namespace marchbrute::engine::ui

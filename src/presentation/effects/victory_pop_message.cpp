@@ -30,6 +30,9 @@ VictoryPopMessage::VictoryPopMessage(engine::SpriteLibrary& sprites, std::string
     text->Stretch();
     text->SetFontSize(96);
     text->SetWordWrap(false);
+    // Long translations shrink to stay over the board, and take two lines at the last.
+    text->SetAutoSizeMinimum(56);
+    text->SetWrapWhenShrunk(true);
     text->SetAlignment(engine::text::TextAlign::Center);
     text->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
     SetText(std::move(message));

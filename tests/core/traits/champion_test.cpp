@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/traits/enemy_world.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::core {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(ChampionTest, AChampionAloneWithObstaclesIsVulnerableFromTheStart) {
     world.Spawn(rock, 1, 3);
     Enemy& alone = SpawnChampion(0, 4);
     EXPECT_TRUE(alone.IsVulnerable);
-    world.game.StartedFloor.Raise();
+    fakes::RaiseAsOwner(world.game.StartedFloor);
     EXPECT_TRUE(alone.IsVulnerable);
 }
 

@@ -8,6 +8,7 @@
 #include "core/traits/enemy_world.h"
 #include "core/traits/test_traits.h"
 #include "core/traits/weak_nimble.h"
+#include "support/raise_as_owner.h"
 
 namespace marchbrute::core {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(NimbleTest, AWeakNimbleEnemySidestepsOncePerTurn) {
     world.Enemies().ProcessDeaths();
     Enemy& next = world.Spawn(imp, 2, 2);
     next.GetAttacked({0, 1}, true);
-    world.game.ChangedTurn.Raise();
+    fakes::RaiseAsOwner(world.game.ChangedTurn);
     next.GetAttacked({0, 1}, true);
     EXPECT_EQ(world.EnemyAt(2, 4), &next) << "a new turn cycle turns it on again";
     EXPECT_FALSE(next.IsDying());

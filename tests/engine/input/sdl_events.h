@@ -91,6 +91,18 @@ inline SDL_Event PadAxis(int pad, SDL_GameControllerAxis axis, float value) {
     return event;
 }
 
+// A finger on the touch screen, at a share of the window's width and height.
+inline SDL_Event Finger(Uint32 type, float x, float y, SDL_FingerID finger = 0, Uint32 window = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    event.tfinger.windowID = window;
+    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    return event;
+}
+
 inline SDL_Event PadRemoved(int pad) {
     SDL_Event event{};
     event.type = SDL_CONTROLLERDEVICEREMOVED;
