@@ -375,6 +375,9 @@ void CardView::OnDrawn() {
 }
 
 void CardView::OnDiscarded() {
+    // A card shown by key or pad never sees the pointer leave: its tooltip goes with it.
+    if (tooltip_ && card_)
+        tooltip_->HideIfShowing(card_->TooltipText());
     // From here on the card is no longer this view's: a drawn card gets another view.
     Unbind();
     if (hand_)

@@ -61,6 +61,9 @@ class TooltipDisplay {
         Show(text);
     }
     virtual void Hide() = 0;
+    // Hides the panel if it shows this text: a view that goes away takes its own tooltip with
+    // it and leaves another view's alone. A display that cannot tell keeps what it shows.
+    virtual void HideIfShowing(const std::string& text) { (void)text; }
 };
 
 // The picture of a piece: its sprite (the large one for hand cards, the small one for lists),

@@ -166,6 +166,9 @@ LootPieceView* LootViewPool::Pop() {
     }
     if (view->Parent() != pool_.Container())
         view->SetParent(pool_.Container(), false).release();
+    // A piece that flew to the counter, or lay on a square, left the row's layout: back in
+    // the row it lines up again rather than stay where it was gathered.
+    view->SetIgnoreLayout(false);
     view->SetActive(true);
     view->ResetView();
     return view;

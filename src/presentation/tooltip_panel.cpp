@@ -103,6 +103,11 @@ void TooltipView::Hide() {
     tweens.Fade(this, NodeTweens::GroupAlpha(this), 0.0f, FadeTime);
 }
 
+void TooltipView::HideIfShowing(const std::string& text) {
+    if (shown_ && Text() == text)
+        Hide();
+}
+
 void TooltipView::Fit() {
     const float textWidth = Width - 2 * Padding;
     const float textHeight = std::max(tooltip_->PreferredHeight(textWidth), 30.0f);

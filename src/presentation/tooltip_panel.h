@@ -37,6 +37,7 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
     void Show(const std::string& text) override;
     void ShowWithPattern(const std::string& text, const core::EnemyType& type) override;
     void Hide() override;
+    void HideIfShowing(const std::string& text) override;
 
     // Where the panel's top edge may hang, in its parent's space, in order of preference.
     void SetPlaces(std::vector<engine::Vec2> tops) { places_ = std::move(tops); }

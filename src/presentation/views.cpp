@@ -168,14 +168,10 @@ void Views::BuildScreen() {
     trappedHint->SetPreserveAspect(true);
     trappedHint->SetColor(Colors::Light);
 
-    // Over the board and the columns: the floor-won message and the tooltip panel.
+    // Over the board and the columns: the tooltip panel, and in front of it the floor-won
+    // message, which must never be hidden by a tooltip left open on a square.
     overlayLayer = content->AddChild<Node>("Overlay");
     overlayLayer->Stretch();
-    floorVictory = overlayLayer->AddChild<VictoryPopMessage>(
-        sprites_, goodies::GetPhrase("Main/FloorVictory"));
-    floorVictory->Place({0, 0}, {boardCentre.x, boardCentre.y + 40}, floorVictory->SizeDelta());
-    floorVictory->SetPivot({0.5f, 0.5f});
-    floorVictory->Start();
     tooltipView = overlayLayer->AddChild<TooltipView>(sprites_);
     tooltipView->Place({0, 0}, {1618, 1050}, tooltipView->SizeDelta());
     tooltipView->SetPivot({0.5f, 1});
@@ -183,6 +179,11 @@ void Views::BuildScreen() {
     // the hero's status and draw pile on the other side instead.
     tooltipView->SetPlaces({{1618, 1050}, {310, 1050}});
     tooltipView->KeepClear(*tutorialView);
+    floorVictory = overlayLayer->AddChild<VictoryPopMessage>(
+        sprites_, goodies::GetPhrase("Main/FloorVictory"));
+    floorVictory->Place({0, 0}, {boardCentre.x, boardCentre.y + 40}, floorVictory->SizeDelta());
+    floorVictory->SetPivot({0.5f, 0.5f});
+    floorVictory->Start();
 
     // The floor's title card covers the whole window.
     screenTransitionView = screen_.AddChild<TransitionView>(sprites_, "ScreenTransitionView");
@@ -258,7 +259,12 @@ void Views::Bind(Game& boundGame) {
     subscriptions_ += boundGame.WonGame.Subscribe(
         [] { Tweens::Global().DelayedCall(gameWinCueDelay, [] { PlayCue(sfxGameWin); }); });
     subscriptions_ += boundGame.FinishedShopping.Subscribe([] { PlayCue(sfxShopEnd); });
-    subscriptions_ += boundGame.LostGame.Subscribe([] { PlayCue(sfxGameLoss); });
+    subscriptions_ += boundGame.LostGame.Subscribe([this] {
+        PlayCue(sfxGameLoss);
+        // The game-over screen's shade is see-through: no turn control may show behind it.
+        for (const ExtraActionControl& control : extraActionControls_)
+            control.hide(false);
+    });
     subscriptions_ += boundGame.StartingFloor.Subscribe(
         [this](const core::Dungeon& dungeon, int floorIndex, bool isGameStart) {
             screenTransitionView->ShowFloor(dungeon, floorIndex, isGameStart);

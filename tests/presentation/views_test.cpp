@@ -15,9 +15,14 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout_group.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/effects/victory_pop_message.h"
+#include "presentation/extra_action_button.h"
+#include "presentation/hand_view.h"
+#include "presentation/loot_bar_view.h"
 #include "presentation/tile_view.h"
+#include "presentation/tooltip_panel.h"
 #include "presentation/views_fixture.h"
 #include "support/raise_as_owner.h"
 
@@ -99,6 +104,79 @@ TEST(ViewsTest, TheFloorWonMessagePopsAfterAPauseAndIsGoneTwoAndAHalfSecondsLate
     world.RunFor(1.3);
     EXPECT_EQ(message.Scale().x, 0.0f);
     EXPECT_EQ(message.Content()->GroupAlpha(), 0.0f);
+}
+
+// Whatever the tooltip panel shows over the board, the floor-won message is drawn in front.
+TEST(ViewsTest, TheFloorWonMessageIsDrawnInFrontOfTheTooltipPanel) {
+    ViewsWorld world;
+    Views& views = *world.views;
+    ASSERT_EQ(views.floorVictory->Parent(), views.tooltipView->Parent());
+    EXPECT_GT(views.floorVictory->SiblingIndex(), views.tooltipView->SiblingIndex());
+}
+
+// A card chosen by key never sees the pointer leave; the next hand must not keep its tooltip.
+TEST(ViewsTest, AKeySelectedCardTakesItsTooltipAlongWhenTheHandIsDiscarded) {
+    ViewsWorld world;
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHandIsDealt());
+    TooltipView& tooltip = *world.views->tooltipView;
+    world.views->handView->SelectNextCard();
+    ASSERT_TRUE(tooltip.IsShown());
+    world.Hero().ClearMoves();
+    ASSERT_TRUE(world.RunUntilHandIsDealt());
+    EXPECT_FALSE(tooltip.IsShown());
+
+    // Another view's tooltip stays when a card goes.
+    tooltip.Show("a square");
+    world.Hero().ClearMoves();
+    ASSERT_TRUE(world.RunUntilHandIsDealt());
+    EXPECT_TRUE(tooltip.IsShown());
+}
+
+// The game-over screen's shade is see-through: the turn's controls leave with the loss.
+TEST(ViewsTest, TheTurnControlsHideWhenTheGameIsLost) {
+    ViewsWorld world;
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHandIsDealt());
+    Views& views = *world.views;
+    ASSERT_TRUE(views.endTurnButton->IsActiveSelf());
+    world.CurrentGame().TriggerLoss();
+    world.RunFor(1);
+    EXPECT_FALSE(views.endTurnButton->IsActiveSelf());
+    EXPECT_FALSE(views.extraActionButton->IsActiveSelf());
+    EXPECT_FALSE(views.berserkerCounter->IsActiveSelf());
+}
+
+// The next floor's purse reuses the coins gathered on the last one: they line up in the row
+// again instead of piling where they reached the counter.
+TEST(ViewsTest, TheNextFloorsPurseLinesUpInTheLootRow) {
+    ViewsWorld world;
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.WinFloorNow();
+    Game& game = world.CurrentGame();
+    ASSERT_TRUE(world.RunUntil([&] {
+        if (game.State == core::GameState::Shopping && world.Hero().IsAcceptingInput())
+            world.Hero().Move(game.GetBoard().FloorExitTile());
+        return game.FloorIndex == 1 && game.State == core::GameState::Fighting &&
+               world.Hero().IsAcceptingInput();
+    }));
+    world.RunFor(1);
+    engine::ui::Node& row = *world.views->lootBarView->LootLayout();
+    const engine::Vec2 bottom = row.TransformPoint(row.Rect().Min());
+    const engine::Vec2 top = row.TransformPoint(row.Rect().Max());
+    int pieces = 0;
+    for (const auto& child : row.Children()) {
+        if (!child->IsActiveSelf())
+            continue;
+        ++pieces;
+        const engine::Vec2 centre = child->WorldCenter();
+        EXPECT_GE(centre.y, std::min(bottom.y, top.y) - 1) << child->Name();
+        EXPECT_LE(centre.y, std::max(bottom.y, top.y) + 1) << child->Name();
+        EXPECT_GE(centre.x, std::min(bottom.x, top.x) - 1) << child->Name();
+        EXPECT_LE(centre.x, std::max(bottom.x, top.x) + 1) << child->Name();
+    }
+    EXPECT_GT(pieces, 0) << "the floor has a purse";
 }
 
 // The end-turn key, and the gamepad's select-and-submit, give the click's cue and wobble and
