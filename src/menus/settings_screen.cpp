@@ -25,6 +25,12 @@ namespace {
 std::string YesNo(bool value) {
     return goodies::GetPhrase(value ? "Settings/Yes" : "Settings/No");
 }
+
+std::string SpeedText(AnimationSpeed speed) {
+    if (speed == AnimationSpeed::Instant)
+        return goodies::GetPhrase("Settings/Instant");
+    return std::string(AnimationSpeedName(speed));
+}
 }  // namespace
 
 SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
@@ -47,6 +53,9 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     squareNotationLabel =
         list->AddCycle("SquareNotation", goodies::GetPhrase("Settings/SquareNotation"),
                        [this](bool) { NextSquareNotation(); });
+    animationSpeedLabel =
+        list->AddCycle("AnimationSpeed", goodies::GetPhrase("Settings/AnimationSpeed"),
+                       [this](bool forward) { NextAnimationSpeed(forward); });
     languageLabel = list->AddCycle("Language", goodies::GetPhrase("Settings/Language"),
                                    [this](bool forward) { NextLanguage(forward); });
     languageNote = list->AddNote("LanguageNote");
@@ -73,6 +82,7 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
         [this](int value) { SetEffectsVolume(value); }));
     isInitialized = true;
     squareNotationLabel->SetValueText(YesNo(settings.ShowSquareNotation()));
+    animationSpeedLabel->SetValueText(SpeedText(settings.GetAnimationSpeed()));
     // Language names are shown as they name themselves.
     languageLabel->SetValueText(settings.Language());
     UpdateLanguageNote();
@@ -132,6 +142,16 @@ void SettingsScreen::NextSquareNotation() {
     settings.SetShowSquareNotation(show);
     game.GetBoard().InvokeSquareNotationToggled();
     squareNotationLabel->SetValueText(YesNo(show));
+}
+
+void SettingsScreen::NextAnimationSpeed(bool forward) {
+    Settings& settings = game.GetSettings();
+    const int index = static_cast<int>(settings.GetAnimationSpeed());
+    const int next = ((index + (forward ? 1 : -1)) % AnimationSpeedCount + AnimationSpeedCount) %
+                     AnimationSpeedCount;
+    const auto speed = static_cast<AnimationSpeed>(next);
+    settings.SetAnimationSpeed(speed);
+    animationSpeedLabel->SetValueText(SpeedText(speed));
 }
 
 void SettingsScreen::NextLanguage(bool forward) {

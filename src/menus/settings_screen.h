@@ -12,8 +12,8 @@ class SliderSetting;
 
 // The settings of the game, from the main menu and from the in-run menu: the three volumes
 // (sliders of 20 steps, heard at once; the effects slider plays a test cue as it moves), the
-// square names on the board, the language, and the way to the display, gamepad and controls
-// settings and the credits. Every change is stored at once.
+// square names on the board, the animation speed, the language, and the way to the display, gamepad
+// and controls settings and the credits. Every change is stored at once.
 //
 // A new language is loaded with the next scene: leaving the settings to the main menu reloads
 // the scene in it at once; during a run it comes with the next return to the menus, and the
@@ -40,6 +40,8 @@ class SettingsScreen : public MenuScreen {
     static float NormalizeToOne(int value) { return static_cast<float>(value) / sliderSteps; }
     static int NormalizeFromOne(float value);
     void NextSquareNotation();
+    // Cycles 1x, 1.5x, 2x, 3x, Instant; applied at once.
+    void NextAnimationSpeed(bool forward);
     void NextLanguage(bool forward);
     // The language chosen differs from the one on screen.
     bool IsLanguagePending() const;
@@ -48,6 +50,7 @@ class SettingsScreen : public MenuScreen {
     SliderSetting& MusicVolume() const { return *musicVolume; }
     SliderSetting& EffectsVolume() const { return *effectsVolume; }
     CycleSetting& SquareNotation() const { return *squareNotationLabel; }
+    CycleSetting& AnimationSpeedRow() const { return *animationSpeedLabel; }
     CycleSetting& Language() const { return *languageLabel; }
     SettingsList& List() const { return *list; }
 
@@ -61,6 +64,7 @@ class SettingsScreen : public MenuScreen {
     SliderSetting* musicVolume = nullptr;
     SliderSetting* effectsVolume = nullptr;
     CycleSetting* squareNotationLabel = nullptr;
+    CycleSetting* animationSpeedLabel = nullptr;
     CycleSetting* languageLabel = nullptr;
     engine::ui::Label* languageNote = nullptr;
     MenuScreen* displaySettings = nullptr;
