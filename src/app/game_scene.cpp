@@ -13,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/node.h"
+#include "engine/ui/particle_node.h"
 #include "game/data/asset_load_error.h"
 #include "game/game.h"
 #include "game/scene_host.h"
@@ -159,6 +160,14 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
 void GameScene::AfterLoad() {
     loadsSeen_ = host_->LoadCount();
     Game& game = host_->CurrentGame();
+    // The views animate at the speed the rules wait at.
+    const auto applySpeed = [](AnimationSpeed speed) {
+        const double scale = AnimationSpeedScale(speed);
+        engine::Tweens::Global().SetTimeScale(static_cast<float>(scale));
+        engine::ui::ParticleNode::SetTimeScale(scale);
+    };
+    applySpeed(game.GetSettings().GetAnimationSpeed());
+    animationSpeedChanged_ = game.GetSettings().AnimationSpeedChanged.Subscribe(applySpeed);
     auto* layer = screen_->AddChild<engine::ui::Node>("Screens");
     layer->Stretch();
     SceneParts parts{game, *views_, *layer, app_.GetResources().Sprites(), Actions(), display_};
@@ -175,6 +184,7 @@ void GameScene::AfterLoad() {
 void GameScene::DestroyScreen() {
     // The game goes right after its screen; the music plays on through the reload.
     sound_.Unbind();
+    animationSpeedChanged_.Reset();
     // Tweens point into the views; they go first.
     engine::Tweens::Global().KillAll();
     screens_.clear();

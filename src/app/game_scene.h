@@ -133,6 +133,8 @@ class GameScene {
     int loadsSeen_ = 0;
     bool frameBegun_ = false;
     goodies::Subscriptions subscriptions_;
+    // The loaded game's animation-speed setting, followed by the tweens and particles.
+    goodies::Subscription animationSpeedChanged_;
 };
 
 }  // namespace marchbrute

@@ -34,6 +34,9 @@ Game::Game(GameData data, GameServices services)
     ward = data_.ward;
     gauntletGate = data_.gauntletGate;
     gauntletPillar = data_.gauntletPillar;
+    Sequences().SetTimeScale(AnimationSpeedScale(settings_.GetAnimationSpeed()));
+    animationSpeedChanged_ = settings_.AnimationSpeedChanged.Subscribe(
+        [this](AnimationSpeed speed) { Sequences().SetTimeScale(AnimationSpeedScale(speed)); });
 }
 
 Game::~Game() {

@@ -201,6 +201,8 @@ class Game final : public core::GameContext {
     GameData data_;
     GameServices services_;
     Settings settings_;
+    // Keeps the rules' waits at the stored animation speed.
+    goodies::Subscription animationSpeedChanged_;
     std::unique_ptr<SaveManager> saveManager_;
     std::map<std::string, const core::PlayerType*, std::less<>> playerTypeById_;
     std::map<std::string, const core::Dungeon*, std::less<>> dungeonById_;

@@ -23,6 +23,11 @@ constexpr std::string_view SelectedCharacterKey = "SelectedCharacter";
 constexpr std::string_view ShowSquareNotationKey = "ShowSquareNotation";
 constexpr std::string_view ShowGamepadHintsKey = "ShowGamepadHints";
 constexpr std::string_view HighContrastKey = "HighContrast";
+constexpr std::string_view AnimationSpeedKey = "AnimationSpeed";
+
+constexpr std::array<std::string_view, AnimationSpeedCount> animationSpeedNames{"1x", "1.5x", "2x",
+                                                                                "3x", "Instant"};
+constexpr std::array<double, AnimationSpeedCount> animationSpeedScales{1.0, 1.5, 2.0, 3.0, 20.0};
 
 // The nearest integer, an exact half going to the even neighbour (75 Hz halved gives 38).
 // Written out rather than left to the floating-point environment's rounding mode.
@@ -56,6 +61,24 @@ std::optional<FPSLimitMode> FPSLimitModeFromName(std::string_view name) {
             return static_cast<FPSLimitMode>(i);
     }
     return std::nullopt;
+}
+
+std::string_view AnimationSpeedName(AnimationSpeed speed) {
+    const auto index = static_cast<std::size_t>(speed);
+    return index < animationSpeedNames.size() ? animationSpeedNames[index] : animationSpeedNames[0];
+}
+
+std::optional<AnimationSpeed> AnimationSpeedFromName(std::string_view name) {
+    for (std::size_t i = 0; i < animationSpeedNames.size(); ++i) {
+        if (animationSpeedNames[i] == name)
+            return static_cast<AnimationSpeed>(i);
+    }
+    return std::nullopt;
+}
+
+double AnimationSpeedScale(AnimationSpeed speed) {
+    const auto index = static_cast<std::size_t>(speed);
+    return index < animationSpeedScales.size() ? animationSpeedScales[index] : 1.0;
 }
 
 Settings::Settings(PreferenceStore& store, Display* display, const RebindableActionMap& rebindable)
@@ -164,6 +187,20 @@ bool Settings::HighContrast() const {
 void Settings::SetHighContrast(bool on) {
     store_.SetInt(HighContrastKey, on ? 1 : 0);
     HighContrastChanged.Raise(on);
+}
+
+AnimationSpeed Settings::GetAnimationSpeed() const {
+    if (!store_.HasKey(AnimationSpeedKey))
+        return AnimationSpeed::X1;
+    const std::string name = store_.GetString(AnimationSpeedKey, "1x");
+    if (auto speed = AnimationSpeedFromName(name))
+        return *speed;
+    goodies::Log::Warning("[Settings] Unknown animation speed \"{}\"; using 1x", name);
+    return AnimationSpeed::X1;
+}
+void Settings::SetAnimationSpeed(AnimationSpeed speed) {
+    store_.SetString(AnimationSpeedKey, AnimationSpeedName(speed));
+    AnimationSpeedChanged.Raise(speed);
 }
 
 std::vector<Resolution> Settings::AvailableResolutions() const {

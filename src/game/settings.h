@@ -21,6 +21,17 @@ enum class FPSLimitMode : std::int32_t { VSync1 = 0, VSync2 = 1, VSync3 = 2 };
 std::string_view FPSLimitModeName(FPSLimitMode mode);
 std::optional<FPSLimitMode> FPSLimitModeFromName(std::string_view name);
 
+// How fast the game's time runs: the rules' waits, the tweens and the particles. Stored by name
+// ("1x", "1.5x", "2x", "3x", "Instant"), in the order the settings screen cycles through.
+enum class AnimationSpeed : std::int32_t { X1 = 0, X1_5 = 1, X2 = 2, X3 = 3, Instant = 4 };
+
+inline constexpr int AnimationSpeedCount = 5;
+std::string_view AnimationSpeedName(AnimationSpeed speed);
+std::optional<AnimationSpeed> AnimationSpeedFromName(std::string_view name);
+// The game-time scale of the speed. Instant still moves every piece and shows every hit, only
+// twenty times faster, so a turn can be followed at a glance.
+double AnimationSpeedScale(AnimationSpeed speed);
+
 // The typed front of the preference store: every preference is one property backed by one
 // key. Nothing is cached: every read goes to the store and every write goes straight to it, so
 // values written in one scene load are what the next one reads. Besides the store it reaches
@@ -74,6 +85,11 @@ class Settings {
     // Writes the key and raises `HighContrastChanged`, also when the value is unchanged.
     void SetHighContrast(bool on);
 
+    // 1x unless a known speed is stored (an unknown name is logged and read as 1x).
+    AnimationSpeed GetAnimationSpeed() const;
+    // Writes the key and raises `AnimationSpeedChanged`, also when the value is unchanged.
+    void SetAnimationSpeed(AnimationSpeed speed);
+
     // The display's resolutions as the display settings offer them: landscape sizes only, one
     // per size (the last the platform lists, which has the highest refresh rate), in the order
     // each size first appears. Asked afresh on every read.
@@ -98,6 +114,8 @@ class Settings {
     goodies::OwnedEvent<Settings, bool> ShowGamepadHintsChanged;
     // The new value, whenever `HighContrast` is written.
     goodies::OwnedEvent<Settings, bool> HighContrastChanged;
+    // The new speed, whenever `AnimationSpeed` is written.
+    goodies::OwnedEvent<Settings, AnimationSpeed> AnimationSpeedChanged;
 
   private:
     PreferenceStore& store_;

@@ -57,7 +57,8 @@ void Register(Sequence::Handle h, WaitKind kind) {
 void WaitForSeconds::await_suspend(Sequence::Handle h) const noexcept {
     detail::Register(h, WaitKind::Seconds);
     Task* task = h.promise().task;
-    task->due = task->scheduler->Now() + static_cast<double>(seconds_);
+    task->due =
+        task->scheduler->Now() + static_cast<double>(seconds_) / task->scheduler->TimeScale();
 }
 
 void WaitUntil::await_suspend(Sequence::Handle h) const noexcept {

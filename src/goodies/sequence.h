@@ -227,6 +227,12 @@ class Scheduler {
     double Now() const { return clock_.Now(); }
     std::uint64_t Frame() const { return frame_; }
 
+    // How fast seconds waits run against the clock: a wait of s seconds begun at this scale is
+    // due s / scale seconds of clock time later. Waits already begun keep their due time. A
+    // scale below a hundredth counts as a hundredth, so a wait can never be put off forever.
+    void SetTimeScale(double scale) { timeScale_ = scale < 0.01 ? 0.01 : scale; }
+    double TimeScale() const { return timeScale_; }
+
     // For drivers that jump the clock: the earliest due time of a seconds wait, if any; whether
     // a sequence waits on a frame boundary; and how many resumptions happened since the last
     // Update began.
@@ -255,6 +261,7 @@ class Scheduler {
     int passDepth_ = 0;
     bool destroying_ = false;
     std::size_t resumedThisFrame_ = 0;
+    double timeScale_ = 1;
 };
 
 // Drives a scheduler on a manual clock: runs frames, and when a frame did nothing and no

@@ -24,6 +24,12 @@ namespace {
 std::string YesNo(bool value) {
     return goodies::GetPhrase(value ? "Settings/Yes" : "Settings/No");
 }
+
+std::string SpeedText(AnimationSpeed speed) {
+    if (speed == AnimationSpeed::Instant)
+        return goodies::GetPhrase("Settings/Instant");
+    return std::string(AnimationSpeedName(speed));
+}
 }  // namespace
 
 SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
@@ -48,6 +54,9 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
                        [this](bool) { NextSquareNotation(); });
     highContrastLabel = list->AddCycle("HighContrast", goodies::GetPhrase("Settings/HighContrast"),
                                        [this](bool) { NextHighContrast(); });
+    animationSpeedLabel =
+        list->AddCycle("AnimationSpeed", goodies::GetPhrase("Settings/AnimationSpeed"),
+                       [this](bool forward) { NextAnimationSpeed(forward); });
     languageLabel = list->AddCycle("Language", goodies::GetPhrase("Settings/Language"),
                                    [this](bool forward) { NextLanguage(forward); });
     languageNote = list->AddNote("LanguageNote");
@@ -75,6 +84,7 @@ SettingsScreen::SettingsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     isInitialized = true;
     squareNotationLabel->SetValueText(YesNo(settings.ShowSquareNotation()));
     highContrastLabel->SetValueText(YesNo(settings.HighContrast()));
+    animationSpeedLabel->SetValueText(SpeedText(settings.GetAnimationSpeed()));
     // Language names are shown as they name themselves.
     languageLabel->SetValueText(settings.Language());
     UpdateLanguageNote();
@@ -142,6 +152,16 @@ void SettingsScreen::NextHighContrast() {
     // The squares follow the setting's event at once.
     settings.SetHighContrast(on);
     highContrastLabel->SetValueText(YesNo(on));
+}
+
+void SettingsScreen::NextAnimationSpeed(bool forward) {
+    Settings& settings = game.GetSettings();
+    const int index = static_cast<int>(settings.GetAnimationSpeed());
+    const int next = ((index + (forward ? 1 : -1)) % AnimationSpeedCount + AnimationSpeedCount) %
+                     AnimationSpeedCount;
+    const auto speed = static_cast<AnimationSpeed>(next);
+    settings.SetAnimationSpeed(speed);
+    animationSpeedLabel->SetValueText(SpeedText(speed));
 }
 
 void SettingsScreen::NextLanguage(bool forward) {

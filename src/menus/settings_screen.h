@@ -12,8 +12,8 @@ class SliderSetting;
 
 // The settings of the game, from the main menu and from the in-run menu: the three volumes
 // (sliders of 20 steps, heard at once; the effects slider plays a test cue as it moves), the
-// square names on the board, the language, and the way to the display, gamepad and controls
-// settings and the credits. Every change is stored at once.
+// square names on the board, the animation speed, the language, and the way to the display, gamepad
+// and controls settings and the credits. Every change is stored at once.
 //
 // A new language is loaded with the next scene: leaving the settings to the main menu reloads
 // the scene in it at once; during a run it comes with the next return to the menus, and the
@@ -41,6 +41,8 @@ class SettingsScreen : public MenuScreen {
     void NextSquareNotation();
     // The board's high-contrast palette, on or off.
     void NextHighContrast();
+    // Cycles 1x, 1.5x, 2x, 3x, Instant; applied at once.
+    void NextAnimationSpeed(bool forward);
     void NextLanguage(bool forward);
     // The language chosen differs from the one on screen.
     bool IsLanguagePending() const;
@@ -50,6 +52,7 @@ class SettingsScreen : public MenuScreen {
     SliderSetting& EffectsVolume() const { return *effectsVolume; }
     CycleSetting& SquareNotation() const { return *squareNotationLabel; }
     CycleSetting& HighContrast() const { return *highContrastLabel; }
+    CycleSetting& AnimationSpeedRow() const { return *animationSpeedLabel; }
     CycleSetting& Language() const { return *languageLabel; }
     SettingsList& List() const { return *list; }
 
@@ -64,6 +67,7 @@ class SettingsScreen : public MenuScreen {
     SliderSetting* effectsVolume = nullptr;
     CycleSetting* squareNotationLabel = nullptr;
     CycleSetting* highContrastLabel = nullptr;
+    CycleSetting* animationSpeedLabel = nullptr;
     CycleSetting* languageLabel = nullptr;
     engine::ui::Label* languageNote = nullptr;
     MenuScreen* displaySettings = nullptr;

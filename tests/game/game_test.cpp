@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,46 @@ TEST_F(GameTest, EachUnfinishedTurnLosesOneLootPieceAndTheWinningTurnNone) {
     EXPECT_EQ(popped, 2) << "the winning turn removes no piece";
     EXPECT_EQ(world.Hero().Gold, gold + 2 + 9)
         << "each floor enemy left a gold piece, and the rest of the purse is gathered";
+}
+
+// Game time from the hero ending a turn to the hero's next hand, with the given speed stored
+// (none: a preference file from before the setting).
+double EnemyTurnSeconds(std::optional<AnimationSpeed> speed) {
+    fakes::HeadlessGame world;
+    if (speed)
+        world.preferences.SetString("AnimationSpeed", AnimationSpeedName(*speed));
+    world.Load();
+    world.StartNewRun();
+    EXPECT_TRUE(world.RunUntilHeroCanFight());
+    const double start = world.clock.Now();
+    world.Hero().ClearMoves();
+    EXPECT_TRUE(world.RunUntil([&] { return !world.Hero().IsAcceptingInput(); }));
+    EXPECT_TRUE(world.RunUntilHeroCanFight());
+    return world.clock.Now() - start;
+}
+
+TEST_F(GameTest, TheAnimationSpeedScalesTheEnemyTurnAndOneXKeepsItsTimings) {
+    const double today = EnemyTurnSeconds(std::nullopt);
+    ASSERT_GT(today, 1.0) << "the goblins' turn is paced in seconds";
+    EXPECT_EQ(EnemyTurnSeconds(AnimationSpeed::X1), today);
+    // Frame-by-frame waits (a view finishing, a tween) are not stretched, so allow a few frames.
+    const double frames = 6 * world.frameStep;
+    for (const AnimationSpeed speed :
+         {AnimationSpeed::X1_5, AnimationSpeed::X2, AnimationSpeed::X3, AnimationSpeed::Instant}) {
+        const double scale = AnimationSpeedScale(speed);
+        EXPECT_NEAR(EnemyTurnSeconds(speed), today / scale, frames) << AnimationSpeedName(speed);
+    }
+
+    // A change during a run takes effect from the next wait on.
+    Load();
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    game().GetSettings().SetAnimationSpeed(AnimationSpeed::X2);
+    const double start = world.clock.Now();
+    world.Hero().ClearMoves();
+    ASSERT_TRUE(world.RunUntil([&] { return !world.Hero().IsAcceptingInput(); }));
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    EXPECT_NEAR(world.clock.Now() - start, today / 2, frames);
 }
 
 TEST_F(GameTest, ContinuingAFloorReplaysItsLayoutAndDeal) {

@@ -163,6 +163,33 @@ TEST(SettingsTest, TheHighContrastPaletteIsStoredAndTold) {
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
 }
 
+TEST(SettingsTest, TheAnimationSpeedRoundTripsAndAnOlderOrBrokenFileReadsAsOneX) {
+    goodies::Log::SetQuiet(true);
+    fakes::InMemoryPreferenceStore store;
+    Settings settings(store, nullptr);
+    EXPECT_EQ(settings.GetAnimationSpeed(), AnimationSpeed::X1) << "a file from before the key";
+    std::vector<AnimationSpeed> told;
+    auto subscription =
+        settings.AnimationSpeedChanged.Subscribe([&](AnimationSpeed s) { told.push_back(s); });
+    const std::vector<std::pair<AnimationSpeed, std::string>> speeds{
+        {AnimationSpeed::X1, "1x"},
+        {AnimationSpeed::X1_5, "1.5x"},
+        {AnimationSpeed::X2, "2x"},
+        {AnimationSpeed::X3, "3x"},
+        {AnimationSpeed::Instant, "Instant"}};
+    for (const auto& [speed, name] : speeds) {
+        settings.SetAnimationSpeed(speed);
+        EXPECT_EQ(store.GetString("AnimationSpeed"), name);
+        EXPECT_EQ(Settings(store, nullptr).GetAnimationSpeed(), speed) << name;
+    }
+    EXPECT_EQ(told.size(), speeds.size());
+    for (const std::string broken : {"4x", "", "instant"}) {
+        store.SetString("AnimationSpeed", broken);
+        EXPECT_EQ(settings.GetAnimationSpeed(), AnimationSpeed::X1) << '"' << broken << '"';
+    }
+    goodies::Log::SetQuiet(false);
+}
+
 // The game's five rebindable actions with their authored keys, wired to settings over a store.
 class KeyBindingTest : public ::testing::Test {
   protected:

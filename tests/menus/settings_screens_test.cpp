@@ -57,6 +57,7 @@ class Phrases final : public goodies::PhraseSource {
                  {"Settings/ResetKeys", "Reset to the default keys"},
                  {"Settings/Yes", "Yes"},
                  {"Settings/No", "No"},
+                 {"Settings/Instant", "Instant"},
                  {"Settings/ScreenMode/Windowed", "Windowed"},
                  {"Settings/ScreenMode/FullScreenWindow", "Borderless full screen"},
                  {"Settings/FPSMode/VSync1", "Full refresh rate"},
@@ -236,6 +237,24 @@ TEST_F(SettingsScreensTest, SquareNamesAndLanguageCycleAndAreStored) {
     EXPECT_TRUE(Game().isRestarting);
     ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() > loads; }));
     EXPECT_EQ(Game().Restarter().restartTarget, core::RestartTarget::MainMenu);
+}
+
+TEST_F(SettingsScreensTest, TheAnimationSpeedRowCyclesAndTheRulesFollowAtOnce) {
+    Load();
+    SettingsScreen& settings = OpenSettings();
+    CycleSetting& row = settings.AnimationSpeedRow();
+    EXPECT_EQ(row.ValueText().Text(), "1x");
+    std::vector<std::string> shown;
+    for (int i = 0; i < AnimationSpeedCount; ++i) {
+        row.Press();
+        shown.push_back(row.ValueText().Text());
+        EXPECT_EQ(Game().Sequences().TimeScale(),
+                  AnimationSpeedScale(Game().GetSettings().GetAnimationSpeed()));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.5x", "2x", "3x", "Instant", "1x"}));
+    settings.NextAnimationSpeed(false);
+    EXPECT_EQ(world.preferences.GetString("AnimationSpeed"), "Instant") << "back from 1x wraps";
+    EXPECT_EQ(Game().Sequences().TimeScale(), 20.0);
 }
 
 TEST_F(SettingsScreensTest, AKeyReboundOnTheControlsScreenIsStoredSurvivesAndResets) {

@@ -52,7 +52,7 @@ bool ParticleNode::Tick(double delta) {
     if (!IsActiveInHierarchy())
         return false;
     SyncEmitter();
-    system_.Update(delta);
+    system_.Update(delta * timeScale_);
     MarkDirty();
     return system_.IsAlive();
 }

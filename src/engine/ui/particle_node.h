@@ -27,6 +27,10 @@ class ParticleNode : public Node {
     void Stop(bool clear = false);
     void Emit(int count);
 
+    // Every particle node runs at this multiple of the frame's game time (the animation speed).
+    static void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    static double TimeScale() { return timeScale_; }
+
     bool Tick(double delta) override;
     void DrawSelf(DrawContext& context, const Affine2& toPixels) override;
     void OnDisable() override;
@@ -37,6 +41,7 @@ class ParticleNode : public Node {
 
     ParticleSystem system_;
     const Sprite* sprite_ = nullptr;
+    static inline double timeScale_ = 1;
 };
 
 }  // namespace marchbrute::engine::ui
