@@ -94,6 +94,7 @@ void TooltipView::ShowWithPattern(const std::string& text, const core::EnemyType
     legend_->SetText(PatternPicture::Legend(type));
     legend_->SetActive(true);
     Fit();
+    ChoosePlace();
 }
 
 void TooltipView::Hide() {
