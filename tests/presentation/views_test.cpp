@@ -165,16 +165,19 @@ TEST(ViewsTest, TheNextFloorsPurseLinesUpInTheLootRow) {
     engine::ui::Node& row = *world.views->lootBarView->LootLayout();
     const engine::Vec2 bottom = row.TransformPoint(row.Rect().Min());
     const engine::Vec2 top = row.TransformPoint(row.Rect().Max());
+    // The pieces bob and settle a little; a piece left where it was gathered is hundreds of
+    // units away.
+    constexpr float slack = 16;
     int pieces = 0;
     for (const auto& child : row.Children()) {
         if (!child->IsActiveSelf())
             continue;
         ++pieces;
         const engine::Vec2 centre = child->WorldCenter();
-        EXPECT_GE(centre.y, std::min(bottom.y, top.y) - 1) << child->Name();
-        EXPECT_LE(centre.y, std::max(bottom.y, top.y) + 1) << child->Name();
-        EXPECT_GE(centre.x, std::min(bottom.x, top.x) - 1) << child->Name();
-        EXPECT_LE(centre.x, std::max(bottom.x, top.x) + 1) << child->Name();
+        EXPECT_GE(centre.y, std::min(bottom.y, top.y) - slack) << child->Name();
+        EXPECT_LE(centre.y, std::max(bottom.y, top.y) + slack) << child->Name();
+        EXPECT_GE(centre.x, std::min(bottom.x, top.x) - slack) << child->Name();
+        EXPECT_LE(centre.x, std::max(bottom.x, top.x) + slack) << child->Name();
     }
     EXPECT_GT(pieces, 0) << "the floor has a purse";
 }
