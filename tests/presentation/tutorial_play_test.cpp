@@ -47,6 +47,7 @@
 #include "presentation/tooltip_panel.h"
 #include "presentation/tutorial_view.h"
 #include "presentation/views.h"
+#include "support/display_lock.h"
 
 namespace marchbrute {
 namespace {
@@ -399,6 +400,8 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
     }
 
     std::filesystem::path home;
+    // First made and last gone: the window below lives only while this test holds the display.
+    fakes::DisplayLock displayLock;
     std::unique_ptr<engine::Application> app;
     std::unique_ptr<GameScene> scene;
     MenuScreens* screens = nullptr;
