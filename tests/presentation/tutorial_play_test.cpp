@@ -443,6 +443,11 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     goodies::Subscriptions moments;
     moments += hero.GotDamaged.Subscribe([&](core::Unit&, goodies::Vector2Int) { damaged = true; });
     moments += hero.PromotedCard.Subscribe([&] { promoted = true; });
+    // A step whose moment comes with the next one (a promotion on the winning play) is
+    // replaced while its text is still fading in; the script must still have published it.
+    std::vector<std::string> published;
+    moments += tutorialGame->GetTutorial()->TutorialProgressed.Subscribe(
+        [&](const std::string& text, bool) { published.push_back(text); });
 
     const std::unique_ptr<sim::BotPolicy> bot = sim::MakePolicy("greedy", 13);
     std::vector<std::string> seen;
@@ -515,7 +520,13 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
         if ((key == Tutorial::DamageKey && !damaged) ||
             (key == Tutorial::PromotionKey && !promoted))
             continue;
-        EXPECT_NE(std::find(seen.begin(), seen.end(), goodies::GetPhrase(key)), seen.end())
+        const std::string text = goodies::GetPhrase(key);
+        if (key == Tutorial::DamageKey || key == Tutorial::PromotionKey) {
+            EXPECT_NE(std::find(published.begin(), published.end(), text), published.end())
+                << key << " was never published";
+            continue;
+        }
+        EXPECT_NE(std::find(seen.begin(), seen.end(), text), seen.end())
             << key << " never showed in the panel";
     }
 }
