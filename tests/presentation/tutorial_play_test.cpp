@@ -456,7 +456,12 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     int lastFloor = -1;
     int misses = 0;
     const std::uint64_t start = SDL_GetTicks64();
-    while (scene->CurrentGame() == tutorialGame) {
+    // The next scene's game may be built where this one stood, so its address alone does not
+    // tell that the scene moved on; the new game has no tutorial.
+    const auto inTutorial = [&] {
+        return scene->CurrentGame() == tutorialGame && tutorialGame->GetTutorial() != nullptr;
+    };
+    while (inTutorial()) {
         if (SDL_GetTicks64() - start > 120'000u) {
             const core::Player* player = tutorialGame->GetPlayer();
             FAIL() << "the tutorial stalled: state " << static_cast<int>(tutorialGame->State)
