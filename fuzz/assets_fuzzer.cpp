@@ -24,7 +24,8 @@ namespace {
 const std::vector<marchbrute::AssetDocument>& AuthoredDocuments() {
     static const std::vector<marchbrute::AssetDocument> documents = [] {
         std::vector<marchbrute::AssetDocument> read;
-        const std::filesystem::path folder = std::filesystem::path(MARCHBRUTE_SOURCE_ASSETS) / "data";
+        const std::filesystem::path folder =
+            std::filesystem::path(MARCHBRUTE_SOURCE_ASSETS) / "data";
         for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
             if (!item.is_regular_file() || item.path().extension() != ".json")
                 continue;

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(folder / "preferences.json", std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const char* keys[] = {"FPSMode",       "MasterVolume",     "MusicVolume",
-                          "EffectsVolume", "Language",         "SelectedChain",
+    const char* keys[] = {"FPSMode",         "MasterVolume",     "MusicVolume",
+                          "EffectsVolume",   "Language",         "SelectedChain",
                           "SelectedDungeon", "ShowGamepadHints", "NEndTurn"};
     std::string seen;
     {

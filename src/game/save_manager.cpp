@@ -11,8 +11,7 @@
 
 namespace marchbrute {
 
-SaveManager::SaveManager(Game& game, FileSystem& files)
-    : game_(game), files_(files) {}
+SaveManager::SaveManager(Game& game, FileSystem& files) : game_(game), files_(files) {}
 
 void SaveManager::SaveRun(core::GameState gameState) {
     SaveData(game_.ToRunSaveData(gameState), RunFileName);

@@ -49,7 +49,6 @@ class SaveManager {
     // gets a "-2", "-3"... before ".bak".
     void BackupRejectedProgress();
 
-
   private:
     // The backup name of a file for now: name + "." + "yyMMddHHmm" + suffix + ".bak".
     static std::string TimestampedBackupName(std::string_view name, std::string_view suffix);

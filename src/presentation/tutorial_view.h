@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/ui/node.h"
-#include "platform/input_method.h"
 #include "game/tutorial_panel.h"
 #include "goodies/event.h"
+#include "platform/input_method.h"
 
 namespace marchbrute {
 class Game;
