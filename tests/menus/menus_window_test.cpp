@@ -164,13 +164,6 @@ class MenusWindowTest : public scene_testing::SceneTest,
 };
 
 TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the address sanitizer the window is drawn offscreen in software, where the walk's
-    // clicks come back from the display settings unheard; the plain build walks it by mouse,
-    // and the keyboard and pad walks run here too.
-    if (GetParam() == Device::Mouse)
-        GTEST_SKIP() << "the mouse walk runs in the plain build";
-#endif
     ASSERT_NE(screens, nullptr);
     menus::MainMenu& main = Menus().GetMainMenu();
     ASSERT_TRUE(Settled(main)) << "the main menu never came up";
