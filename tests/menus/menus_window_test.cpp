@@ -1,8 +1,8 @@
 // The menus in a real window (under Xvfb, or SDL's offscreen driver without a display), driven
 // as a player would through the window's event queue: from the main menu into the settings and
-// every screen under them and back, then in a run the in-run menu, its settings and back to the
-// board; once with the keyboard, once with the mouse and once with a gamepad (SDL's virtual
-// joystick).
+// every screen under them and back (a key rebound on the way), then in a run the in-run menu,
+// its settings and back to the board; once with the keyboard, once with the mouse and once with
+// a gamepad (SDL's virtual joystick).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,8 +13,10 @@
 #include "app/game_scene.h"
 #include "core/player.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/selectable.h"
 #include "game/game.h"
+#include "input/key_binder.h"
 #include "menus/controls_screen.h"
 #include "menus/credits_screen.h"
 #include "menus/display_settings_screen.h"
@@ -180,7 +182,18 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     ASSERT_TRUE(Settled(settings)) << "no settings";
     Visit(Control(settings, "DisplayButton"), Menus().GetDisplaySettings(), settings);
     Visit(Control(settings, "GamepadButton"), Menus().GetGamepadSettings(), settings);
-    Visit(Control(settings, "ControlsButton"), Menus().GetControls(), settings);
+    // The controls: a key rebound with the device of the test, and then the new key pressed.
+    menus::ControlsScreen& controls = Menus().GetControls();
+    Use(Control(settings, "ControlsButton"));
+    ASSERT_TRUE(RunUntil([&] { return controls.IsActive(); }));
+    input::KeyBinder& heroAction = *controls.KeyBinders().back();
+    ASSERT_EQ(heroAction.ActionName(), "HeroAction");
+    Use(heroAction);
+    EXPECT_TRUE(heroAction.IsWaitingForKey()) << "the binder waits for its new key";
+    Key(SDL_SCANCODE_H);
+    EXPECT_EQ(heroAction.KeyName().Text(), "[ H ]");
+    Back(controls);
+    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); })) << "back from the controls";
     Visit(Control(settings, "CreditsButton"), Menus().GetCredits(), settings);
     Back(settings);
     ASSERT_TRUE(Settled(main)) << "back to the main menu";
