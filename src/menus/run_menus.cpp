@@ -17,6 +17,7 @@
 #include "menus/main_menu.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/tooltip_panel.h"
 #include "presentation/views.h"
 
 namespace marchbrute::menus {
@@ -87,6 +88,8 @@ void RunMenus::AfterLoad() {
 void RunMenus::BindViews(presentation::Views& views) {
     views.gameOverBackButton = gameOverScreen_->BoardBackButton();
     views.openInGameSettings = [this] { ingameMenu_->Open(); };
+    // The menu button stands in the game screen's corner: no tooltip hides it.
+    views.tooltipView->KeepClear(*menuButton_);
 }
 
 void RunMenus::OnExitScreen() {
