@@ -152,10 +152,19 @@ void Canvas::Draw(SDL_Renderer* renderer) {
     context.resources = resources_;
     context.canvas = this;
     context.scale = scale_;
+    // What lies under an opaque picture over the whole window (a menu's backdrop over the game
+    // screen) is never seen: it is not drawn.
+    const RectF area{0, 0, pixelSize_.x, pixelSize_.y};
+    int cover = 0;
+    root_->FindCover(context, CanvasToPixels(), 1.0f, area, false, cover);
+    context.drawn = 0;
+    context.alpha = 1;
+    context.firstShown = cover;
     root_->Draw(context, CanvasToPixels(), 1.0f);
     if (resources_ && resources_->Textures())
         resources_->Textures()->EndFrame();
     dirty_ = false;
+    ambientDirty_ = false;
     ++drawCount_;
 }
 

@@ -27,6 +27,10 @@ struct DrawContext {
     Canvas* canvas = nullptr;
     float scale = 1;
     float alpha = 1;
+    // Nodes are numbered in drawing order as they are drawn; those numbered below `firstShown`
+    // lie under an opaque picture that hides the whole canvas, and skip their own drawing.
+    int drawn = 0;
+    int firstShown = 0;
 
     // A textured (or, with a null texture, solid) quad covering `rect` in local space.
     void DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,
@@ -42,6 +46,10 @@ struct DrawContext {
     float RasterScale(const Affine2& toPixels) const;
     // The texture of a sprite for a local size drawn with this transform, at RasterScale.
     SDL_Texture* SpriteTexture(const Sprite& sprite, Vec2 localSize, const Affine2& toPixels) const;
+
+    // The pixel rectangle an upright quad over `rect` fills, snapped as DrawQuad snaps it; empty
+    // for a rotated or mirrored one.
+    static RectF UprightPixels(const Affine2& toPixels, const RectF& rect);
 
     // Scissor rectangles of clipping nodes, in pixels.
     void PushClip(const Affine2& toPixels, const RectF& rect);
