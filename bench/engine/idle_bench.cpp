@@ -36,13 +36,13 @@ namespace {
 
 // The screens measured, in the order a player meets them: the opening title (the game's name
 // over its glow, shown until the menus exist), then the screens of the tour.
-constexpr std::string_view kScreens[] = {"opening", "title", "characters", "dungeons",
-                                         "fight",   "shop",  "settings",   "gameover"};
+constexpr std::string_view idleScreens[] = {"opening", "title", "characters", "dungeons",
+                                            "fight",   "shop",  "settings",   "gameover"};
 // Real seconds the screen is left to settle before the measured seconds start: its entrance
 // animations, the loot flying to its counters, the fading eyes of the game-over screen.
-constexpr double kSettleSeconds = 7;
-constexpr double kMeasuredSeconds = 4;
-constexpr double kBareFrameRate = 60;
+constexpr double settleSeconds = 7;
+constexpr double measuredSeconds = 4;
+constexpr double bareFrameRate = 60;
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -65,7 +65,7 @@ void MeasureAndSignal(Frame frame, const std::function<std::uint64_t()>& framesD
     const double wallStart = Now();
     const double cpuStart = ProcessCpuSeconds();
     const std::uint64_t drawnBefore = framesDrawn();
-    while (Now() - wallStart < kMeasuredSeconds)
+    while (Now() - wallStart < measuredSeconds)
         frame();
     const double cpu = ProcessCpuSeconds() - cpuStart;
     const double wall = Now() - wallStart;
@@ -101,7 +101,7 @@ int BareProbe(const std::vector<std::string>& args) {
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
         ++frames;
-        deadline = std::max(deadline + 1 / kBareFrameRate, Now() - 1 / kBareFrameRate);
+        deadline = std::max(deadline + 1 / bareFrameRate, Now() - 1 / bareFrameRate);
         const double wait = deadline - Now();
         if (wait > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -124,7 +124,7 @@ const ProbeRegistration bareProbe("idle-bare", &BareProbe);
 void LeaveAlone(engine::Application& app) {
     app.SetBackgroundThrottle(false);
     app.Clock().SetTimeScale(1);
-    const double settleEnd = Now() + kSettleSeconds;
+    const double settleEnd = Now() + settleSeconds;
     while (Now() < settleEnd && !app.IsQuitting())
         app.RunFrame();
     MeasureAndSignal([&] { app.RunFrame(); }, [&] { return app.FramesDrawn(); });
@@ -212,7 +212,7 @@ std::optional<IdleCost>& Bare() {
 }
 
 void Report(benchmark::State& state, const IdleCost& cost) {
-    state.SetIterationTime(kMeasuredSeconds);
+    state.SetIterationTime(measuredSeconds);
     state.counters["cpu_percent"] = cost.cpuPercent;
     state.counters["frames_per_s"] = cost.framesPerSecond;
 }
@@ -251,7 +251,7 @@ const BenchmarkRegistration registration([] {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);
-    for (const std::string_view screen : kScreens) {
+    for (const std::string_view screen : idleScreens) {
         for (const char* renderer : {"accelerated", "software"}) {
             const std::string name = fmt::format("BM_Idle/{}/{}", screen, renderer);
             benchmark::RegisterBenchmark(name.c_str(), BM_Idle, std::string(screen),

@@ -14,7 +14,7 @@ namespace marchbrute::engine {
 // With no request pending nothing draws at all.
 class RedrawSchedule {
   public:
-    static constexpr double kDefaultAmbientRate = 15;
+    static constexpr double defaultAmbientRate = 15;
 
     // Drawings per second of ambient changes alone; <= 0 draws them at once like any other.
     void SetAmbientRate(double perSecond) { ambientRate_ = perSecond; }
@@ -32,7 +32,7 @@ class RedrawSchedule {
     double AmbientDue(double time) const;
 
   private:
-    double ambientRate_ = kDefaultAmbientRate;
+    double ambientRate_ = defaultAmbientRate;
     bool now_ = false;
     bool ambient_ = false;
     bool drawn_ = false;

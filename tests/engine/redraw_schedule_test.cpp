@@ -16,7 +16,7 @@
 namespace marchbrute::engine {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double frameTime = 1.0 / 60;
 
 TEST(RedrawScheduleTest, AmbientChangesEveryFrameDrawAtTheAmbientPace) {
     RedrawSchedule schedule;
@@ -24,7 +24,7 @@ TEST(RedrawScheduleTest, AmbientChangesEveryFrameDrawAtTheAmbientPace) {
     std::vector<int> drawn;
     for (int i = 0; i < 60; ++i) {
         schedule.RequestAmbient();
-        if (schedule.Decide(i * kFrame + (i % 2 == 0 ? 0.001 : -0.001)))  // a jittery display
+        if (schedule.Decide(i * frameTime + (i % 2 == 0 ? 0.001 : -0.001)))  // a jittery display
             drawn.push_back(i);
     }
     // Every fourth refresh, from the first: 15 drawings in the second, evenly spaced.
@@ -33,7 +33,7 @@ TEST(RedrawScheduleTest, AmbientChangesEveryFrameDrawAtTheAmbientPace) {
         EXPECT_EQ(drawn[k], static_cast<int>(4 * k));
     // Between two drawings the loop may wait for input until the next one is due.
     schedule.RequestAmbient();
-    EXPECT_NEAR(schedule.AmbientDue(57 * kFrame), 60 * kFrame, 0.005);
+    EXPECT_NEAR(schedule.AmbientDue(57 * frameTime), 60 * frameTime, 0.005);
     EXPECT_DOUBLE_EQ(RedrawSchedule{}.AmbientDue(1.5), 1.5) << "nothing waits";
 }
 
@@ -42,20 +42,20 @@ TEST(RedrawScheduleTest, AChangeToSeeAtOnceDrawsTheVeryNextFrameAndTakesTheAmbie
     schedule.RequestAmbient();
     ASSERT_TRUE(schedule.Decide(0));
     schedule.RequestAmbient();
-    EXPECT_FALSE(schedule.Decide(kFrame));
+    EXPECT_FALSE(schedule.Decide(frameTime));
     schedule.RequestNow();  // a key press, a click
-    EXPECT_TRUE(schedule.Decide(2 * kFrame));
+    EXPECT_TRUE(schedule.Decide(2 * frameTime));
     EXPECT_FALSE(schedule.HasRequest()) << "the ambient change was drawn with it";
     // The ambient pace counts from the last drawing, whatever asked for it.
     schedule.RequestAmbient();
-    EXPECT_FALSE(schedule.Decide(5 * kFrame));
-    EXPECT_TRUE(schedule.Decide(6 * kFrame));
+    EXPECT_FALSE(schedule.Decide(5 * frameTime));
+    EXPECT_TRUE(schedule.Decide(6 * frameTime));
 
     RedrawSchedule unpaced;
     unpaced.SetAmbientRate(0);
     for (int i = 0; i < 4; ++i) {
         unpaced.RequestAmbient();
-        EXPECT_TRUE(unpaced.Decide(i * kFrame)) << "without an ambient rate, at once";
+        EXPECT_TRUE(unpaced.Decide(i * frameTime)) << "without an ambient rate, at once";
     }
 }
 
@@ -67,9 +67,9 @@ class FrameLoopTest : public ::testing::Test {
     // Runs frames and returns the ones (counted from the first of this call) that drew.
     std::vector<int> Run(int frames, int inputAt = -1) {
         std::vector<int> drawn;
-        for (int i = 0; i < frames; ++i, now += kFrame) {
-            tweens.Update(kFrame);
-            canvas.Update(kFrame);
+        for (int i = 0; i < frames; ++i, now += frameTime) {
+            tweens.Update(frameTime);
+            canvas.Update(frameTime);
             if (i == inputAt || canvas.IsDirty() || tweens.EndingCount() > 0)
                 schedule.RequestNow();
             if (canvas.IsAmbientDirty())

@@ -16,6 +16,7 @@ struct Sprite;
 namespace marchbrute::engine::ui {
 
 class Canvas;
+class Node;
 
 // What a node needs to draw itself: the renderer, the shared resources, the canvas scale
 // (pixels per reference unit) and the group alpha of the subtree being drawn. Quads go
@@ -28,9 +29,13 @@ struct DrawContext {
     float scale = 1;
     float alpha = 1;
     // Nodes are numbered in drawing order as they are drawn; those numbered below `firstShown`
-    // lie under an opaque picture that hides the whole canvas, and skip their own drawing.
+    // lie under an opaque picture that hides the whole window, and skip their own drawing.
     int drawn = 0;
     int firstShown = 0;
+    // While set, nodes are walked but not drawn until this one: an opaque cover hides them.
+    // Whether the cover was then drawn at full alpha (else the canvas draws everything).
+    const Node* hiddenUntil = nullptr;
+    bool coverOpaque = false;
 
     // A textured (or, with a null texture, solid) quad covering `rect` in local space.
     void DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,

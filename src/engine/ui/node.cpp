@@ -403,7 +403,12 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
     if (alpha <= 0.001f)
         return;  // an invisible group draws nothing, but still lays out and may hit
     context.alpha = alpha;
-    if (context.drawn++ >= context.firstShown)
+    const bool hidden = context.drawn++ < context.firstShown;
+    if (context.hiddenUntil == this) {
+        context.hiddenUntil = nullptr;
+        context.coverOpaque = alpha * Alpha() >= 0.999f;
+    }
+    if (context.hiddenUntil == nullptr && !hidden)
         DrawSelf(context, toPixels);
     if (children_.empty())
         return;
