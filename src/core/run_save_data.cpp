@@ -25,8 +25,7 @@ std::string BuildRunSummary(const RunSummaryKeys& keys, std::string_view charact
     // Every phrase is looked up before the shared builder is taken.
     const std::string where = phrases.Get(key);
     const std::string chainName = phrases.Get(fmt::format("Chain/{}", chain));
-    TextBuilder& text = Strings::StringBuilder();
-    text.Clear();
+    TextBuilder text;
     text << where << Strings::AppropriateDash() << chainName;
     return text.ToString();
 }

@@ -94,8 +94,7 @@ void LifeItem::GetDamaged(goodies::Vector2Int direction) {
 
 std::string LifeItem::BuildTooltip() {
     auto& localization = goodies::Localization::Instance();
-    TextBuilder& text = Strings::NestedStringBuilder();
-    text.Clear();
+    TextBuilder text;
     AppendCostString(text);
     text.Append(Strings::StyleH2).Append(localization.Get("Upgrade/Life"));
     text.Append(Strings::StyleEnd).AppendLine();
@@ -116,8 +115,7 @@ void UpgradeItem::GetDamaged(goodies::Vector2Int direction) {
 
 std::string UpgradeItem::BuildTooltip() {
     auto& localization = goodies::Localization::Instance();
-    TextBuilder& text = Strings::NestedStringBuilder();
-    text.Clear();
+    TextBuilder text;
     AppendCostString(text);
     if (ItemCard != nullptr) {
         localization.SetToken("CARD_NAME", ItemCard->GetPiece().DisplayName());

@@ -81,8 +81,7 @@ void Tile::RemoveAllBlight() {
 
 std::string Tile::GetTooltip() {
     auto& localization = goodies::Localization::Instance();
-    TextBuilder& text = Strings::StringBuilder();
-    text.Clear();
+    TextBuilder text;
     switch (game_.State) {
         case GameState::Fighting:
         case GameState::Losing: {

@@ -404,10 +404,12 @@ void Application::RunFrame() {
     lastTick_ = now;
     if (scheduler_)
         scheduler_->Update();
-    Tweens& tweens = Tweens::Global();
-    tweens.Update(clock_.DeltaTime());
-    if (tweens.ActiveCount() > 0)
-        KeepAwake();
+    if (canvas_) {
+        Tweens& tweens = canvas_->GetTweens();
+        tweens.Update(clock_.DeltaTime());
+        if (tweens.ActiveCount() > 0)
+            KeepAwake();
+    }
     Updating.Raise(clock_.DeltaTime());
     if (canvas_)
         canvas_->Update(clock_.DeltaTime());

@@ -171,7 +171,7 @@ void KeyBinder::LoseFocus() {
 }
 
 void KeyBinder::FadeBackground(float alpha) {
-    auto& tweens = engine::Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(background_);
     tweens.Fade(background_, NodeTweens::Alpha(background_), alpha, FadeTime);
 }

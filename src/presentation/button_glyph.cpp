@@ -213,7 +213,7 @@ GamepadHintSwitcher::GamepadHintSwitcher(engine::ui::Selectable& button,
 GamepadHintSwitcher::~GamepadHintSwitcher() {
     for (engine::ui::CanvasGroup* icon : {defaultIcon, selectedIcon})
         if (icon != nullptr)
-            engine::Tweens::Global().KillTweensOf(icon);
+            icon->GetTweens().KillTweensOf(icon);
 }
 
 void GamepadHintSwitcher::OnSelected() {
@@ -225,11 +225,11 @@ void GamepadHintSwitcher::OnDeselected() {
 }
 
 void GamepadHintSwitcher::Fade(float defaultAlpha, float selectedAlpha) {
-    auto& tweens = engine::Tweens::Global();
     for (auto [icon, alpha] :
          {std::pair{defaultIcon, defaultAlpha}, {selectedIcon, selectedAlpha}}) {
         if (icon == nullptr)
             continue;
+        auto& tweens = icon->GetTweens();
         tweens.KillTweensOf(icon);
         tweens.Fade(icon, engine::ui::NodeTweens::GroupAlpha(icon), alpha, fadeTime);
     }

@@ -82,7 +82,8 @@ const engine::Sprite* UpgradeSprite(engine::SpriteLibrary& sprites, core::Upgrad
 // The sprite of that name, or the fallback while the sprite set has no such picture.
 const engine::Sprite* SpriteOr(engine::SpriteLibrary& sprites, const std::string& name,
                                const std::string& fallback);
-// Plays a cue by its audio id; silent while the audio system has no project.
+// Plays a cue by its audio id through the sound director; silent without one or while its
+// audio system has no project.
 void PlayCue(std::string_view id);
 
 // One card of the hero's hand on screen: the card's piece, its upgrade icons and its name on a

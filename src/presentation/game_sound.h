@@ -40,7 +40,7 @@ class GameSound {
     static constexpr std::string_view gameStateParameter = "GameState";
     static constexpr std::string_view lifeParameter = "Player Life";
 
-    explicit GameSound(engine::AudioSystem& audio = engine::AudioSystem::Global());
+    explicit GameSound(engine::AudioSystem& audio);
     ~GameSound();
     GameSound(const GameSound&) = delete;
     GameSound& operator=(const GameSound&) = delete;
@@ -59,6 +59,7 @@ class GameSound {
     // The bound game is going away (a scene reload); the music plays on.
     void Unbind();
     Game* BoundGame() const { return game_; }
+    engine::AudioSystem& Audio() const { return audio_; }
 
     // The cached instance of an event, created on first request and kept for good. An invalid
     // handle (which does nothing) for blank text or an unknown id.
