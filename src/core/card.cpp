@@ -96,8 +96,8 @@ std::string Card::BuildTooltip() {
         token += other->InlineSprite;
         token += Strings::SpaceIfApplicable();
         token += other->DisplayName();
-        localization.SetToken("PIECE", token);
-        builder << localization.Get(piece_->promotesTo ? "Piece/Promotes" : "Piece/Demotes");
+        builder << localization.Get(piece_->promotesTo ? "Piece/Promotes" : "Piece/Demotes",
+                                    {{"PIECE", token}});
     }
 
     for (const auto upgrade : UpgradesInDisplayOrder()) {

@@ -72,10 +72,6 @@ KeyBinder::~KeyBinder() {
     std::erase(keyBinders_, this);
 }
 
-const std::map<std::string, std::string, std::less<>>& KeyBinder::KeyNames() {
-    return engine::KeyDisplayNames();
-}
-
 void KeyBinder::Start() {
     if (started_)
         return;

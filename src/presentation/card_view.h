@@ -131,7 +131,6 @@ class CardView : public engine::ui::Node {
     // Gold target marks of the card on the board (the previous marks are removed first).
     void ShowTiles();
     void HideTiles();
-    bool HasShownTiles() const { return !shownTileViews.empty(); }
 
     // Pictures: the piece and the upgrade icons of the bound card, or of any card.
     void Represent();
@@ -154,7 +153,6 @@ class CardView : public engine::ui::Node {
     engine::ui::Image* UpgradeIcon(core::Upgrade upgrade) const {
         return iconByUpgrade_[static_cast<std::size_t>(upgrade)];
     }
-    engine::ui::HorizontalLayoutGroup* UpgradesLayout() const { return upgradesLayout_; }
 
   private:
     void OnDrawn();

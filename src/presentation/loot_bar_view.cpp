@@ -277,11 +277,6 @@ float LootBarView::SpacingFor(int gold) {
     return static_cast<float>(std::max(0, gold - 9) * -50) / static_cast<float>(gold) + 3;
 }
 
-void LootBarView::SetBoardGoldParent(engine::ui::Node* parent) {
-    if (parent && parent != boardGoldParent)
-        boardGoldParent = parent;
-}
-
 void LootBarView::ShowGold() {
     goldCount->SetText(std::to_string(player ? player->Gold : 0));
     auto& tweens = GetTweens();

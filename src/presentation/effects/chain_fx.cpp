@@ -34,10 +34,6 @@ engine::Color ChainFx::LineColor() const {
     return line_->GetColor();
 }
 
-void ChainFx::SetLineColor(engine::Color color) {
-    line_->SetColor(color);
-}
-
 void ChainFx::Show(bool isInstant, bool playSound) {
     auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
