@@ -328,8 +328,7 @@ goodies::Sequence Enemy::TriggerOnCantripTraits(Vector2Int direction) {
 // --- Texts -------------------------------------------------------------------------------
 
 std::string Enemy::BuildTooltip() {
-    TextBuilder& text = Strings::NestedStringBuilder();
-    text.Clear();
+    TextBuilder text;
     text.Append(Strings::StyleH1).Append(DisplayName()).Append(Strings::StyleEnd).AppendLine();
     text.Append("<i>").Append(FlavorText()).Append("</i>");
     for (const Trait* trait : allTraits_) {

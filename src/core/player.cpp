@@ -54,8 +54,7 @@ std::string Player::Id() const {
 }
 
 std::string Player::BuildTooltip() {
-    TextBuilder& text = Strings::NestedStringBuilder();
-    text.Clear();
+    TextBuilder text;
     text.Append(Strings::StyleH1).Append(DisplayName()).Append(Strings::StyleEnd).AppendLine();
     text.Append("<i>").Append(FlavorText()).Append("</i>");
     text.Append(Strings::Spacer).Append(RulesText());

@@ -410,11 +410,14 @@ void Application::RunFrame() {
     lastTick_ = now;
     if (scheduler_)
         scheduler_->Update();
-    Tweens& tweens = Tweens::Global();
-    tweens.Update(clock_.DeltaTime());
-    // Endless loops mark what they change as ambient; the tweens that end are drawn at full rate.
-    if (tweens.EndingCount() > 0)
-        KeepAwake();
+    if (canvas_) {
+        Tweens& tweens = canvas_->GetTweens();
+        tweens.Update(clock_.DeltaTime());
+        // Endless loops mark what they change as ambient; the tweens that end are drawn at full
+        // rate.
+        if (tweens.EndingCount() > 0)
+            KeepAwake();
+    }
     Updating.Raise(clock_.DeltaTime());
     if (canvas_)
         canvas_->Update(clock_.DeltaTime());

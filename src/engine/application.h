@@ -60,7 +60,7 @@ struct ApplicationOptions {
 //
 // A frame: poll events (Alt+Enter toggles full screen here and is not passed on; the rest go to
 // the input system, the canvas and EventReceived) -> update the input actions -> advance the
-// game clock -> Scheduler::Update -> the global tweens -> Updating -> the canvas (layout,
+// game clock -> Scheduler::Update -> the canvas's tweens -> Updating -> the canvas (layout,
 // ticks) -> draw and present, only when something changed or animates ->
 // Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
 // sleeps in the event queue until the next frame is due, so an idle game costs next to nothing.

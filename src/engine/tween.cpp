@@ -345,11 +345,6 @@ Tweens::~Tweens() {
     roots_.clear();
 }
 
-Tweens& Tweens::Global() {
-    static Tweens tweens;
-    return tweens;
-}
-
 void Tweens::Update(double deltaSeconds) {
     if (!(deltaSeconds > 0))
         return;

@@ -93,7 +93,7 @@ float PunchShape(float p, int lobes, float elasticity);
 // The operations every tween handle offers. A handle is a cheap copyable reference by id:
 // once its tween has completed or been killed, every operation on it does nothing and it
 // reports inactive, so views may keep handles to tweens that ended long ago. A handle must
-// not outlive its manager (the global manager lives for the whole program).
+// not outlive its manager.
 class TweenRef {
   public:
     TweenRef() = default;
@@ -229,9 +229,6 @@ class Tweens {
     ~Tweens();
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
-
-    // The manager the frame loop updates; it lives for the whole program.
-    static Tweens& Global();
 
     void Update(double deltaSeconds);
 

@@ -87,8 +87,6 @@ class [[nodiscard]] Sequence {
             handle_.destroy();
     }
 
-    bool Valid() const { return static_cast<bool>(handle_); }
-
     // Awaiting a sequence runs it nested: it starts at once and its awaiter goes on in the
     // same moment it finishes.
     struct NestedAwaiter {

@@ -68,13 +68,9 @@ KeyBinder::KeyBinder(Game& game, std::string actionName)
 KeyBinder::~KeyBinder() {
     // Destroying the operation cancels it without its handlers, which would reach this binder.
     rebindingOperation_.reset();
-    engine::Tweens::Global().KillTweensOf(keyName_);
-    engine::Tweens::Global().KillTweensOf(background_);
+    GetTweens().KillTweensOf(keyName_);
+    GetTweens().KillTweensOf(background_);
     std::erase(keyBinders_, this);
-}
-
-const std::map<std::string, std::string, std::less<>>& KeyBinder::KeyNames() {
-    return engine::KeyDisplayNames();
 }
 
 void KeyBinder::Start() {
@@ -208,7 +204,7 @@ void KeyBinder::LoseFocus() {
 }
 
 void KeyBinder::PulseKeyName(bool on) {
-    auto& tweens = engine::Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(keyName_);
     keyName_->SetAlpha(1);
     // The key being replaced breathes while the binder waits, so the row that takes the next
@@ -220,7 +216,7 @@ void KeyBinder::PulseKeyName(bool on) {
 }
 
 void KeyBinder::FadeBackground(float alpha) {
-    auto& tweens = engine::Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(background_);
     tweens.Fade(background_, NodeTweens::Alpha(background_), alpha, FadeTime);
 }

@@ -64,8 +64,6 @@ class KeyBinder : public engine::ui::Selectable {
     // "[ SPACE ]" for "<Keyboard>/space", "[ ` ]" for "<Keyboard>/backquote".
     static std::string KeyLabel(std::string_view fullControlName);
 
-    // Display names for control names that read badly in upper case.
-    static const std::map<std::string, std::string, std::less<>>& KeyNames();
     // Every binder that has started and still lives, in start order.
     static const std::vector<KeyBinder*>& KeyBinders() { return keyBinders_; }
 

@@ -47,7 +47,7 @@ ButtonGlyph* AddPressHint(presentation::BouncyButton& button, engine::SpriteLibr
 void ShowWhileNavigated(presentation::BouncyButton& button, ButtonGlyph& glyph) {
     using engine::ui::SelectionCause;
     const auto fade = [&glyph](float alpha) {
-        auto& tweens = engine::Tweens::Global();
+        auto& tweens = glyph.GetTweens();
         tweens.KillTweensOf(&glyph);
         tweens.Fade(&glyph, engine::ui::NodeTweens::GroupAlpha(&glyph), alpha, 0.1f);
     };

@@ -64,7 +64,7 @@ void ShopItemView::Represent() {
 }
 
 void ShopItemView::OnGotDamaged(goodies::Vector2Int direction) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     KillTweens();
     tweens.Scale(this, NodeTweens::Scale(this), 0.0f, shrinkTime).SetEase(engine::Ease::InBack);
     Unbind();
@@ -126,7 +126,7 @@ goodies::Sequence LifeItemView::Heartbeat(std::shared_ptr<bool> beating) {
         if (!*beating)
             co_return;
         // The heart beats for as long as it is offered: ambient animation.
-        Tweens::Global()
+        GetTweens()
             .Punch(image, NodeTweens::Scale(image), goodies::Vector2{-0.1f, 0.1f}, 1.0f, 3, 1.0f)
             .SetAmbient();
     }

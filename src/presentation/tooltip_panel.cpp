@@ -63,7 +63,7 @@ TooltipView::TooltipView(engine::SpriteLibrary& sprites)
 }
 
 TooltipView::~TooltipView() {
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
 }
 
 const std::string& TooltipView::Text() const {
@@ -77,7 +77,7 @@ void TooltipView::Show(const std::string& text) {
     Fit();
     ChoosePlace();
     shown_ = true;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.Fade(this, NodeTweens::GroupAlpha(this), 1.0f, FadeTime);
 }
@@ -100,7 +100,7 @@ void TooltipView::ShowWithPattern(const std::string& text, const core::EnemyType
 
 void TooltipView::Hide() {
     shown_ = false;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.Fade(this, NodeTweens::GroupAlpha(this), 0.0f, FadeTime);
 }

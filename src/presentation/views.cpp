@@ -61,7 +61,7 @@ Views::~Views() {
         hookedCanvas_->Events().SetReservedKeys({});
         hookedCanvas_->Events().SetNavigationHook({});
     }
-    auto& tweens = Tweens::Global();
+    auto& tweens = screen_.GetTweens();
     if (stuckHint != nullptr)
         tweens.KillTweensOf(stuckHint);
     if (trappedHint != nullptr)
@@ -263,7 +263,7 @@ void Views::Bind(Game& boundGame) {
         floorVictory->Pop();
     });
     subscriptions_ += boundGame.WonGame.Subscribe(
-        [] { Tweens::Global().DelayedCall(gameWinCueDelay, [] { PlayCue(sfxGameWin); }); });
+        [this] { screen_.GetTweens().DelayedCall(gameWinCueDelay, [] { PlayCue(sfxGameWin); }); });
     subscriptions_ += boundGame.FinishedShopping.Subscribe([] { PlayCue(sfxShopEnd); });
     subscriptions_ += boundGame.LostGame.Subscribe([this] {
         PlayCue(sfxGameLoss);
@@ -373,7 +373,7 @@ void Views::SelectHeroAction() {
 // --- Hints -----------------------------------------------------------------------------------
 
 void Views::ShowHint(Node* hint) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = hint->GetTweens();
     tweens.KillTweensOf(hint);
     hint->SetScale(1);
     tweens.Fade(hint, NodeTweens::Alpha(hint), 1.0f, hintFadeTime);
@@ -382,7 +382,7 @@ void Views::ShowHint(Node* hint) {
 }
 
 void Views::HideHint(Node* hint) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = hint->GetTweens();
     tweens.KillTweensOf(hint);
     tweens.Fade(hint, NodeTweens::Alpha(hint), 0.0f, hintFadeTime);
     hint->SetRaycastTarget(false);

@@ -47,16 +47,15 @@ TEST_F(StringsTest, EveryUpgradeIconStartsWithAZeroWidthSpace) {
         EXPECT_EQ(Strings::InlineIconByUpgrade(upgrade), icon) << UpgradeName(upgrade);
 }
 
-TEST_F(StringsTest, TheTwoSharedBuildersAreIndependent) {
-    auto& outer = Strings::StringBuilder();
-    auto& nested = Strings::NestedStringBuilder();
-    ASSERT_NE(&outer, &nested);
-    outer.Clear() << Strings::StyleH1 << "Knight" << Strings::StyleEnd;
+TEST_F(StringsTest, ATextBuilderJoinsTextCharactersAndNumbersAndStartsAfreshWhenCleared) {
+    TextBuilder outer;
+    outer << Strings::StyleH1 << "Knight" << Strings::StyleEnd;
     outer.AppendLine();
-    nested.Clear() << "unit " << 3;
+    TextBuilder nested;
+    nested << "unit " << 3 << '!';
     outer << nested.ToString();
-    EXPECT_EQ(outer.ToString(), "<style=\"H1\">Knight</style>\nunit 3");
-    EXPECT_EQ(&Strings::StringBuilder(), &outer) << "one builder for the whole program";
+    EXPECT_EQ(outer.ToString(), "<style=\"H1\">Knight</style>\nunit 3!");
+    EXPECT_EQ(outer.Clear().Append("again").ToString(), "again");
 }
 
 }  // namespace

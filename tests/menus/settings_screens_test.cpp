@@ -92,14 +92,13 @@ class SettingsScreensTest : public ::testing::Test {
         text.ClearSources();
         text.AddSource(std::make_unique<Phrases>());
         text.RefreshTranslations();
-        auto& audio = engine::AudioSystem::Global();
         audio.Initialize(std::string(MARCHBRUTE_BUILD_ASSETS) + "/audio/project.json", false,
                          false);
     }
     ~SettingsScreensTest() override {
         menus.reset();
-        engine::Tweens::Global().KillAll();
-        engine::AudioSystem::Global().Shutdown();
+        canvas.GetTweens().KillAll();
+        audio.Shutdown();
         goodies::Localization::Instance().ClearSources();
         goodies::Log::SetQuiet(false);
     }
@@ -121,7 +120,7 @@ class SettingsScreensTest : public ::testing::Test {
         return *input::MarchbruteInputActions::From(Game().GetInputActions());
     }
     // One frame of the menus: tweens and the end-of-frame activation.
-    void Frame(double seconds = 0.016) { engine::Tweens::Global().Update(seconds); }
+    void Frame(double seconds = 0.016) { canvas.GetTweens().Update(seconds); }
     void Frames(double seconds) {
         for (double t = 0; t < seconds; t += 0.05)
             Frame(0.05);
@@ -151,14 +150,14 @@ class SettingsScreensTest : public ::testing::Test {
     engine::InputSystem system;
     input::MarchbruteInputActionsFactory factory{system, MARCHBRUTE_BUILD_ASSETS};
     FakeInputMethod inputMethod;
-    presentation::GameSound sound;
+    engine::AudioSystem audio;
+    presentation::GameSound sound{audio};
     fakes::HeadlessGame world;
     std::unique_ptr<RunMenus> menus;
 };
 
 TEST_F(SettingsScreensTest, ASliderMovedStoresItsVolumeAndTheMixFollows) {
     Load();
-    auto& audio = engine::AudioSystem::Global();
     ASSERT_TRUE(audio.IsInitialized());
     // The menu music plays already; the cues come on top of it.
     const int playing = audio.PlayingCount();
@@ -498,7 +497,7 @@ class DisplaySettingsTest : public ::testing::Test {
                                                                resources.Sprites(), &display);
     }
     ~DisplaySettingsTest() override {
-        engine::Tweens::Global().KillAll();
+        canvas.GetTweens().KillAll();
         goodies::Localization::Instance().ClearSources();
         goodies::Log::SetQuiet(false);
     }

@@ -72,7 +72,7 @@ class HandViewTest : public ::testing::Test {
             return world.Hero().IsAcceptingInput() && world.Hero().Hand.size() == 3;
         })) << "the hero never got a full hand";
     }
-    ~HandViewTest() override { engine::Tweens::Global().KillAll(); }
+    ~HandViewTest() override { canvas.GetTweens().KillAll(); }
 
     CardView& CardAt(int index) { return *hand->CardViews().at(static_cast<std::size_t>(index)); }
     int SelectedIndex() const {
@@ -217,7 +217,7 @@ TEST_F(HandViewTest, TheShoulderHintsComeWithTheFirstCardAndGoWithTheLast) {
     ButtonGlyph* right = hand->ShoulderGlyph(true);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    engine::Tweens::Global().Update(0.3);
+    canvas.GetTweens().Update(0.3);
     EXPECT_FLOAT_EQ(left->GroupAlpha(), 1.0f) << "faded in with the first card of the hand";
     EXPECT_FLOAT_EQ(right->GroupAlpha(), 1.0f);
     EXPECT_FALSE(left->IsActiveSelf()) << "shown only while the gamepad is in use";
@@ -225,7 +225,7 @@ TEST_F(HandViewTest, TheShoulderHintsComeWithTheFirstCardAndGoWithTheLast) {
     EXPECT_TRUE(left->IsActiveSelf());
     world.CurrentGame().SkipTurn();
     ASSERT_TRUE(world.RunUntil([this] { return world.Hero().Hand.empty(); }));
-    engine::Tweens::Global().Update(0.3);
+    canvas.GetTweens().Update(0.3);
     EXPECT_FLOAT_EQ(left->GroupAlpha(), 0.0f) << "faded out with the last card";
 }
 
@@ -254,11 +254,11 @@ class CardViewTest : public ::testing::Test {
         canvas.SetPixelSize(1920, 1080);
         view = canvas.Root().AddChild<CardView>(resources.Sprites());
     }
-    ~CardViewTest() override { engine::Tweens::Global().KillAll(); }
+    ~CardViewTest() override { canvas.GetTweens().KillAll(); }
     float IconScale(core::Upgrade upgrade) const { return view->UpgradeIcon(upgrade)->Scale().x; }
     void Play(double seconds) {
         for (double t = 0; t < seconds; t += 0.05)
-            engine::Tweens::Global().Update(0.05);
+            canvas.GetTweens().Update(0.05);
     }
 
     engine::Resources resources;

@@ -22,6 +22,7 @@
 #include "presentation/card_list_view.h"
 #include "presentation/effects/victory_pop_message.h"
 #include "presentation/extra_action_button.h"
+#include "presentation/game_sound.h"
 #include "presentation/hand_view.h"
 #include "presentation/loot_bar_view.h"
 #include "presentation/tile_view.h"
@@ -72,7 +73,7 @@ TEST(ViewsTest, TheStuckHintPunchesOnceButTheTrappedHintEveryTime) {
     Views& views = *world.views;
     EXPECT_EQ(views.stuckHint->Alpha(), 0.0f);
     EXPECT_FALSE(views.stuckHint->IsRaycastTarget());
-    auto& tweens = engine::Tweens::Global();
+    auto& tweens = world.canvas.GetTweens();
     core::Player& hero = world.Hero();
 
     fakes::RaiseAsOwner(hero.GotStuck);
@@ -241,7 +242,9 @@ TEST(ViewsTest, TheNextFloorsPurseLinesUpInTheLootRow) {
 // The end-turn key, and the gamepad's select-and-submit, give the click's cue and wobble and
 // end the turn.
 TEST(ViewsTest, TheEndTurnControlPressedByKeyOrGamepadSoundsAndWobblesLikeAClick) {
-    auto& audio = engine::AudioSystem::Global();
+    // The views play their cues through the sound director.
+    engine::AudioSystem audio;
+    GameSound sound(audio);
     ASSERT_TRUE(audio.Initialize(MARCHBRUTE_BUILD_ASSETS "/audio/project.json", false, false));
     const auto actions =
         engine::InputActionAsset::LoadFile(MARCHBRUTE_BUILD_ASSETS "/input/actions.json");
@@ -278,7 +281,7 @@ TEST(ViewsTest, TheEndTurnControlPressedByKeyOrGamepadSoundsAndWobblesLikeAClick
                 world.canvas.Events().Submit();
             }
             EXPECT_EQ(audio.PlayingCount(), cues + 1);
-            EXPECT_TRUE(engine::Tweens::Global().IsTweening(&endTurn));
+            EXPECT_TRUE(world.canvas.GetTweens().IsTweening(&endTurn));
             EXPECT_FALSE(world.Hero().IsAcceptingInput());
         }
     }

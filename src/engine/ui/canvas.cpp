@@ -7,6 +7,7 @@
 
 #include "engine/resources.h"
 #include "engine/texture_cache.h"
+#include "engine/tween.h"
 #include "engine/ui/draw_context.h"
 
 namespace marchbrute::engine::ui {
@@ -14,9 +15,11 @@ namespace marchbrute::engine::ui {
 Canvas::Canvas(Resources* resources, Vec2 landscapeReference)
     : resources_(resources),
       landscape_(landscapeReference),
+      tweens_(std::make_unique<Tweens>()),
       root_(std::make_unique<Node>("Canvas")),
       events_(*this) {
     root_->rootCanvas_ = this;
+    root_->tweens_ = tweens_.get();
     root_->SetAnchors({0, 0}, {1, 1});
     root_->SetPivot({0, 0});
     root_->SetSizeDelta({0, 0});

@@ -14,7 +14,24 @@ Node::~Node() {
     // Children go first, so none of them outlives its parent pointer.
     children_.clear();
     // A tween must never write into a deleted node.
-    Tweens::Global().KillTweensOf(this);
+    if (Tweens* tweens = FindTweens())
+        tweens->KillTweensOf(this);
+}
+
+Tweens* Node::FindTweens() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->tweens_)
+            return n->tweens_;
+    return nullptr;
+}
+
+Tweens& Node::GetTweens() const {
+    if (Tweens* tweens = FindTweens())
+        return *tweens;
+    // Nodes being built or torn down off the tree kill tweens they never had; nothing updates
+    // this manager, so nothing may be started on a detached node.
+    static Tweens detached;
+    return detached;
 }
 
 Canvas* Node::GetCanvas() const {
@@ -160,7 +177,8 @@ void Node::Visit(const std::function<void(Node&)>& visitor) {
 
 void Node::Destroy() {
     // Tweens stop now, while the nodes are whole, not when the deferred deletion comes.
-    Visit([](Node& n) { Tweens::Global().KillTweensOf(&n); });
+    if (Tweens* tweens = FindTweens())
+        Visit([tweens](Node& n) { tweens->KillTweensOf(&n); });
     Canvas* canvas = GetCanvas();
     std::unique_ptr<Node> self = Release();
     if (!self)
