@@ -87,6 +87,25 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     }));
     Keep(quitButton->Clicked.Subscribe([this] { game.QuitGame(); }));
 
+    // On the row of the settings, at either end: the day's shared run and the look back at
+    // past runs.
+    dailyButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/DailyRun"),
+                                       {250, 64}, false, "", "DailyButton");
+    dailyButton->Place({0.5f, 0}, {-400, 20}, {250, 64});
+    dailyButton->Caption()->SetAutoSizeMinimum(18);
+    historyButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/History"),
+                                         {250, 64}, false, "", "HistoryButton");
+    historyButton->Place({0.5f, 0}, {400, 20}, {250, 64});
+    historyButton->Caption()->SetAutoSizeMinimum(18);
+    Keep(dailyButton->Clicked.Subscribe([this] {
+        if (dailyScreen && IsActive())
+            dailyScreen->OpenFrom(*this);
+    }));
+    Keep(historyButton->Clicked.Subscribe([this] {
+        if (historyScreen && IsActive())
+            historyScreen->OpenFrom(*this);
+    }));
+
     auto* version = Theme::Text(*this, std::string("v") + engine::Application::Version(), 22,
                                 Theme::MidDark, engine::text::TextAlign::Right, "Version");
     version->Place({1, 0}, {-36, 28}, {300, 34});

@@ -41,8 +41,8 @@ struct Resolution {
 constexpr Resolution kResolutions[] = {{1280, 720},  {1366, 768},  {1600, 900},
                                        {1920, 1080}, {2560, 1440}, {3840, 2160}};
 // Screens every language must reach (the others may not exist yet).
-const std::vector<std::string> kRequiredScreens = {"title", "characters", "dungeons",
-                                                   "fight", "shop",       "gameover"};
+const std::vector<std::string> kRequiredScreens = {
+    "title", "daily", "history", "characters", "dungeons", "seed", "fight", "shop", "gameover"};
 
 std::string PathOf(const engine::ui::Node& node) {
     std::string path = node.Name();
