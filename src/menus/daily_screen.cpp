@@ -37,28 +37,28 @@ DailyScreen::DailyScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
         label->SetAutoSizeMinimum(size * 0.6f);
         return label;
     };
-    date = line("Date", -36, 30, Theme::Mid, 44);
-    date->SetWordWrap(false);
-    setUp = line("SetUp", -96, 40, Theme::White, 64);
-    setUp->SetWordWrap(false);
-    seed = line("Seed", -174, 30, Theme::Gold, 44);
-    seed->SetWordWrap(false);
-    status = line("Status", -250, 32, Theme::White, 100);
-    note = line("Note", -380, 26, Theme::Light, 130);
-    existingRunInfo = line("ExistingRun", -540, 24, Theme::Red, 70);
-    existingRunInfo->SetText(goodies::GetPhrase("Menu/ExistingRun"));
+    date_ = line("Date", -36, 30, Theme::Mid, 44);
+    date_->SetWordWrap(false);
+    setUp_ = line("SetUp", -96, 40, Theme::White, 64);
+    setUp_->SetWordWrap(false);
+    seed_ = line("Seed", -174, 30, Theme::Gold, 44);
+    seed_->SetWordWrap(false);
+    status_ = line("Status", -250, 32, Theme::White, 100);
+    note_ = line("Note", -380, 26, Theme::Light, 130);
+    existingRunInfo_ = line("ExistingRun", -540, 24, Theme::Red, 70);
+    existingRunInfo_->SetText(goodies::GetPhrase("Menu/ExistingRun"));
 
-    backButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {260, 72},
-                                      false, "button-back", "BackButton");
-    backButton->Place({0, 0}, {90, 60}, {260, 72});
-    backButton->SetPivot({0, 0});
-    Keep(backButton->Clicked.Subscribe([this] { GoBack(); }));
-    startButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
-                                       {460, 84}, true, "button-play", "StartButton");
-    startButton->Place({1, 0}, {-90, 56}, {460, 84});
-    startButton->SetPivot({1, 0});
-    Keep(startButton->Clicked.Subscribe([this] { StartDaily(); }));
-    defaultSelection = startButton;
+    backButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {260, 72},
+                                       false, "button-back", "BackButton");
+    backButton_->Place({0, 0}, {90, 60}, {260, 72});
+    backButton_->SetPivot({0, 0});
+    Keep(backButton_->Clicked.Subscribe([this] { GoBack(); }));
+    startButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
+                                        {460, 84}, true, "button-play", "StartButton");
+    startButton_->Place({1, 0}, {-90, 56}, {460, 84});
+    startButton_->SetPivot({1, 0});
+    Keep(startButton_->Clicked.Subscribe([this] { StartDaily(); }));
+    defaultSelection = startButton_;
 }
 
 bool DailyScreen::CanStart() const {
@@ -71,34 +71,34 @@ bool DailyScreen::CanStart() const {
 void DailyScreen::Show(bool isInstant) {
     auto& text = goodies::Localization::Instance();
     const RunSeed::DailyRun daily = game.TodaysDaily();
-    date->SetText(daily.date);
-    setUp->SetText(daily.character && daily.dungeon
-                       ? "<b>" + text.Get(daily.character->Id()) + "</b>" +
-                             std::string(Strings::AppropriateDash()) +
-                             text.Get(daily.dungeon->Id()) +
-                             std::string(Strings::AppropriateDash()) +
-                             text.Get("Chain/" + std::to_string(daily.chain))
-                       : "");
-    seed->SetText(SeedLine(daily.seed));
+    date_->SetText(daily.date);
+    setUp_->SetText(daily.character && daily.dungeon
+                        ? "<b>" + text.Get(daily.character->Id()) + "</b>" +
+                              std::string(Strings::AppropriateDash()) +
+                              text.Get(daily.dungeon->Id()) +
+                              std::string(Strings::AppropriateDash()) +
+                              text.Get("Chain/" + std::to_string(daily.chain))
+                        : "");
+    seed_->SetText(SeedLine(daily.seed));
     std::string noteText = goodies::GetPhrase("Menu/DailyNote");
     if (daily.character && !game.IsCharacterUnlocked(daily.character->Id()))
         noteText += "\n" + goodies::GetPhrase("Menu/DailyLent");
-    note->SetText(noteText);
+    note_->SetText(noteText);
     if (const RunRecord* played = game.TodaysDailyRecord()) {
-        status->SetText(goodies::GetPhrase("Menu/DailyPlayed") + "\n" + ResultLine(*played));
-        status->SetColor(played->result == RunHistoryData::Won ? Theme::Gold : Theme::White);
+        status_->SetText(goodies::GetPhrase("Menu/DailyPlayed") + "\n" + ResultLine(*played));
+        status_->SetColor(played->result == RunHistoryData::Won ? Theme::Gold : Theme::White);
     } else if (game.IsTodaysDailyUnderWay()) {
-        status->SetText(goodies::GetPhrase("Menu/DailyUnderWay"));
-        status->SetColor(Theme::White);
+        status_->SetText(goodies::GetPhrase("Menu/DailyUnderWay"));
+        status_->SetColor(Theme::White);
     } else {
-        status->SetText(goodies::GetPhrase("Menu/DailyNotPlayed"));
-        status->SetColor(Theme::White);
+        status_->SetText(goodies::GetPhrase("Menu/DailyNotPlayed"));
+        status_->SetColor(Theme::White);
     }
     const bool canStart = CanStart();
-    startButton->SetInteractable(canStart);
-    startButton->SetActive(canStart);
-    existingRunInfo->SetActive(canStart && game.RunDataExists());
-    defaultSelection = canStart ? startButton : backButton;
+    startButton_->SetInteractable(canStart);
+    startButton_->SetActive(canStart);
+    existingRunInfo_->SetActive(canStart && game.RunDataExists());
+    defaultSelection = canStart ? startButton_ : backButton_;
     MenuScreen::Show(isInstant);
 }
 

@@ -16,18 +16,18 @@ class DailyScreen : public MenuScreen {
     void StartDaily();
     bool CanStart() const;
 
-    engine::ui::Label* Status() const { return status; }
-    presentation::BouncyButton* StartButton() const { return startButton; }
+    engine::ui::Label* Status() const { return status_; }
+    presentation::BouncyButton* StartButton() const { return startButton_; }
 
   private:
-    engine::ui::Label* date = nullptr;
-    engine::ui::Label* setUp = nullptr;
-    engine::ui::Label* seed = nullptr;
-    engine::ui::Label* status = nullptr;
-    engine::ui::Label* note = nullptr;
-    engine::ui::Label* existingRunInfo = nullptr;
-    presentation::BouncyButton* startButton = nullptr;
-    presentation::BouncyButton* backButton = nullptr;
+    engine::ui::Label* date_ = nullptr;
+    engine::ui::Label* setUp_ = nullptr;
+    engine::ui::Label* seed_ = nullptr;
+    engine::ui::Label* status_ = nullptr;
+    engine::ui::Label* note_ = nullptr;
+    engine::ui::Label* existingRunInfo_ = nullptr;
+    presentation::BouncyButton* startButton_ = nullptr;
+    presentation::BouncyButton* backButton_ = nullptr;
 };
 
 }  // namespace marchbrute::menus

@@ -40,7 +40,7 @@ class DungeonSelect : public MenuScreen {
     const std::vector<const core::Dungeon*>& AvailableDungeons() const { return availableDungeons; }
     bool IsExistingRunInfoShown() const;
     presentation::BouncyButton* StartButton() const { return startButton; }
-    presentation::BouncyButton* SeedButton() const { return seedButton; }
+    presentation::BouncyButton* SeedButton() const { return seedButton_; }
     // The seed choice the seed control opens; set by whoever assembles the menus.
     MenuScreen* seedScreen = nullptr;
     engine::ui::Image* Picture() const { return picture; }
@@ -63,7 +63,7 @@ class DungeonSelect : public MenuScreen {
     engine::ui::Label* dungeonInfo = nullptr;
     engine::ui::Label* existingRunInfo = nullptr;
     presentation::BouncyButton* startButton = nullptr;
-    presentation::BouncyButton* seedButton = nullptr;
+    presentation::BouncyButton* seedButton_ = nullptr;
     std::vector<const core::Dungeon*> availableDungeons;
 };
 

@@ -55,10 +55,10 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     statistics = line("Statistics", -215, 26, Theme::Mid);
     statistics->SetWordWrap(true);
     statistics->SetSizeDelta({1400, 80});
-    seedInfo = line("Seed", -292, 26, Theme::Gold);
-    seedInfo->SetAlignment(engine::text::TextAlign::Right);
-    seedInfo->Place({0.5f, 0.5f}, {-170, -292}, {560, 44});
-    seedInfo->SetAutoSizeMinimum(14);
+    seedInfo_ = line("Seed", -292, 26, Theme::Gold);
+    seedInfo_->SetAlignment(engine::text::TextAlign::Right);
+    seedInfo_->Place({0.5f, 0.5f}, {-170, -292}, {560, 44});
+    seedInfo_->SetAutoSizeMinimum(14);
 
     buttons = AddChild<engine::ui::Node>("Buttons");
     buttons->Place({0.5f, 0}, {0, 80}, {1200, 90});
@@ -75,12 +75,12 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     Keep(newHero->Clicked.Subscribe([this] { game.FadeAndRestartToCharacterSelect(0); }));
     Keep(mainMenu->Clicked.Subscribe([this] { game.FadeAndRestartToMenu(0); }));
     // Beside the seed: a seed worth sharing is one press away.
-    copySeedButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/CopySeed"),
-                                          {240, 60}, false, "", "CopySeedButton");
-    copySeedButton->Place({0.5f, 0.5f}, {240, -292}, {240, 60});
-    copySeedButton->Caption()->SetAutoSizeMinimum(14);
-    copySeedButton->keepSelection = true;
-    Keep(copySeedButton->Clicked.Subscribe([this] { CopySeed(*copySeedButton, game); }));
+    copySeedButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/CopySeed"),
+                                           {240, 60}, false, "", "CopySeedButton");
+    copySeedButton_->Place({0.5f, 0.5f}, {240, -292}, {240, 60});
+    copySeedButton_->Caption()->SetAutoSizeMinimum(14);
+    copySeedButton_->keepSelection = true;
+    Keep(copySeedButton_->Clicked.Subscribe([this] { CopySeed(*copySeedButton_, game); }));
     defaultSelection = boardBackButton;
 
     for (Label* label : labels)
@@ -145,7 +145,7 @@ void GameOverScreen::OnLostGame() {
                             "\n" + text.Get("Main/TotalDamage"));
     }
 
-    ShowSeed(*seedInfo, *copySeedButton, game.CurrentRunSeed());
+    ShowSeed(*seedInfo_, *copySeedButton_, game.CurrentRunSeed());
 
     for (std::size_t i = 0; i < labels.size(); ++i) {
         Label* label = labels[i];

@@ -68,15 +68,15 @@ HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
             cell->SetPivot({0, 0});
             cell->SetWordWrap(false);
             cell->SetAutoSizeMinimum(14);
-            cells[static_cast<std::size_t>(r)][c] = cell;
+            cells_[static_cast<std::size_t>(r)][c] = cell;
         }
         x += columns[c].width;
     }
-    emptyInfo = Theme::Text(*this, goodies::GetPhrase("Menu/HistoryEmpty"), 30, Theme::Mid,
-                            engine::text::TextAlign::Center, "EmptyInfo");
-    emptyInfo->Place({0.5f, 0.5f}, {0, 20}, {1400, 60});
-    emptyInfo->SetWordWrap(false);
-    emptyInfo->SetAutoSizeMinimum(18);
+    emptyInfo_ = Theme::Text(*this, goodies::GetPhrase("Menu/HistoryEmpty"), 30, Theme::Mid,
+                             engine::text::TextAlign::Center, "EmptyInfo");
+    emptyInfo_->Place({0.5f, 0.5f}, {0, 20}, {1400, 60});
+    emptyInfo_->SetWordWrap(false);
+    emptyInfo_->SetAutoSizeMinimum(18);
 
     auto arrow = [&](bool forward) {
         auto* button = BouncyButton::Create(*this, sprites, forward ? "\u203A" : "\u2039", {84, 84},
@@ -87,14 +87,14 @@ HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
         Keep(button->Clicked.Subscribe([this, forward] { TurnPage(forward); }));
         return button;
     };
-    previousButton = arrow(false);
-    nextButton = arrow(true);
-    pageInfo = Theme::Text(*this, "", 28, Theme::Light, engine::text::TextAlign::Center, "Page");
-    pageInfo->Place({0.5f, 0}, {0, 98}, {220, 50});
-    pageInfo->SetWordWrap(false);
-    pageInfo->SetVerticalAlignment(Label::VerticalAlign::Middle);
-    backButton = AddBackButton();
-    defaultSelection = backButton;
+    previousButton_ = arrow(false);
+    nextButton_ = arrow(true);
+    pageInfo_ = Theme::Text(*this, "", 28, Theme::Light, engine::text::TextAlign::Center, "Page");
+    pageInfo_->Place({0.5f, 0}, {0, 98}, {220, 50});
+    pageInfo_->SetWordWrap(false);
+    pageInfo_->SetVerticalAlignment(Label::VerticalAlign::Middle);
+    backButton_ = AddBackButton();
+    defaultSelection = backButton_;
 }
 
 int HistoryScreen::PageCount() const {
@@ -103,22 +103,22 @@ int HistoryScreen::PageCount() const {
 }
 
 void HistoryScreen::Show(bool isInstant) {
-    page = 0;
+    page_ = 0;
     Refresh();
     MenuScreen::Show(isInstant);
 }
 
 void HistoryScreen::TurnPage(bool forward) {
-    const int next = page + (forward ? 1 : -1);
+    const int next = page_ + (forward ? 1 : -1);
     if (next < 0 || next >= PageCount())
         return;
-    page = next;
+    page_ = next;
     Refresh();
 }
 
 std::vector<std::string> HistoryScreen::RowTexts(int row) const {
     std::vector<std::string> texts;
-    for (const Label* cell : cells[static_cast<std::size_t>(row)])
+    for (const Label* cell : cells_[static_cast<std::size_t>(row)])
         texts.push_back(cell->Text());
     return texts;
 }
@@ -127,8 +127,8 @@ void HistoryScreen::Refresh() {
     auto& text = goodies::Localization::Instance();
     const std::vector<RunRecord>& runs = game.History().runs;
     for (int r = 0; r < RowsPerPage; ++r) {
-        const std::size_t index = static_cast<std::size_t>(page * RowsPerPage + r);
-        auto& row = cells[static_cast<std::size_t>(r)];
+        const std::size_t index = static_cast<std::size_t>(page_ * RowsPerPage + r);
+        auto& row = cells_[static_cast<std::size_t>(r)];
         if (index >= runs.size()) {
             for (Label* cell : row)
                 cell->SetText("");
@@ -155,10 +155,10 @@ void HistoryScreen::Refresh() {
                                           : "<color=#FFB53F>" + text.Get("Menu/HistoryDaily") +
                                                 "</color> " + seed);
     }
-    emptyInfo->SetActive(runs.empty());
-    previousButton->SetInteractable(page > 0);
-    nextButton->SetInteractable(page + 1 < PageCount());
-    pageInfo->SetText(std::to_string(page + 1) + " / " + std::to_string(PageCount()));
+    emptyInfo_->SetActive(runs.empty());
+    previousButton_->SetInteractable(page_ > 0);
+    nextButton_->SetInteractable(page_ + 1 < PageCount());
+    pageInfo_->SetText(std::to_string(page_ + 1) + " / " + std::to_string(PageCount()));
 }
 
 }  // namespace marchbrute::menus

@@ -19,22 +19,22 @@ class HistoryScreen : public MenuScreen {
 
     void Show(bool isInstant) override;
     void TurnPage(bool forward);
-    int Page() const { return page; }
+    int Page() const { return page_; }
     int PageCount() const;
     // The texts of a shown row's cells, left to right; empty cells for a row without a run.
     std::vector<std::string> RowTexts(int row) const;
-    engine::ui::Label* EmptyInfo() const { return emptyInfo; }
+    engine::ui::Label* EmptyInfo() const { return emptyInfo_; }
 
   private:
     void Refresh();
 
-    int page = 0;
-    std::array<std::array<engine::ui::Label*, Columns>, RowsPerPage> cells{};
-    engine::ui::Label* emptyInfo = nullptr;
-    engine::ui::Label* pageInfo = nullptr;
-    presentation::BouncyButton* previousButton = nullptr;
-    presentation::BouncyButton* nextButton = nullptr;
-    presentation::BouncyButton* backButton = nullptr;
+    int page_ = 0;
+    std::array<std::array<engine::ui::Label*, Columns>, RowsPerPage> cells_{};
+    engine::ui::Label* emptyInfo_ = nullptr;
+    engine::ui::Label* pageInfo_ = nullptr;
+    presentation::BouncyButton* previousButton_ = nullptr;
+    presentation::BouncyButton* nextButton_ = nullptr;
+    presentation::BouncyButton* backButton_ = nullptr;
 };
 
 }  // namespace marchbrute::menus

@@ -52,17 +52,18 @@ IngameSettingsScreen::IngameSettingsScreen(Game& boundGame, engine::SpriteLibrar
     abandonButton = button("Menu/AbandonRun", -540, false, "button-exit", "AbandonButton");
     abandonButton->keepSelection = true;
     ClickConfirmator::Attach(*abandonButton, "Menu/AbandonRun", [this] { game.AbandonRun(); });
-    seedInfo = Theme::Text(*panel, "", 24, Theme::Gold, engine::text::TextAlign::Right, "SeedInfo");
-    seedInfo->Place({0.5f, 1}, {-135, -650}, {320, 50});
-    seedInfo->SetWordWrap(false);
-    seedInfo->SetAutoSizeMinimum(14);
-    seedInfo->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
-    copySeedButton = BouncyButton::Create(*panel, sprites, goodies::GetPhrase("Menu/CopySeed"),
-                                          {220, 60}, false, "", "CopySeedButton");
-    copySeedButton->Place({0.5f, 1}, {160, -650}, {220, 60});
-    copySeedButton->Caption()->SetAutoSizeMinimum(14);
-    copySeedButton->keepSelection = true;
-    Keep(copySeedButton->Clicked.Subscribe([this] { CopySeed(*copySeedButton, game); }));
+    seedInfo_ =
+        Theme::Text(*panel, "", 24, Theme::Gold, engine::text::TextAlign::Right, "SeedInfo");
+    seedInfo_->Place({0.5f, 1}, {-135, -650}, {320, 50});
+    seedInfo_->SetWordWrap(false);
+    seedInfo_->SetAutoSizeMinimum(14);
+    seedInfo_->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
+    copySeedButton_ = BouncyButton::Create(*panel, sprites, goodies::GetPhrase("Menu/CopySeed"),
+                                           {220, 60}, false, "", "CopySeedButton");
+    copySeedButton_->Place({0.5f, 1}, {160, -650}, {220, 60});
+    copySeedButton_->Caption()->SetAutoSizeMinimum(14);
+    copySeedButton_->keepSelection = true;
+    Keep(copySeedButton_->Clicked.Subscribe([this] { CopySeed(*copySeedButton_, game); }));
 
     Keep(resumeButton->Clicked.Subscribe([this] { Resume(); }));
     Keep(settingsButton->Clicked.Subscribe([this] { OpenSettings(); }));
@@ -90,7 +91,7 @@ void IngameSettingsScreen::Open() {
 }
 
 void IngameSettingsScreen::Show(bool isInstant) {
-    ShowSeed(*seedInfo, *copySeedButton, game.CurrentRunSeed());
+    ShowSeed(*seedInfo_, *copySeedButton_, game.CurrentRunSeed());
     MenuScreen::Show(isInstant);
     DisableGameInput();
 }

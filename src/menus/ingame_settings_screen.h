@@ -30,8 +30,8 @@ class IngameSettingsScreen : public MenuScreen {
     presentation::BouncyButton* SettingsButton() const { return settingsButton; }
     presentation::BouncyButton* MainMenuButton() const { return mainMenuButton; }
     presentation::BouncyButton* AbandonButton() const { return abandonButton; }
-    presentation::BouncyButton* CopySeedButton() const { return copySeedButton; }
-    engine::ui::Label* SeedInfo() const { return seedInfo; }
+    presentation::BouncyButton* CopySeedButton() const { return copySeedButton_; }
+    engine::ui::Label* SeedInfo() const { return seedInfo_; }
 
   private:
     void OnLostGame();
@@ -41,8 +41,8 @@ class IngameSettingsScreen : public MenuScreen {
     presentation::BouncyButton* settingsButton = nullptr;
     presentation::BouncyButton* mainMenuButton = nullptr;
     presentation::BouncyButton* abandonButton = nullptr;
-    engine::ui::Label* seedInfo = nullptr;
-    presentation::BouncyButton* copySeedButton = nullptr;
+    engine::ui::Label* seedInfo_ = nullptr;
+    presentation::BouncyButton* copySeedButton_ = nullptr;
 };
 
 }  // namespace marchbrute::menus

@@ -89,19 +89,19 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
 
     // On the row of the settings, at either end: the day's shared run and the look back at
     // past runs.
-    dailyButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/DailyRun"),
-                                       {250, 64}, false, "", "DailyButton");
-    dailyButton->Place({0.5f, 0}, {-400, 20}, {250, 64});
-    dailyButton->Caption()->SetAutoSizeMinimum(18);
-    historyButton = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/History"),
-                                         {250, 64}, false, "", "HistoryButton");
-    historyButton->Place({0.5f, 0}, {400, 20}, {250, 64});
-    historyButton->Caption()->SetAutoSizeMinimum(18);
-    Keep(dailyButton->Clicked.Subscribe([this] {
+    dailyButton_ = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/DailyRun"),
+                                        {250, 64}, false, "", "DailyButton");
+    dailyButton_->Place({0.5f, 0}, {-400, 20}, {250, 64});
+    dailyButton_->Caption()->SetAutoSizeMinimum(18);
+    historyButton_ = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/History"),
+                                          {250, 64}, false, "", "HistoryButton");
+    historyButton_->Place({0.5f, 0}, {400, 20}, {250, 64});
+    historyButton_->Caption()->SetAutoSizeMinimum(18);
+    Keep(dailyButton_->Clicked.Subscribe([this] {
         if (dailyScreen && IsActive())
             dailyScreen->OpenFrom(*this);
     }));
-    Keep(historyButton->Clicked.Subscribe([this] {
+    Keep(historyButton_->Clicked.Subscribe([this] {
         if (historyScreen && IsActive())
             historyScreen->OpenFrom(*this);
     }));

@@ -39,8 +39,8 @@ class MainMenu : public MenuScreen {
     presentation::BouncyButton* ContinueButton() const { return continueButton; }
     presentation::BouncyButton* NewGameButton() const { return newGameButton; }
     presentation::BouncyButton* SettingsButton() const { return settingsButton; }
-    presentation::BouncyButton* DailyButton() const { return dailyButton; }
-    presentation::BouncyButton* HistoryButton() const { return historyButton; }
+    presentation::BouncyButton* DailyButton() const { return dailyButton_; }
+    presentation::BouncyButton* HistoryButton() const { return historyButton_; }
     // The screens the daily-run and history controls open; set by whoever assembles the menus.
     MenuScreen* dailyScreen = nullptr;
     MenuScreen* historyScreen = nullptr;
@@ -52,8 +52,8 @@ class MainMenu : public MenuScreen {
     presentation::BouncyButton* newGameButton = nullptr;
     presentation::BouncyButton* settingsButton = nullptr;
     presentation::BouncyButton* quitButton = nullptr;
-    presentation::BouncyButton* dailyButton = nullptr;
-    presentation::BouncyButton* historyButton = nullptr;
+    presentation::BouncyButton* dailyButton_ = nullptr;
+    presentation::BouncyButton* historyButton_ = nullptr;
     engine::ui::Node* keyArt = nullptr;
     CharacterSelect* characterSelect = nullptr;
     DungeonSelect* dungeonSelect = nullptr;

@@ -49,11 +49,11 @@ SeedScreen::SeedScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
 
     auto* box = Theme::Panel(*panel, sprites, {150, 300, 900, 110}, "FieldBox");
     box->SetColor(Theme::Night);
-    field = Theme::Text(*box, "", 44, Theme::White, engine::text::TextAlign::Center, "Field");
-    field->Stretch(24, 24, 8, 8);
-    field->SetWordWrap(false);
-    field->SetAutoSizeMinimum(22);
-    field->SetVerticalAlignment(Label::VerticalAlign::Middle);
+    field_ = Theme::Text(*box, "", 44, Theme::White, engine::text::TextAlign::Center, "Field");
+    field_->Stretch(24, 24, 8, 8);
+    field_->SetWordWrap(false);
+    field_->SetAutoSizeMinimum(22);
+    field_->SetVerticalAlignment(Label::VerticalAlign::Middle);
 
     auto button = [&](const char* key, float x, const char* icon, const char* name) {
         auto* b = BouncyButton::Create(*panel, sprites, goodies::GetPhrase(key), {340, 76}, false,
@@ -62,35 +62,36 @@ SeedScreen::SeedScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
         b->Caption()->SetAutoSizeMinimum(18);
         return b;
     };
-    randomButton = button("Menu/SeedRandom", -370, "", "RandomButton");
-    lastButton = button("Menu/SeedLast", 0, "", "LastButton");
-    pasteButton = button("Menu/SeedPaste", 370, "", "PasteButton");
-    lastInfo = Theme::Text(*panel, "", 24, Theme::Mid, engine::text::TextAlign::Center, "LastInfo");
-    lastInfo->Place({0.5f, 0}, {0, 110}, {1080, 40});
-    lastInfo->SetWordWrap(false);
-    lastInfo->SetAutoSizeMinimum(16);
-    Keep(randomButton->Clicked.Subscribe([this] { TakeRandom(); }));
-    Keep(lastButton->Clicked.Subscribe([this] { TakeLast(); }));
-    Keep(pasteButton->Clicked.Subscribe([this] { Paste(); }));
+    randomButton_ = button("Menu/SeedRandom", -370, "", "RandomButton");
+    lastButton_ = button("Menu/SeedLast", 0, "", "LastButton");
+    pasteButton_ = button("Menu/SeedPaste", 370, "", "PasteButton");
+    lastInfo_ =
+        Theme::Text(*panel, "", 24, Theme::Mid, engine::text::TextAlign::Center, "LastInfo");
+    lastInfo_->Place({0.5f, 0}, {0, 110}, {1080, 40});
+    lastInfo_->SetWordWrap(false);
+    lastInfo_->SetAutoSizeMinimum(16);
+    Keep(randomButton_->Clicked.Subscribe([this] { TakeRandom(); }));
+    Keep(lastButton_->Clicked.Subscribe([this] { TakeLast(); }));
+    Keep(pasteButton_->Clicked.Subscribe([this] { Paste(); }));
 
-    doneButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {360, 84},
-                                      true, "button-back", "DoneButton");
-    doneButton->Place({0.5f, 0}, {0, 100}, {360, 84});
-    Keep(doneButton->Clicked.Subscribe([this] { GoBack(); }));
-    defaultSelection = doneButton;
+    doneButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {360, 84},
+                                       true, "button-back", "DoneButton");
+    doneButton_->Place({0.5f, 0}, {0, 100}, {360, 84});
+    Keep(doneButton_->Clicked.Subscribe([this] { GoBack(); }));
+    defaultSelection = doneButton_;
 }
 
 void SeedScreen::Show(bool isInstant) {
-    text = game.RunSeedChoice;
+    text_ = game.RunSeedChoice;
     const std::string last = game.GetSettings().LastSeed();
-    lastButton->SetInteractable(!last.empty());
+    lastButton_->SetInteractable(!last.empty());
     if (!last.empty()) {
         goodies::Localization::Instance().SetToken("SEED", last);
-        lastInfo->SetText(goodies::GetPhrase("Menu/SeedLastInfo"));
+        lastInfo_->SetText(goodies::GetPhrase("Menu/SeedLastInfo"));
     } else {
-        lastInfo->SetText("");
+        lastInfo_->SetText("");
     }
-    SetText(text);
+    SetText(text_);
     MenuScreen::Show(isInstant);
     if (engine::ui::Canvas* canvas = GetCanvas())
         canvas->Events().SetTextSink([this](const engine::ui::EventSystem::TextEdit& edit) {
@@ -109,12 +110,12 @@ void SeedScreen::Hide(bool isInstant) {
     if (engine::ui::Canvas* canvas = GetCanvas())
         canvas->Events().SetTextSink(nullptr);
     // What the field shows is what the run starts from, without the spaces around it.
-    game.RunSeedChoice = RunSeed::Normalize(text);
+    game.RunSeedChoice = RunSeed::Normalize(text_);
     MenuScreen::Hide(isInstant);
 }
 
 void SeedScreen::Type(std::string_view typed) {
-    std::string next = text;
+    std::string next = text_;
     for (const char c : typed) {
         // Control characters and markup brackets never reach a seed.
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '<' || c == '>')
@@ -132,7 +133,7 @@ void SeedScreen::Type(std::string_view typed) {
 }
 
 void SeedScreen::Erase() {
-    std::string next = text;
+    std::string next = text_;
     while (!next.empty() && (static_cast<unsigned char>(next.back()) & 0xC0U) == 0x80U)
         next.pop_back();
     if (!next.empty())
@@ -155,13 +156,13 @@ void SeedScreen::Paste() {
 }
 
 void SeedScreen::SetText(std::string value) {
-    text = std::move(value);
-    game.RunSeedChoice = text;
-    if (text.empty())
-        field->SetText("<i>" + goodies::GetPhrase("Menu/SeedPlaceholder") + "</i>");
+    text_ = std::move(value);
+    game.RunSeedChoice = text_;
+    if (text_.empty())
+        field_->SetText("<i>" + goodies::GetPhrase("Menu/SeedPlaceholder") + "</i>");
     else
-        field->SetText(text + "<color=#FFB53F>_</color>");
-    field->SetColor(text.empty() ? Theme::Mid : Theme::White);
+        field_->SetText(text_ + "<color=#FFB53F>_</color>");
+    field_->SetColor(text_.empty() ? Theme::Mid : Theme::White);
 }
 
 }  // namespace marchbrute::menus

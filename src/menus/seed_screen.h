@@ -20,30 +20,30 @@ class SeedScreen : public MenuScreen {
     void Hide(bool isInstant) override;
 
     // What the keyboard does to the field.
-    void Type(std::string_view text);
+    void Type(std::string_view text_);
     void Erase();
     // What the controls do.
     void TakeRandom();
     void TakeLast();
     void Paste();
 
-    const std::string& Text() const { return text; }
-    engine::ui::Label* Field() const { return field; }
-    presentation::BouncyButton* RandomButton() const { return randomButton; }
-    presentation::BouncyButton* LastButton() const { return lastButton; }
-    presentation::BouncyButton* PasteButton() const { return pasteButton; }
-    presentation::BouncyButton* DoneButton() const { return doneButton; }
+    const std::string& Text() const { return text_; }
+    engine::ui::Label* Field() const { return field_; }
+    presentation::BouncyButton* RandomButton() const { return randomButton_; }
+    presentation::BouncyButton* LastButton() const { return lastButton_; }
+    presentation::BouncyButton* PasteButton() const { return pasteButton_; }
+    presentation::BouncyButton* DoneButton() const { return doneButton_; }
 
   private:
     void SetText(std::string value);
 
-    std::string text;
-    engine::ui::Label* field = nullptr;
-    engine::ui::Label* lastInfo = nullptr;
-    presentation::BouncyButton* randomButton = nullptr;
-    presentation::BouncyButton* lastButton = nullptr;
-    presentation::BouncyButton* pasteButton = nullptr;
-    presentation::BouncyButton* doneButton = nullptr;
+    std::string text_;
+    engine::ui::Label* field_ = nullptr;
+    engine::ui::Label* lastInfo_ = nullptr;
+    presentation::BouncyButton* randomButton_ = nullptr;
+    presentation::BouncyButton* lastButton_ = nullptr;
+    presentation::BouncyButton* pasteButton_ = nullptr;
+    presentation::BouncyButton* doneButton_ = nullptr;
 };
 
 }  // namespace marchbrute::menus

@@ -46,17 +46,17 @@ class RunHistoryTest : public ::testing::Test {
         goodies::Log::SetQuiet(false);
     }
 
-    Game& game() { return world.CurrentGame(); }
-    std::map<std::string, std::string, std::less<>>& files() { return world.files.Files(); }
-    nlohmann::json HistoryFile() { return nlohmann::json::parse(files().at("history.json")); }
+    Game& TheGame() { return world.CurrentGame(); }
+    std::map<std::string, std::string, std::less<>>& Files() { return world.files.Files(); }
+    nlohmann::json HistoryFile() { return nlohmann::json::parse(Files().at("history.json")); }
     void Reload() {
-        game().FadeAndRestartToMenu(0);
+        TheGame().FadeAndRestartToMenu(0);
         const int loads = world.host->LoadCount();
         ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() > loads; }));
     }
     // Starts a run, wins its first floor and runs on to the first shop, where the run is saved.
     void PlayToFirstShop(const std::string& seed) {
-        game().RunSeedChoice = seed;
+        TheGame().RunSeedChoice = seed;
         world.StartNewRun();
         ASSERT_TRUE(world.RunUntilHeroCanFight());
         world.WinFloorNow();
@@ -74,20 +74,20 @@ TEST_F(RunHistoryTest, EveryWayARunEndsIsRecordedNewestFirst) {
     PlayToFirstShop("first");
     world.LeaveShopByStairs();
     ASSERT_TRUE(world.RunUntilHeroCanFight());
-    game().TriggerLoss();
+    TheGame().TriggerLoss();
     Reload();
     // Replaced by a new run while saved in a shop.
     PlayToFirstShop("second");
     Reload();
-    ASSERT_TRUE(game().RunDataExists());
+    ASSERT_TRUE(TheGame().RunDataExists());
     PlayToFirstShop("");
-    const std::string fresh = game().CurrentRunSeed();
+    const std::string fresh = TheGame().CurrentRunSeed();
     EXPECT_FALSE(fresh.empty()) << "a run without a chosen seed gets a fresh one";
     // Abandoned from the in-run menu.
-    game().AbandonRun();
+    TheGame().AbandonRun();
     Reload();
     // Won: through the boss to the victory floor's portal.
-    game().RunSeedChoice = "fourth";
+    TheGame().RunSeedChoice = "fourth";
     world.StartNewRun();
     for (int floor = 0; floor < 3; ++floor) {
         ASSERT_TRUE(world.RunUntilHeroCanFight());
@@ -96,10 +96,10 @@ TEST_F(RunHistoryTest, EveryWayARunEndsIsRecordedNewestFirst) {
         if (floor < 2)
             world.LeaveShopByStairs();
     }
-    world.Hero().Move(game().GetBoard().RunExitTile());
+    world.Hero().Move(TheGame().GetBoard().RunExitTile());
     Reload();
 
-    const RunHistoryData& history = game().History();
+    const RunHistoryData& history = TheGame().History();
     ASSERT_EQ(history.runs.size(), 4u);
     struct Expected {
         std::string_view seed, result;
@@ -131,10 +131,10 @@ TEST_F(RunHistoryTest, TheHistoryKeepsTheNewestHundredRuns) {
     nlohmann::json runs = nlohmann::json::array();
     for (int i = 0; i < 100; ++i)
         runs.push_back({{"seed", std::to_string(i)}, {"result", "Lost"}});
-    files()["history.json"] = nlohmann::json{{"version", "0.9.0"}, {"runs", runs}}.dump();
+    Files()["history.json"] = nlohmann::json{{"version", "0.9.0"}, {"runs", runs}}.dump();
     world.Load();
     PlayToFirstShop("newest");
-    game().TriggerLoss();
+    TheGame().TriggerLoss();
     const auto saved = HistoryFile()["runs"];
     ASSERT_EQ(saved.size(), 100u);
     EXPECT_EQ(saved[0]["seed"], "newest");
@@ -170,35 +170,35 @@ TEST_F(RunHistoryTest, AnUnreadableHistoryIsLoggedKeptAndStartedAfresh) {
 
 TEST_F(RunHistoryTest, TodaysDailyIsEveryonesSetUpPlayedOnceAndUnlocksNothing) {
     world.Load();
-    const RunSeed::DailyRun daily = game().TodaysDaily();
+    const RunSeed::DailyRun daily = TheGame().TodaysDaily();
     ASSERT_NE(daily.character, nullptr);
     ASSERT_NE(daily.dungeon, nullptr);
     EXPECT_FALSE(daily.dungeon->isTutorial);
     EXPECT_EQ(daily.date, RunSeed::DateText(RunSeed::Today()));
     EXPECT_EQ(daily.seed, RunSeed::DailySeed(RunSeed::Today()));
-    const std::string chosenHero = game().PlayerTypeId;
-    ASSERT_TRUE(game().StartDailyRun());
-    EXPECT_EQ(game().PlayerTypeId, daily.character->Id());
-    EXPECT_EQ(game().DungeonId, daily.dungeon->Id());
-    EXPECT_EQ(game().ChainLevel, daily.chain);
-    EXPECT_EQ(game().CurrentRunSeed(), daily.seed);
-    EXPECT_TRUE(game().IsDailyRun());
-    EXPECT_EQ(game().GetSettings().SelectedCharacter(), chosenHero)
+    const std::string chosenHero = TheGame().PlayerTypeId;
+    ASSERT_TRUE(TheGame().StartDailyRun());
+    EXPECT_EQ(TheGame().PlayerTypeId, daily.character->Id());
+    EXPECT_EQ(TheGame().DungeonId, daily.dungeon->Id());
+    EXPECT_EQ(TheGame().ChainLevel, daily.chain);
+    EXPECT_EQ(TheGame().CurrentRunSeed(), daily.seed);
+    EXPECT_TRUE(TheGame().IsDailyRun());
+    EXPECT_EQ(TheGame().GetSettings().SelectedCharacter(), chosenHero)
         << "the player's own choice stays for the next ordinary run";
     ASSERT_TRUE(world.RunUntilHeroCanFight());
-    const auto saved = nlohmann::json::parse(files().at("run.json"));
+    const auto saved = nlohmann::json::parse(Files().at("run.json"));
     EXPECT_EQ(saved["daily"], daily.date);
     EXPECT_EQ(saved["runSeed"], daily.seed);
 
     // Under way: continued from the main menu, not started again.
     Reload();
-    EXPECT_TRUE(game().IsTodaysDailyUnderWay());
-    EXPECT_FALSE(game().StartDailyRun());
-    game().ContinueGame();
+    EXPECT_TRUE(TheGame().IsTodaysDailyUnderWay());
+    EXPECT_FALSE(TheGame().StartDailyRun());
+    TheGame().ContinueGame();
     ASSERT_TRUE(world.RunUntilHeroCanFight());
-    EXPECT_TRUE(game().IsDailyRun()) << "a continued daily is still the daily";
+    EXPECT_TRUE(TheGame().IsDailyRun()) << "a continued daily is still the daily";
     // Beating every floor records the result but conquers nothing.
-    const auto progressBefore = game().ProgressData;
+    const auto progressBefore = TheGame().ProgressData;
     for (int floor = 0; floor < 3; ++floor) {
         ASSERT_TRUE(world.RunUntilHeroCanFight());
         world.WinFloorNow();
@@ -206,35 +206,35 @@ TEST_F(RunHistoryTest, TodaysDailyIsEveryonesSetUpPlayedOnceAndUnlocksNothing) {
         if (floor < 2)
             world.LeaveShopByStairs();
     }
-    EXPECT_EQ(game().ProgressData.characters, progressBefore.characters);
-    world.Hero().Move(game().GetBoard().RunExitTile());
+    EXPECT_EQ(TheGame().ProgressData.characters, progressBefore.characters);
+    world.Hero().Move(TheGame().GetBoard().RunExitTile());
     Reload();
-    const RunRecord* played = game().TodaysDailyRecord();
+    const RunRecord* played = TheGame().TodaysDailyRecord();
     ASSERT_NE(played, nullptr);
     EXPECT_EQ(played->result, "Won");
     EXPECT_EQ(played->daily, daily.date);
-    EXPECT_FALSE(game().StartDailyRun()) << "one daily a day";
+    EXPECT_FALSE(TheGame().StartDailyRun()) << "one daily a day";
 }
 
 TEST_F(RunHistoryTest, FilesWrittenBeforeSeedsLoadContinueAndKeepTheirLayout) {
-    files()["run.json"] = std::string(oldRunFile);
-    files()["progress.json"] = std::string(oldProgressFile);
+    Files()["run.json"] = std::string(oldRunFile);
+    Files()["progress.json"] = std::string(oldProgressFile);
     world.Load();
-    ASSERT_TRUE(game().RunDataExists());
-    EXPECT_TRUE(game().IsDungeonConquered(*game().GetPlayerType(), 0,
-                                          *game().FindDungeon("Dungeon/Caves")));
-    game().ContinueGame();
+    ASSERT_TRUE(TheGame().RunDataExists());
+    EXPECT_TRUE(TheGame().IsDungeonConquered(*TheGame().GetPlayerType(), 0,
+                                             *TheGame().FindDungeon("Dungeon/Caves")));
+    TheGame().ContinueGame();
     ASSERT_TRUE(world.RunUntilHeroCanFight());
-    EXPECT_EQ(game().FloorIndex, 1);
-    EXPECT_EQ(game().RandomSeed(), 1234567) << "the floor replays from its saved seed";
-    EXPECT_EQ(game().CurrentRunSeed(), "") << "an old run has no seed to show";
+    EXPECT_EQ(TheGame().FloorIndex, 1);
+    EXPECT_EQ(TheGame().RandomSeed(), 1234567) << "the floor replays from its saved seed";
+    EXPECT_EQ(TheGame().CurrentRunSeed(), "") << "an old run has no seed to show";
     world.WinFloorNow();
     ASSERT_TRUE(world.RunUntilHeroCanShop());
-    const auto saved = nlohmann::json::parse(files().at("run.json"));
+    const auto saved = nlohmann::json::parse(Files().at("run.json"));
     EXPECT_FALSE(saved.contains("runSeed")) << "its saves keep the old layout";
     EXPECT_EQ(saved["gameState"], "Shopping");
-    game().TriggerLoss();
-    EXPECT_EQ(game().History().runs.at(0).seed, "");
+    TheGame().TriggerLoss();
+    EXPECT_EQ(TheGame().History().runs.at(0).seed, "");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
