@@ -20,7 +20,7 @@ class SeedScreen : public MenuScreen {
     void Hide(bool isInstant) override;
 
     // What the keyboard does to the field.
-    void Type(std::string_view text_);
+    void Type(std::string_view typed);
     void Erase();
     // What the controls do.
     void TakeRandom();
