@@ -182,7 +182,7 @@ bool ReachGameOver(ScreenTour& tour) {
     return tour.RunUntil([&] { return gameOver.IsActive(); }, 20);
 }
 
-constexpr std::array<ScreenTour::Screen, 12> kScreens{{
+constexpr std::array<ScreenTour::Screen, 12> screens{{
     {"title", ReachTitle},
     {"daily", ReachDaily},
     {"history", ReachHistory},
@@ -200,7 +200,7 @@ constexpr std::array<ScreenTour::Screen, 12> kScreens{{
 }  // namespace
 
 std::span<const ScreenTour::Screen> ScreenTour::Screens() {
-    return kScreens;
+    return screens;
 }
 
 ScreenTour::ScreenTour(engine::Application& app, GameScene& scene,
