@@ -160,17 +160,19 @@ class MenusWindowTest : public scene_testing::SceneTest,
             Key(SDL_SCANCODE_ESCAPE);
         }
     }
+    // Waits until a screen is active and has grown to its full size: a click aimed while it
+    // still grows in lands where its control was some frames before, and on slow frames (a
+    // loaded machine, a sanitized build) that is off the control.
+    bool Settled(menus::MenuScreen& screen) {
+        return RunUntil([&] { return screen.IsActive() && screen.Scale().x == 1.0f; });
+    }
     // Opens a screen with a control and comes back from it.
     void Visit(engine::ui::Selectable& control, menus::MenuScreen& screen,
                menus::MenuScreen& from) {
         Use(control);
-        // Settled first: controls near the corners move with a screen's growth in further than
-        // their half height between the pointer's motion and its press.
-        ASSERT_TRUE(RunUntil([&] { return screen.IsActive() && screen.Scale().x == 1.0f; }))
-            << screen.Name();
+        ASSERT_TRUE(Settled(screen)) << screen.Name();
         Back(screen);
-        ASSERT_TRUE(RunUntil([&] { return from.IsActive() && from.Scale().x == 1.0f; }))
-            << "back from " << screen.Name();
+        ASSERT_TRUE(Settled(from)) << "back from " << screen.Name();
     }
     engine::ui::Selectable& Control(menus::MenuScreen& screen, const char* name) {
         auto* control = dynamic_cast<engine::ui::Selectable*>(screen.Find(name));
@@ -191,23 +193,23 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
 #endif
     ASSERT_NE(screens, nullptr);
     menus::MainMenu& main = Menus().GetMainMenu();
-    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); })) << "the main menu never came up";
+    ASSERT_TRUE(Settled(main)) << "the main menu never came up";
     HearThePad();
 
     menus::SettingsScreen& settings = Menus().GetSettings();
     Use(*main.SettingsButton());
-    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); })) << "no settings";
+    ASSERT_TRUE(Settled(settings)) << "no settings";
     Visit(Control(settings, "DisplayButton"), Menus().GetDisplaySettings(), settings);
     Visit(Control(settings, "GamepadButton"), Menus().GetGamepadSettings(), settings);
     Visit(Control(settings, "ControlsButton"), Menus().GetControls(), settings);
     Visit(Control(settings, "CreditsButton"), Menus().GetCredits(), settings);
     Back(settings);
-    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); })) << "back to the main menu";
+    ASSERT_TRUE(Settled(main)) << "back to the main menu";
 
     // Into a run: a first launch goes to the dungeons, where the start control is.
     Use(*main.NewGameButton());
     menus::DungeonSelect& dungeons = Menus().GetDungeonSelect();
-    ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive(); }));
+    ASSERT_TRUE(Settled(dungeons));
     Click(*dungeons.Find("Next"));
     Click(*dungeons.StartButton());
     Game& game = *scene->CurrentGame();
@@ -227,11 +229,11 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
             PadButton(SDL_CONTROLLER_BUTTON_START);
             break;
     }
-    ASSERT_TRUE(RunUntil([&] { return menu.IsActive(); })) << "the in-run menu did not open";
+    ASSERT_TRUE(Settled(menu)) << "the in-run menu did not open";
     Use(*menu.SettingsButton());
-    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); }));
+    ASSERT_TRUE(Settled(settings));
     Back(settings);
-    ASSERT_TRUE(RunUntil([&] { return menu.IsActive(); })) << "back to the in-run menu";
+    ASSERT_TRUE(Settled(menu)) << "back to the in-run menu";
     if (GetParam() == Device::Keyboard)
         Key(SDL_SCANCODE_ESCAPE);
     else
@@ -247,20 +249,16 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
         GTEST_SKIP() << "the mouse walk runs in the plain build";
 #endif
     ASSERT_NE(screens, nullptr);
-    // The pointer aims at controls in the corners, which a screen's growth in moves.
-    const auto settled = [&](menus::MenuScreen& screen) {
-        return RunUntil([&] { return screen.IsActive() && screen.Scale().x == 1.0f; });
-    };
     Game& first = *scene->CurrentGame();
     const RunSeed::DailyRun daily = first.TodaysDaily();
     menus::MainMenu& main = Menus().GetMainMenu();
-    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); })) << "the main menu never came up";
+    ASSERT_TRUE(Settled(main)) << "the main menu never came up";
     HearThePad();
 
     // Today's daily, from the main menu: everyone's set-up, started from its screen.
     menus::DailyScreen& dailyScreen = Menus().GetDailyScreen();
     Use(*main.DailyButton());
-    ASSERT_TRUE(settled(dailyScreen)) << "no daily screen";
+    ASSERT_TRUE(Settled(dailyScreen)) << "no daily screen";
     EXPECT_EQ(dailyScreen.Status()->Text(), goodies::GetPhrase("Menu/DailyNotPlayed"));
     Use(*dailyScreen.StartButton());
     ASSERT_TRUE(RunUntil([&] {
@@ -281,7 +279,7 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
         PadButton(SDL_CONTROLLER_BUTTON_START);
     else
         Key(SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(settled(menu));
+    ASSERT_TRUE(Settled(menu));
     EXPECT_NE(menu.SeedInfo()->Text().find(daily.seed), std::string::npos);
     SDL_SetClipboardText("");
     Use(*menu.CopySeedButton());
@@ -292,7 +290,7 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     // Lost: the verdict shows the seed too, and the history keeps the run.
     game.TriggerLoss();
     menus::GameOverScreen& verdict = Menus().GetGameOverScreen();
-    ASSERT_TRUE(settled(verdict));
+    ASSERT_TRUE(Settled(verdict));
     EXPECT_TRUE(verdict.SeedInfo()->IsActiveSelf());
     SDL_SetClipboardText("");
     Use(*verdict.CopySeedButton());
@@ -306,7 +304,7 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     menus::HistoryScreen& history = Menus().GetHistoryScreen();
     Visit(*again.DailyButton(), Menus().GetDailyScreen(), again);
     Use(*again.HistoryButton());
-    ASSERT_TRUE(settled(history)) << "no history screen";
+    ASSERT_TRUE(Settled(history)) << "no history screen";
     const auto row = history.RowTexts(0);
     EXPECT_NE(row[4].find(goodies::GetPhrase("Menu/ResultLost")), std::string::npos) << row[4];
     EXPECT_NE(row[8].find(daily.seed), std::string::npos) << row[8];
@@ -322,11 +320,11 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive() || heroes.IsActive(); }));
     if (heroes.IsActive())
         Use(Control(heroes, "Unlocked/DungeonButton"));
-    ASSERT_TRUE(settled(dungeons));
+    ASSERT_TRUE(Settled(dungeons));
     Click(*dungeons.Find("Next"));
     menus::SeedScreen& seeds = Menus().GetSeedScreen();
     Use(*dungeons.SeedButton());
-    ASSERT_TRUE(settled(seeds)) << "no seed screen";
+    ASSERT_TRUE(Settled(seeds)) << "no seed screen";
     std::string expected = daily.seed;
     if (GetParam() == Device::Keyboard) {
         for (const char* typed : {"Moon", "lit <b>", "x"}) {
@@ -346,7 +344,7 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
         EXPECT_EQ(seeds.Text(), expected);
         Use(*seeds.DoneButton());
     }
-    ASSERT_TRUE(settled(dungeons)) << "back to the dungeons";
+    ASSERT_TRUE(Settled(dungeons)) << "back to the dungeons";
     EXPECT_NE(dungeons.SeedButton()->Caption()->Text().find(expected), std::string::npos);
     Use(*dungeons.StartButton());
     ASSERT_TRUE(RunUntil([&] {
