@@ -1,4 +1,4 @@
-// The run and progress files as a player's disk may hold them. A file the readers accept must
+// The run, progress and history files as a player's disk may hold them. A file the readers accept must
 // write back to a file that reads as the same record: what the game keeps is what it saves.
 #include <cstddef>
 #include <cstdint>
@@ -36,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RoundTrip<marchbrute::RunSaveData>(json, marchbrute::RunSaveDataFromJson);
     RoundTrip<marchbrute::ProgressSaveData>(json, marchbrute::ProgressSaveDataFromJson);
+    RoundTrip<marchbrute::RunHistoryData>(json, marchbrute::RunHistoryDataFromJson);
     return 0;
 }

@@ -14,10 +14,13 @@
 #include "engine/ui/node.h"
 #include "game/game.h"
 #include "menus/character_select.h"
+#include "menus/daily_screen.h"
 #include "menus/dungeon_select.h"
 #include "menus/game_over_screen.h"
+#include "menus/history_screen.h"
 #include "menus/main_menu.h"
 #include "menus/run_menus.h"
+#include "menus/seed_screen.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/hand_view.h"
 #include "presentation/views.h"
@@ -38,8 +41,35 @@ bool ReachTitle(ScreenTour& tour) {
     return menus && tour.RunUntil([&] { return menus->GetMainMenu().IsActive(); }, 10);
 }
 
+// Opens one of the main menu's screens, backing out of the one before it first.
+bool ReachFromTitle(ScreenTour& tour,
+                    presentation::BouncyButton* (menus::MainMenu::*button)() const,
+                    menus::MenuScreen& screen) {
+    menus::MainMenu& main = tour.Menus()->GetMainMenu();
+    if (!main.IsActive()) {
+        tour.PressKey(SDLK_ESCAPE);
+        if (!tour.RunUntil([&] { return main.IsActive(); }, 10))
+            return false;
+    }
+    tour.Click(*(main.*button)());
+    return tour.RunUntil([&] { return screen.IsActive(); }, 10);
+}
+
+bool ReachDaily(ScreenTour& tour) {
+    return ReachFromTitle(tour, &menus::MainMenu::DailyButton, tour.Menus()->GetDailyScreen());
+}
+
+bool ReachHistory(ScreenTour& tour) {
+    return ReachFromTitle(tour, &menus::MainMenu::HistoryButton, tour.Menus()->GetHistoryScreen());
+}
+
 bool ReachCharacters(ScreenTour& tour) {
     menus::RunMenus& menus = *tour.Menus();
+    if (!menus.GetMainMenu().IsActive()) {
+        tour.PressKey(SDLK_ESCAPE);
+        if (!tour.RunUntil([&] { return menus.GetMainMenu().IsActive(); }, 10))
+            return false;
+    }
     // A first launch would go straight to the tutorial's dungeon; the tour goes the way of
     // every later launch, through the heroes.
     tour.TheGame()->isFirstLaunch = false;
@@ -57,8 +87,26 @@ bool ReachDungeons(ScreenTour& tour) {
     return tour.RunUntil([&] { return menus.GetDungeonSelect().IsActive(); }, 10);
 }
 
+bool ReachSeed(ScreenTour& tour) {
+    menus::DungeonSelect& dungeons = tour.Menus()->GetDungeonSelect();
+    // The tutorial has no seed: the next dungeon has.
+    if (tour.TheGame()->IsTutorialDungeon()) {
+        engine::ui::Node* next = dungeons.Find("Next");
+        if (next == nullptr)
+            return false;
+        tour.Click(*next);
+    }
+    tour.Click(*dungeons.SeedButton());
+    return tour.RunUntil([&] { return tour.Menus()->GetSeedScreen().IsActive(); }, 10);
+}
+
 bool ReachFight(ScreenTour& tour) {
     menus::DungeonSelect& dungeons = tour.Menus()->GetDungeonSelect();
+    if (tour.Menus()->GetSeedScreen().IsActive()) {
+        tour.PressKey(SDLK_ESCAPE);
+        if (!tour.RunUntil([&] { return dungeons.IsActive(); }, 10))
+            return false;
+    }
     // The dungeon after the tutorial: the Caves.
     for (int i = 0; i < 8 && tour.TheGame()->DungeonId != "Dungeon/Caves"; ++i) {
         engine::ui::Node* next = dungeons.Find("Next");
@@ -134,10 +182,13 @@ bool ReachGameOver(ScreenTour& tour) {
     return tour.RunUntil([&] { return gameOver.IsActive(); }, 20);
 }
 
-constexpr std::array<ScreenTour::Screen, 9> kScreens{{
+constexpr std::array<ScreenTour::Screen, 12> screens{{
     {"title", ReachTitle},
+    {"daily", ReachDaily},
+    {"history", ReachHistory},
     {"characters", ReachCharacters},
     {"dungeons", ReachDungeons},
+    {"seed", ReachSeed},
     {"fight", ReachFight},
     {"shop", ReachShop},
     {"menu", ReachMenu},
@@ -149,7 +200,7 @@ constexpr std::array<ScreenTour::Screen, 9> kScreens{{
 }  // namespace
 
 std::span<const ScreenTour::Screen> ScreenTour::Screens() {
-    return kScreens;
+    return screens;
 }
 
 ScreenTour::ScreenTour(engine::Application& app, GameScene& scene,

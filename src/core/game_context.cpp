@@ -41,7 +41,10 @@ GameContext::~GameContext() {
 }
 
 void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
-    if (!seed) {
+    if (!seed && seedStream_) {
+        seed = seedStream_->NextRaw();
+        ++seedDraws_;
+    } else if (!seed) {
         // Drawn from the general generator, not the clock: floors started within the same
         // millisecond get different seeds, and a tool that seeds the general generator replays.
         seed = static_cast<std::int32_t>(goodies::RandomExtensions::General()());
@@ -49,6 +52,13 @@ void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
     randomSeed_ = *seed;
     // Reseeded in place: the generator is always there, from the constructor on.
     *gameplayRandom_ = goodies::Random(randomSeed_);
+}
+
+void GameContext::StartSeedStream(std::int32_t runSeed, std::int32_t draws) {
+    seedStream_ = std::make_unique<goodies::Random>(runSeed);
+    seedDraws_ = 0;
+    for (; seedDraws_ < draws; ++seedDraws_)
+        seedStream_->NextRaw();
 }
 
 const PlayerType* GameContext::FindPlayerType(std::string_view /*id*/) const {

@@ -102,9 +102,17 @@ class GameContext {
     // The single source of randomness of the rules, and the seed it was made from.
     goodies::Random& GameplayRandom() { return *gameplayRandom_; }
     std::int32_t RandomSeed() const { return randomSeed_; }
-    // Makes a new generator from the seed, or from a seed drawn from the general generator when
-    // none is given.
+    // Makes a new generator from the seed, or from a seed drawn from the run's seed stream
+    // when none is given (the general generator for a run without one).
     void RefreshRandom(std::optional<std::int32_t> seed = std::nullopt);
+    // The run's seed stream: every fresh gameplay seed of the run is drawn from a generator
+    // seeded once with the run's seed, so the same run seed gives the same floors and shops.
+    // `draws` samples are skipped first (a continued run picks the stream up where it was).
+    void StartSeedStream(std::int32_t runSeed, std::int32_t draws = 0);
+    void StopSeedStream() { seedStream_.reset(); }
+    bool HasSeedStream() const { return seedStream_ != nullptr; }
+    // How many seeds the stream has given so far.
+    std::int32_t SeedDraws() const { return seedDraws_; }
 
     // Every timed sequence of the rules runs on this scheduler, so destroying the game ends
     // them.
@@ -185,6 +193,8 @@ class GameContext {
     goodies::Scheduler scheduler_;
     std::unique_ptr<goodies::Random> gameplayRandom_;
     std::int32_t randomSeed_ = 0;
+    std::unique_ptr<goodies::Random> seedStream_;
+    std::int32_t seedDraws_ = 0;
     std::unique_ptr<Board> board_;
     std::unique_ptr<EnemyManager> enemyManager_;
     std::unique_ptr<ShopManager> shopManager_;

@@ -35,6 +35,12 @@ struct RunSaveData {
     std::int32_t totalDamageTaken = 0;
     std::int32_t totalDamageShielded = 0;
     std::int32_t lifeCost = 5;
+    // The run's seed text, how many seeds its stream has given, and the day ("yyyy-MM-dd") of
+    // a daily run. Written only for a run with a seed, after every older key, so readers that
+    // predate them ignore them; a run without a seed continues on the general generator.
+    std::string runSeed;
+    std::int32_t seedDraws = 0;
+    std::string daily;
 
     // The main menu's continue line for this saved run.
     std::string ToString() const;

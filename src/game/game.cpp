@@ -1,6 +1,9 @@
 #include "game/game.h"
 
 #include <algorithm>
+#include <chrono>
+
+#include <fmt/format.h>
 
 #include "core/board.h"
 #include "core/dungeon.h"
@@ -134,6 +137,7 @@ void Game::AfterLoad() {
         PlayerTypeId = restarter.playerTypeId;
         DungeonId = restarter.dungeonId;
         ChainLevel = restarter.chain;
+        RunSeedChoice = restarter.runSeed;
         StartGame(false);
     }
 }
@@ -157,8 +161,33 @@ void Game::StartGame(bool isSave) {
         goodies::Log::Warning("[Game.StartGame] A run has already started in this scene");
         return;
     }
-    if (!isSave)
+    if (!isSave) {
+        // A saved run that a new one replaces has been given up.
+        if (RunData && FindDungeon(RunData->dungeonId) != nullptr)
+            RecordRun(*RunData, RunData->floor >= RunData->floorCount ? RunHistoryData::Won
+                                                                      : RunHistoryData::Abandoned);
+        RunData.reset();
         saveManager_->DeleteRun();
+    }
+    // Every run but the tutorial draws its floors and shops from its seed.
+    runSeed_.clear();
+    daily_.clear();
+    StopSeedStream();
+    if (isSave) {
+        if (!RunData->runSeed.empty()) {
+            runSeed_ = RunSeed::Normalize(RunData->runSeed);
+            daily_ = RunData->daily;
+            StartSeedStream(RunSeed::ToNumber(runSeed_), RunData->seedDraws);
+        }
+    } else if (!IsTutorialDungeon()) {
+        runSeed_ = RunSeed::Normalize(RunSeedChoice);
+        if (runSeed_.empty())
+            runSeed_ = RunSeed::Fresh();
+        daily_ = dailyChoice_;
+        StartSeedStream(RunSeed::ToNumber(runSeed_));
+        settings_.SetLastSeed(runSeed_);
+    }
+    dailyChoice_.clear();
     core::Player& player = CreatePlayer(*type, isSave ? &*RunData : nullptr);
     services_.presentation.BindSound(player);
     if (IsTutorialDungeon())
@@ -182,6 +211,76 @@ void Game::ContinueGame() {
     KingSpawns = RunData->kingSpawns;
     GetShopManager().lifeCost = RunData->lifeCost;
     StartGame(true);
+}
+
+RunSeed::DailyRun Game::TodaysDaily() const {
+    return RunSeed::Daily(RunSeed::Today(), data_.playerTypes, data_.dungeons);
+}
+
+const RunRecord* Game::TodaysDailyRecord() {
+    return History().FindDaily(RunSeed::DateText(RunSeed::Today()));
+}
+
+bool Game::IsTodaysDailyUnderWay() const {
+    return RunData && !RunData->daily.empty() &&
+           RunData->daily == RunSeed::DateText(RunSeed::Today());
+}
+
+bool Game::StartDailyRun() {
+    const RunSeed::DailyRun daily = TodaysDaily();
+    if (daily.character == nullptr || daily.dungeon == nullptr || TodaysDailyRecord() != nullptr ||
+        IsTodaysDailyUnderWay() || GetPlayer() != nullptr)
+        return false;
+    // The day's set-up is everyone's, whatever this player has unlocked; the preferences keep
+    // the player's own choices.
+    PlayerTypeId = daily.character->Id();
+    DungeonId = daily.dungeon->Id();
+    ChainLevel = daily.chain;
+    RunSeedChoice = daily.seed;
+    dailyChoice_ = daily.date;
+    StartGame(false);
+    return GetPlayer() != nullptr;
+}
+
+const RunHistoryData& Game::History() {
+    if (!history_)
+        history_ = saveManager_->LoadHistory();
+    return *history_;
+}
+
+std::string_view Game::EndedResult() const {
+    return FloorIndex >= FloorCount() ? RunHistoryData::Won : RunHistoryData::Abandoned;
+}
+
+void Game::RecordRun(const RunSaveData& run, std::string_view result) {
+    const core::Dungeon* dungeon = FindDungeon(run.dungeonId);
+    if (dungeon == nullptr || dungeon->isTutorial)
+        return;
+    using namespace std::chrono;
+    const auto now = floor<minutes>(system_clock::now());
+    const auto today = floor<days>(now);
+    const hh_mm_ss time{now - today};
+    RunRecord record;
+    record.playerTypeId = run.playerTypeId;
+    record.dungeonId = run.dungeonId;
+    record.chain = run.chain;
+    record.seed = run.runSeed;
+    record.floor = run.floor;
+    record.floorCount = run.floorCount;
+    // Fighting floors from the floor count on are the gauntlet's; the victory floor is a shop.
+    if (run.floor >= run.floorCount && run.gameState != core::GameStateName(GameState::Shopping))
+        record.gauntlet = run.floor - run.floorCount + 1;
+    record.turns = run.totalTurns;
+    record.kills = run.totalKills;
+    record.damage = run.totalDamageTaken;
+    record.result = std::string(result);
+    record.date = fmt::format("{} {:02}:{:02}", RunSeed::DateText(year_month_day{today}),
+                              time.hours().count(), time.minutes().count());
+    record.daily = run.daily;
+    History();
+    history_->version = MARCHBRUTE_VERSION;
+    history_->Add(std::move(record));
+    saveManager_->SaveHistory(*history_);
 }
 
 goodies::Sequence Game::DelayedStart(bool isSave) {
@@ -318,6 +417,7 @@ goodies::Sequence Game::ShoppingLoop(bool isSave) {
 
     if (IsVictoryFloor() && player.GetTile() == &GetBoard().RunExitTile()) {
         RaiseEvent(FinishedRun);
+        RecordRun(ToRunSaveData(State), RunHistoryData::Won);
         saveManager_->DeleteRun();
         FadeAndRestartGame(4.0f, RestartTarget::CharacterSelect);
         co_return;
@@ -348,6 +448,9 @@ goodies::Sequence Game::VictoryFloorSpawning() {
 }
 
 void Game::OnLoss() {
+    // A hero who reached the victory floor won the run, wherever the gauntlet ended it.
+    RecordRun(ToRunSaveData(State),
+              FloorIndex >= FloorCount() ? RunHistoryData::Won : RunHistoryData::Lost);
     saveManager_->DeleteRun();
 }
 
@@ -358,6 +461,8 @@ void Game::QuitGame() {
 }
 
 void Game::AbandonRun() {
+    if (GetPlayer() != nullptr && !isRestarting)
+        RecordRun(ToRunSaveData(State), EndedResult());
     saveManager_->DeleteRun();
     FadeAndRestartGame(0.0f, RestartTarget::CharacterSelect);
 }
@@ -378,6 +483,8 @@ void Game::FadeAndRestartDungeon(float delay) {
     restarter.playerTypeId = PlayerTypeId;
     restarter.chain = ChainLevel;
     restarter.dungeonId = DungeonId;
+    // A chosen seed is played again; a fresh or daily one gives way to a fresh one.
+    restarter.runSeed = IsDailyRun() ? std::string() : RunSeedChoice;
     RaiseEvent(RestartingDungeon);
     FadeAndRestartGame(delay, RestartTarget::Dungeon);
 }
@@ -441,6 +548,9 @@ RunSaveData Game::ToRunSaveData(GameState gameState) const {
     data.chain = ChainLevel;
     data.kingSpawns = KingSpawns;
     data.lifeCost = GetShopManager().lifeCost;
+    data.runSeed = runSeed_;
+    data.seedDraws = SeedDraws();
+    data.daily = daily_;
     if (const core::Player* player = GetPlayer()) {
         data.playerTypeId = player->Id();
         for (const auto& card : player->Decklist)
@@ -522,6 +632,9 @@ std::optional<std::string> Game::FindRunDataFault(const RunSaveData& data) const
         return fault("gold", data.gold);
     if (data.lifeCost < 0 || data.lifeCost > maxAmount)
         return fault("lifeCost", data.lifeCost);
+    // A floor and a shop draw one seed each, and the run's start one more.
+    if (data.seedDraws < 0 || data.seedDraws > 2 * (maxFloor + 1) + 1)
+        return fault("seedDraws", data.seedDraws);
     const std::pair<std::string_view, int> counts[] = {
         {"kingSpawns", data.kingSpawns},
         {"totalTurns", data.totalTurns},

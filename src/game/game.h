@@ -10,6 +10,8 @@
 
 #include "core/game_context.h"
 #include "game/progress_save_data.h"
+#include "game/run_history.h"
+#include "game/run_seed.h"
 #include "game/save_manager.h"
 #include "game/settings.h"
 #include "platform/input_actions.h"
@@ -90,6 +92,25 @@ class Game final : public core::GameContext {
     // Takes the run file's character, dungeon, floor, chain, king spawns and life price, then
     // continues it.
     void ContinueGame();
+    // Begins today's daily run (see `RunSeed::Daily`) unless it has been played already.
+    bool StartDailyRun();
+    // Today's daily run, whether it has been played (its history record, or the saved run when
+    // it is under way) and how it went.
+    RunSeed::DailyRun TodaysDaily() const;
+    const RunRecord* TodaysDailyRecord();
+    bool IsTodaysDailyUnderWay() const;
+
+    // The seed the next run starts from; empty for a fresh one drawn when it starts. Set by the
+    // dungeon selection, normalised when the run starts.
+    std::string RunSeedChoice;
+    // The seed of the run under way (empty in the tutorial and for a run saved without one),
+    // and its day when it is a daily run.
+    const std::string& CurrentRunSeed() const { return runSeed_; }
+    const std::string& CurrentDaily() const { return daily_; }
+    bool IsDailyRun() const { return !daily_.empty(); }
+
+    // The run history, read from its file on first use.
+    const RunHistoryData& History();
 
     void QuitGame();
     // The app calls it when the application is about to quit.
@@ -197,6 +218,10 @@ class Game final : public core::GameContext {
     void OnLoss() override;
 
   private:
+    // Adds the run under way (or the saved run a new one replaces) to the history and saves it.
+    void RecordRun(const RunSaveData& run, std::string_view result);
+    // The result of the run under way if it ended now without a death.
+    std::string_view EndedResult() const;
     goodies::Sequence FadeAndRestart(float delay);
     goodies::Sequence RestartSequence();
     CharacterProgress* FindCharacterProgress(std::string_view characterId);
@@ -211,6 +236,11 @@ class Game final : public core::GameContext {
     std::map<std::string, const core::PlayerType*, std::less<>> playerTypeById_;
     std::map<std::string, const core::Dungeon*, std::less<>> dungeonById_;
     std::unique_ptr<InputActions> inputActions_;
+    std::string runSeed_;
+    std::string daily_;
+    // Set by `StartDailyRun` for the run it starts.
+    std::string dailyChoice_;
+    std::optional<RunHistoryData> history_;
     // Last, so it lets go of the hero's and the game's events before they go.
     std::unique_ptr<Tutorial> tutorial_;
 };

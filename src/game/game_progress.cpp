@@ -166,6 +166,9 @@ void Game::KeepDungeonAvailable() {
 }
 
 void Game::ProgressRunVictory() {
+    // A daily run is the same for everyone whatever they have unlocked, so it unlocks nothing.
+    if (IsDailyRun())
+        return;
     const core::Player* player = GetPlayer();
     const core::Dungeon* dungeon = GetDungeon();
     if (player != nullptr && dungeon != nullptr &&

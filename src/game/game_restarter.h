@@ -16,6 +16,8 @@ class GameRestarter {
     std::string playerTypeId;
     std::string dungeonId;
     int chain = 0;
+    // The seed the player chose for the restarted run; empty for a fresh one.
+    std::string runSeed;
     // The last active input method, kept for the input tracker across reloads.
     std::int32_t inputMethod = 0;
 };

@@ -88,6 +88,12 @@ nlohmann::ordered_json ToJson(const RunSaveData& data) {
     json["totalDamageTaken"] = data.totalDamageTaken;
     json["totalDamageShielded"] = data.totalDamageShielded;
     json["lifeCost"] = data.lifeCost;
+    if (!data.runSeed.empty()) {
+        json["runSeed"] = data.runSeed;
+        json["seedDraws"] = data.seedDraws;
+        if (!data.daily.empty())
+            json["daily"] = data.daily;
+    }
     return json;
 }
 
@@ -120,6 +126,9 @@ RunSaveData RunSaveDataFromJson(const nlohmann::json& json) {
     ReadField(json, "totalDamageTaken", data.totalDamageTaken);
     ReadField(json, "totalDamageShielded", data.totalDamageShielded);
     ReadField(json, "lifeCost", data.lifeCost);
+    ReadField(json, "runSeed", data.runSeed);
+    ReadField(json, "seedDraws", data.seedDraws);
+    ReadField(json, "daily", data.daily);
     return data;
 }
 
@@ -163,6 +172,62 @@ ProgressSaveData ProgressSaveDataFromJson(const nlohmann::json& json) {
                 }
             }
             data.characters.push_back(std::move(character));
+        }
+    }
+    return data;
+}
+
+nlohmann::ordered_json ToJson(const RunHistoryData& data) {
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    for (const RunRecord& run : data.runs) {
+        nlohmann::ordered_json record;
+        record["playerTypeId"] = run.playerTypeId;
+        record["dungeonId"] = run.dungeonId;
+        record["chain"] = run.chain;
+        record["seed"] = run.seed;
+        record["floor"] = run.floor;
+        record["floorCount"] = run.floorCount;
+        if (run.gauntlet != 0)
+            record["gauntlet"] = run.gauntlet;
+        record["turns"] = run.turns;
+        record["kills"] = run.kills;
+        record["damage"] = run.damage;
+        record["result"] = run.result;
+        record["date"] = run.date;
+        if (!run.daily.empty())
+            record["daily"] = run.daily;
+        runs.push_back(std::move(record));
+    }
+    nlohmann::ordered_json json;
+    json["version"] = data.version;
+    json["runs"] = std::move(runs);
+    return json;
+}
+
+RunHistoryData RunHistoryDataFromJson(const nlohmann::json& json) {
+    RequireObject(json, "A run history");
+    RunHistoryData data;
+    ReadInformation(json, "version", data.version);
+    if (auto it = json.find("runs"); it != json.end()) {
+        for (const auto& entry : RequireArray(*it, "runs")) {
+            RequireObject(entry, "A run record");
+            RunRecord run;
+            ReadField(entry, "playerTypeId", run.playerTypeId);
+            ReadField(entry, "dungeonId", run.dungeonId);
+            ReadField(entry, "chain", run.chain);
+            ReadField(entry, "seed", run.seed);
+            ReadField(entry, "floor", run.floor);
+            ReadField(entry, "floorCount", run.floorCount);
+            ReadField(entry, "gauntlet", run.gauntlet);
+            ReadField(entry, "turns", run.turns);
+            ReadField(entry, "kills", run.kills);
+            ReadField(entry, "damage", run.damage);
+            ReadField(entry, "result", run.result);
+            ReadField(entry, "date", run.date);
+            ReadField(entry, "daily", run.daily);
+            // A hand-made file longer than the cap keeps its newest runs.
+            if (data.runs.size() < RunHistoryData::MaxRuns)
+                data.runs.push_back(std::move(run));
         }
     }
     return data;

@@ -4,6 +4,7 @@
 
 #include "core/run_save_data.h"
 #include "game/progress_save_data.h"
+#include "game/run_history.h"
 
 namespace marchbrute {
 
@@ -16,5 +17,7 @@ nlohmann::ordered_json ToJson(const RunSaveData& data);
 RunSaveData RunSaveDataFromJson(const nlohmann::json& json);
 nlohmann::ordered_json ToJson(const ProgressSaveData& data);
 ProgressSaveData ProgressSaveDataFromJson(const nlohmann::json& json);
+nlohmann::ordered_json ToJson(const RunHistoryData& data);
+RunHistoryData RunHistoryDataFromJson(const nlohmann::json& json);
 
 }  // namespace marchbrute

@@ -36,6 +36,25 @@ std::string SaveManager::SaveData(const ProgressSaveData& record, std::string_vi
     return text;
 }
 
+std::string SaveManager::SaveData(const RunHistoryData& record, std::string_view name) {
+    std::string text = ToJson(record).dump();
+    SaveTextFile(name, text);
+    return text;
+}
+
+RunHistoryData SaveManager::LoadHistory() {
+    std::optional<RunHistoryData> history;
+    if (TryLoadData(HistoryFileName, history, RunHistoryDataFromJson))
+        return std::move(*history);
+    if (files_.Exists(HistoryFileName) && !LoadTextFile(HistoryFileName).empty())
+        BackupRejected(HistoryFileName);
+    return {};
+}
+
+void SaveManager::SaveHistory(const RunHistoryData& history) {
+    SaveData(history, HistoryFileName);
+}
+
 bool SaveManager::TryLoadRun(std::optional<RunSaveData>& record) {
     return TryLoadData(RunFileName, record, RunSaveDataFromJson);
 }
@@ -132,15 +151,19 @@ void SaveManager::BackupRun() {
 }
 
 void SaveManager::BackupRejectedProgress() {
-    std::string backup = TimestampedBackupName(ProgressFileName, "");
+    BackupRejected(ProgressFileName);
+}
+
+void SaveManager::BackupRejected(std::string_view name) {
+    std::string backup = TimestampedBackupName(name, "");
     for (int copy = 2; files_.Exists(backup); ++copy)
-        backup = TimestampedBackupName(ProgressFileName, "-" + std::to_string(copy));
-    if (auto copied = files_.Copy(ProgressFileName, backup, false); !copied) {
-        goodies::Log::Error("[{}.{}] {}", "SaveManager", "BackupRejectedProgress", copied.message);
+        backup = TimestampedBackupName(name, "-" + std::to_string(copy));
+    if (auto copied = files_.Copy(name, backup, false); !copied) {
+        goodies::Log::Error("[{}.{}] {}", "SaveManager", "BackupRejected", copied.message);
         return;
     }
-    goodies::Log::Warning("[{}.{}] The unreadable progress file is kept as {}", "SaveManager",
-                          "BackupRejectedProgress", backup);
+    goodies::Log::Warning("[{}.{}] The unreadable file {} is kept as {}", "SaveManager",
+                          "BackupRejected", name, backup);
 }
 
 }  // namespace marchbrute

@@ -7,6 +7,7 @@
 #include "core/game_context.h"
 #include "core/run_save_data.h"
 #include "game/progress_save_data.h"
+#include "game/run_history.h"
 
 namespace marchbrute {
 
@@ -24,6 +25,7 @@ class SaveManager {
   public:
     static constexpr std::string_view RunFileName = "run.json";
     static constexpr std::string_view ProgressFileName = "progress.json";
+    static constexpr std::string_view HistoryFileName = "history.json";
 
     // Without `writesRecords` the game's records are never written (see
     // `GameServices::writesSaves`); everything else works as usual.
@@ -36,6 +38,11 @@ class SaveManager {
     // Writes a record's JSON to the named file and returns the text.
     std::string SaveData(const RunSaveData& record, std::string_view name);
     std::string SaveData(const ProgressSaveData& record, std::string_view name);
+    std::string SaveData(const RunHistoryData& record, std::string_view name);
+    // The run history, or an empty one when the file is missing. An unreadable file is logged
+    // and kept as a time-stamped copy (as for progress), and the history starts afresh.
+    RunHistoryData LoadHistory();
+    void SaveHistory(const RunHistoryData& history);
     bool TryLoadRun(std::optional<RunSaveData>& record);
     bool TryLoadProgress(std::optional<ProgressSaveData>& record);
     // The file's text, or empty when it does not exist.
@@ -50,6 +57,8 @@ class SaveManager {
     // of the player's progress, so it is never overwritten: a second one within the same minute
     // gets a "-2", "-3"... before ".bak".
     void BackupRejectedProgress();
+    // The same for any file of the data folder.
+    void BackupRejected(std::string_view name);
 
   private:
     // The backup name of a file for now: name + "." + "yyMMddHHmm" + suffix + ".bak".

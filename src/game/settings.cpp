@@ -18,6 +18,7 @@ constexpr std::string_view MusicVolumeKey = "MusicVolume";
 constexpr std::string_view EffectsVolumeKey = "EffectsVolume";
 constexpr std::string_view LanguageKey = "Language";
 constexpr std::string_view SelectedChainKey = "SelectedChain";
+constexpr std::string_view LastSeedKey = "LastSeed";
 constexpr std::string_view SelectedDungeonKey = "SelectedDungeon";
 constexpr std::string_view SelectedCharacterKey = "SelectedCharacter";
 constexpr std::string_view ShowSquareNotationKey = "ShowSquareNotation";
@@ -150,6 +151,14 @@ int Settings::SelectedChain() const {
 }
 void Settings::SetSelectedChain(int chain) {
     store_.SetInt(SelectedChainKey, chain);
+}
+
+std::string Settings::LastSeed() const {
+    return store_.GetString(LastSeedKey);
+}
+
+void Settings::SetLastSeed(std::string_view seed) {
+    store_.SetString(LastSeedKey, seed);
 }
 
 std::string Settings::SelectedDungeon() const {

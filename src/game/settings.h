@@ -69,6 +69,9 @@ class Settings {
 
     int SelectedChain() const;
     void SetSelectedChain(int chain);
+    // The seed of the last run started, for playing it again; empty before the first.
+    std::string LastSeed() const;
+    void SetLastSeed(std::string_view seed);
     std::string SelectedDungeon() const;
     void SetSelectedDungeon(std::string_view id);
     std::string SelectedCharacter() const;

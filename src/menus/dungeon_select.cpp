@@ -140,6 +140,14 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
     startButton->Place({1, 0}, {-90, 56}, {460, 84});
     startButton->SetPivot({1, 0});
     Keep(startButton->Clicked.Subscribe([this] { StartGame(); }));
+    seedButton_ = BouncyButton::Create(*this, sprites, "", {440, 72}, false, "", "SeedButton");
+    seedButton_->Place({0.5f, 0}, {0, 60}, {440, 72});
+    seedButton_->SetPivot({0.5f, 0});
+    seedButton_->Caption()->SetAutoSizeMinimum(16);
+    Keep(seedButton_->Clicked.Subscribe([this] {
+        if (seedScreen && IsActive())
+            seedScreen->OpenFrom(*this);
+    }));
     defaultSelection = startButton;
 }
 
@@ -152,6 +160,14 @@ void DungeonSelect::Show(bool isInstant) {
     game.KeepDungeonAvailable();
     UpdateChosenDungeon();
     existingRunInfo->SetActive(game.RunDataExists());
+    // The tutorial is the same lesson every time: it has no seed.
+    seedButton_->SetActive(!game.IsTutorialDungeon());
+    if (game.RunSeedChoice.empty()) {
+        seedButton_->SetCaption(goodies::GetPhrase("Menu/SeedButtonRandom"));
+    } else {
+        goodies::Localization::Instance().SetToken("SEED", game.RunSeedChoice);
+        seedButton_->SetCaption(goodies::GetPhrase("Menu/SeedButton"));
+    }
     if (const core::Dungeon* dungeon = game.GetDungeon())
         presentation::PlayCue(dungeon->sfxIntro);
 }
@@ -171,6 +187,7 @@ void DungeonSelect::NextDungeon(bool forward) {
     index = (index + (forward ? 1 : count - 1)) % count;
     const core::Dungeon* dungeon = availableDungeons[static_cast<std::size_t>(index)];
     game.ChooseDungeon(dungeon->Id());
+    seedButton_->SetActive(!game.IsTutorialDungeon());
     UpdateChosenDungeon();
     presentation::PlayCue(dungeon->sfxIntro);
 }

@@ -23,7 +23,8 @@ class DungeonLightSequence;
 // The choice of dungeon for the next run, among those the chosen hero and chain may enter
 // (the tutorial only for the default hero at chain 0): the dungeon's picture between arrows,
 // its name and flavour, whether this hero has conquered it at this chain, a warning when a
-// saved run would be replaced, and the control that starts the run.
+// saved run would be replaced, the run's seed (a control that opens its choice), and the
+// control that starts the run.
 class DungeonSelect : public MenuScreen {
   public:
     static constexpr float dungeonTransitionScale = 1.1f;
@@ -39,6 +40,9 @@ class DungeonSelect : public MenuScreen {
     const std::vector<const core::Dungeon*>& AvailableDungeons() const { return availableDungeons; }
     bool IsExistingRunInfoShown() const;
     presentation::BouncyButton* StartButton() const { return startButton; }
+    presentation::BouncyButton* SeedButton() const { return seedButton_; }
+    // The seed choice the seed control opens; set by whoever assembles the menus.
+    MenuScreen* seedScreen = nullptr;
     engine::ui::Image* Picture() const { return picture; }
     engine::ui::Image* PictureLight() const { return light; }
     // The light sequence playing now, or null for a dungeon without a light.
@@ -59,6 +63,7 @@ class DungeonSelect : public MenuScreen {
     engine::ui::Label* dungeonInfo = nullptr;
     engine::ui::Label* existingRunInfo = nullptr;
     presentation::BouncyButton* startButton = nullptr;
+    presentation::BouncyButton* seedButton_ = nullptr;
     std::vector<const core::Dungeon*> availableDungeons;
 };
 

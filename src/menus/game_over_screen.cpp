@@ -11,6 +11,7 @@
 #include "engine/ui/theme.h"
 #include "game/game.h"
 #include "goodies/localization.h"
+#include "menus/run_text.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
 
@@ -54,6 +55,10 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     statistics = line("Statistics", -215, 26, Theme::Mid);
     statistics->SetWordWrap(true);
     statistics->SetSizeDelta({1400, 80});
+    seedInfo_ = line("Seed", -292, 26, Theme::Gold);
+    seedInfo_->SetAlignment(engine::text::TextAlign::Right);
+    seedInfo_->Place({0.5f, 0.5f}, {-170, -292}, {560, 44});
+    seedInfo_->SetAutoSizeMinimum(14);
 
     buttons = AddChild<engine::ui::Node>("Buttons");
     buttons->Place({0.5f, 0}, {0, 80}, {1200, 90});
@@ -69,6 +74,13 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     Keep(boardBackButton->Clicked.Subscribe([this] { game.FadeAndRestartDungeon(0); }));
     Keep(newHero->Clicked.Subscribe([this] { game.FadeAndRestartToCharacterSelect(0); }));
     Keep(mainMenu->Clicked.Subscribe([this] { game.FadeAndRestartToMenu(0); }));
+    // Beside the seed: a seed worth sharing is one press away.
+    copySeedButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/CopySeed"),
+                                           {240, 60}, false, "", "CopySeedButton");
+    copySeedButton_->Place({0.5f, 0.5f}, {240, -292}, {240, 60});
+    copySeedButton_->Caption()->SetAutoSizeMinimum(14);
+    copySeedButton_->keepSelection = true;
+    Keep(copySeedButton_->Clicked.Subscribe([this] { CopySeed(*copySeedButton_, game); }));
     defaultSelection = boardBackButton;
 
     for (Label* label : labels)
@@ -132,6 +144,8 @@ void GameOverScreen::OnLostGame() {
         statistics->SetText(text.Get("Main/TotalTurns") + "   " + text.Get("Main/TotalKills") +
                             "\n" + text.Get("Main/TotalDamage"));
     }
+
+    ShowSeed(*seedInfo_, *copySeedButton_, game.CurrentRunSeed());
 
     for (std::size_t i = 0; i < labels.size(); ++i) {
         Label* label = labels[i];

@@ -35,6 +35,8 @@ class GameOverScreen : public MenuScreen {
     engine::ui::Label* Title() const { return title; }
     engine::ui::Label* Floor() const { return floor; }
     const std::vector<engine::ui::Label*>& Labels() const { return labels; }
+    engine::ui::Label* SeedInfo() const { return seedInfo_; }
+    presentation::BouncyButton* CopySeedButton() const { return copySeedButton_; }
 
   private:
     std::vector<engine::ui::Label*> labels;
@@ -44,6 +46,8 @@ class GameOverScreen : public MenuScreen {
     engine::ui::Label* dungeon = nullptr;
     engine::ui::Label* floor = nullptr;
     engine::ui::Label* statistics = nullptr;
+    engine::ui::Label* seedInfo_ = nullptr;
+    presentation::BouncyButton* copySeedButton_ = nullptr;
     engine::ui::Image* helmet = nullptr;
     engine::ui::Image* eyes = nullptr;
     engine::ui::Node* buttons = nullptr;

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "goodies/localization.h"
 #include "menus/click_confirmator.h"
+#include "menus/run_text.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
 
@@ -24,7 +25,7 @@ IngameSettingsScreen::IngameSettingsScreen(Game& boundGame, engine::SpriteLibrar
     shade->SetColor(Theme::Night.WithAlpha(0.8f));
     shade->SetRaycastTarget(true);
 
-    auto* panel = Theme::Panel(*this, sprites, {660, 230, 600, 660}, "MenuPanel");
+    auto* panel = Theme::Panel(*this, sprites, {660, 170, 600, 740}, "MenuPanel");
     auto* title = Theme::Text(
         *panel, "<style=\"H1-outline\">" + goodies::GetPhrase("Menu/Paused") + "</style>", 60,
         Theme::White, engine::text::TextAlign::Center, "Title");
@@ -51,6 +52,18 @@ IngameSettingsScreen::IngameSettingsScreen(Game& boundGame, engine::SpriteLibrar
     abandonButton = button("Menu/AbandonRun", -540, false, "button-exit", "AbandonButton");
     abandonButton->keepSelection = true;
     ClickConfirmator::Attach(*abandonButton, "Menu/AbandonRun", [this] { game.AbandonRun(); });
+    seedInfo_ =
+        Theme::Text(*panel, "", 24, Theme::Gold, engine::text::TextAlign::Right, "SeedInfo");
+    seedInfo_->Place({0.5f, 1}, {-135, -650}, {320, 50});
+    seedInfo_->SetWordWrap(false);
+    seedInfo_->SetAutoSizeMinimum(14);
+    seedInfo_->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
+    copySeedButton_ = BouncyButton::Create(*panel, sprites, goodies::GetPhrase("Menu/CopySeed"),
+                                           {220, 60}, false, "", "CopySeedButton");
+    copySeedButton_->Place({0.5f, 1}, {160, -650}, {220, 60});
+    copySeedButton_->Caption()->SetAutoSizeMinimum(14);
+    copySeedButton_->keepSelection = true;
+    Keep(copySeedButton_->Clicked.Subscribe([this] { CopySeed(*copySeedButton_, game); }));
 
     Keep(resumeButton->Clicked.Subscribe([this] { Resume(); }));
     Keep(settingsButton->Clicked.Subscribe([this] { OpenSettings(); }));
@@ -78,6 +91,7 @@ void IngameSettingsScreen::Open() {
 }
 
 void IngameSettingsScreen::Show(bool isInstant) {
+    ShowSeed(*seedInfo_, *copySeedButton_, game.CurrentRunSeed());
     MenuScreen::Show(isInstant);
     DisableGameInput();
 }

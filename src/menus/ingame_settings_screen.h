@@ -11,7 +11,8 @@ class SettingsScreen;
 // settings, back to the main menu (the run file is kept, so the run continues from the start of
 // its floor), and abandoning the run, which asks for a second click. While it or the settings
 // opened from it are up, the game takes no input but the exit control, which closes the menu
-// (or goes back from the settings to it).
+// (or goes back from the settings to it). Under the controls, the run's seed with a control that
+// copies it to the clipboard.
 class IngameSettingsScreen : public MenuScreen {
   public:
     IngameSettingsScreen(Game& game, engine::SpriteLibrary& sprites);
@@ -29,6 +30,8 @@ class IngameSettingsScreen : public MenuScreen {
     presentation::BouncyButton* SettingsButton() const { return settingsButton; }
     presentation::BouncyButton* MainMenuButton() const { return mainMenuButton; }
     presentation::BouncyButton* AbandonButton() const { return abandonButton; }
+    presentation::BouncyButton* CopySeedButton() const { return copySeedButton_; }
+    engine::ui::Label* SeedInfo() const { return seedInfo_; }
 
   private:
     void OnLostGame();
@@ -38,6 +41,8 @@ class IngameSettingsScreen : public MenuScreen {
     presentation::BouncyButton* settingsButton = nullptr;
     presentation::BouncyButton* mainMenuButton = nullptr;
     presentation::BouncyButton* abandonButton = nullptr;
+    engine::ui::Label* seedInfo_ = nullptr;
+    presentation::BouncyButton* copySeedButton_ = nullptr;
 };
 
 }  // namespace marchbrute::menus

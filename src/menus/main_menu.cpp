@@ -87,6 +87,25 @@ MainMenu::MainMenu(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     }));
     Keep(quitButton->Clicked.Subscribe([this] { game.QuitGame(); }));
 
+    // On the row of the settings, at either end: the day's shared run and the look back at
+    // past runs.
+    dailyButton_ = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/DailyRun"),
+                                        {250, 64}, false, "", "DailyButton");
+    dailyButton_->Place({0.5f, 0}, {-400, 20}, {250, 64});
+    dailyButton_->Caption()->SetAutoSizeMinimum(18);
+    historyButton_ = BouncyButton::Create(*column, sprites, goodies::GetPhrase("Menu/History"),
+                                          {250, 64}, false, "", "HistoryButton");
+    historyButton_->Place({0.5f, 0}, {400, 20}, {250, 64});
+    historyButton_->Caption()->SetAutoSizeMinimum(18);
+    Keep(dailyButton_->Clicked.Subscribe([this] {
+        if (dailyScreen && IsActive())
+            dailyScreen->OpenFrom(*this);
+    }));
+    Keep(historyButton_->Clicked.Subscribe([this] {
+        if (historyScreen && IsActive())
+            historyScreen->OpenFrom(*this);
+    }));
+
     auto* version = Theme::Text(*this, std::string("v") + engine::Application::Version(), 22,
                                 Theme::MidDark, engine::text::TextAlign::Right, "Version");
     version->Place({1, 0}, {-36, 28}, {300, 34});

@@ -16,7 +16,8 @@ class SettingsScreen;
 
 // The screen the game opens on: the game's title over its key art, a continue control with a
 // line describing the saved run (only when there is one), a new-run control that leads to the
-// run set-up, the settings, and quit (which the exit control does too). Its music plays under
+// run set-up, the settings, and quit (which the exit control does too); on the row of the
+// settings, today's daily run and the run history. Its music plays under
 // every menu screen until a run starts.
 class MainMenu : public MenuScreen {
   public:
@@ -38,6 +39,11 @@ class MainMenu : public MenuScreen {
     presentation::BouncyButton* ContinueButton() const { return continueButton; }
     presentation::BouncyButton* NewGameButton() const { return newGameButton; }
     presentation::BouncyButton* SettingsButton() const { return settingsButton; }
+    presentation::BouncyButton* DailyButton() const { return dailyButton_; }
+    presentation::BouncyButton* HistoryButton() const { return historyButton_; }
+    // The screens the daily-run and history controls open; set by whoever assembles the menus.
+    MenuScreen* dailyScreen = nullptr;
+    MenuScreen* historyScreen = nullptr;
 
   private:
     engine::ui::Node* continueParent = nullptr;
@@ -46,6 +52,8 @@ class MainMenu : public MenuScreen {
     presentation::BouncyButton* newGameButton = nullptr;
     presentation::BouncyButton* settingsButton = nullptr;
     presentation::BouncyButton* quitButton = nullptr;
+    presentation::BouncyButton* dailyButton_ = nullptr;
+    presentation::BouncyButton* historyButton_ = nullptr;
     engine::ui::Node* keyArt = nullptr;
     CharacterSelect* characterSelect = nullptr;
     DungeonSelect* dungeonSelect = nullptr;

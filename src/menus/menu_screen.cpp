@@ -120,6 +120,12 @@ void MenuScreen::GoBack() {
         previousScreen->Show(false);
 }
 
+void MenuScreen::OpenFrom(MenuScreen& from) {
+    previousScreen = &from;
+    from.Hide(false);
+    Show(false);
+}
+
 bool MenuScreen::IsGamepadMode() const {
     const InputMethodSource* methods = game.InputMethods();
     return methods != nullptr && methods->Method() == InputMethod::Gamepad;

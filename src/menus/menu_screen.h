@@ -53,6 +53,8 @@ class MenuScreen : public engine::ui::CanvasGroup {
     void OnExitScreen();
     // Back to the previous screen, if there is one; only while active.
     void GoBack();
+    // Hides `from` and shows this screen, which goes back to it.
+    void OpenFrom(MenuScreen& from);
     // Puts the keyboard and gamepad selection on the screen's main control.
     virtual void SetDefaultSelection();
     bool IsActive() const { return isActive; }

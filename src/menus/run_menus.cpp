@@ -10,13 +10,16 @@
 #include "menus/character_select.h"
 #include "menus/controls_screen.h"
 #include "menus/credits_screen.h"
+#include "menus/daily_screen.h"
 #include "menus/display_settings_screen.h"
 #include "menus/dungeon_select.h"
 #include "menus/game_over_screen.h"
 #include "menus/gamepad_settings_screen.h"
+#include "menus/history_screen.h"
 #include "menus/ingame_settings_screen.h"
 #include "menus/initial_transition.h"
 #include "menus/main_menu.h"
+#include "menus/seed_screen.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/button_glyph.h"
@@ -74,15 +77,18 @@ RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& 
     mainMenu_ = parent.AddChild<MainMenu>(game, sprites);
     characterSelect_ = parent.AddChild<CharacterSelect>(game, sprites);
     dungeonSelect_ = parent.AddChild<DungeonSelect>(game, sprites);
+    seedScreen_ = parent.AddChild<SeedScreen>(game, sprites);
+    dailyScreen_ = parent.AddChild<DailyScreen>(game, sprites);
+    historyScreen_ = parent.AddChild<HistoryScreen>(game, sprites);
     settings_ = parent.AddChild<SettingsScreen>(game, sprites);
     displaySettings_ = parent.AddChild<DisplaySettingsScreen>(game, sprites, display);
     gamepadSettings_ = parent.AddChild<GamepadSettingsScreen>(game, sprites);
     controls_ = parent.AddChild<ControlsScreen>(game, sprites);
     credits_ = parent.AddChild<CreditsScreen>(game, sprites);
     initialTransition_ = parent.AddChild<InitialTransition>();
-    screens_ = {gameOverScreen_, ingameMenu_, mainMenu_,        characterSelect_,
-                dungeonSelect_,  settings_,   displaySettings_, gamepadSettings_,
-                controls_,       credits_};
+    screens_ = {gameOverScreen_,  ingameMenu_,  mainMenu_,      characterSelect_, dungeonSelect_,
+                seedScreen_,      dailyScreen_, historyScreen_, settings_,        displaySettings_,
+                gamepadSettings_, controls_,    credits_};
     mainMenu_->quitApp = true;
     // Leaving the verdict takes one of its controls.
     gameOverScreen_->ignoreEsc = true;
@@ -98,6 +104,9 @@ void RunMenus::AfterLoad() {
     mainMenu_->AfterLoad(*characterSelect_, *dungeonSelect_, *settings_);
     characterSelect_->AfterLoad(*mainMenu_, *dungeonSelect_);
     dungeonSelect_->previousScreen = characterSelect_;
+    dungeonSelect_->seedScreen = seedScreen_;
+    mainMenu_->dailyScreen = dailyScreen_;
+    mainMenu_->historyScreen = historyScreen_;
     gameOverScreen_->AfterLoad();
     ingameMenu_->AfterLoad(*settings_);
     settings_->AfterLoad(*displaySettings_, *gamepadSettings_, *controls_, *credits_);

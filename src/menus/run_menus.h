@@ -29,6 +29,9 @@ namespace marchbrute::menus {
 class CharacterSelect;
 class ControlsScreen;
 class CreditsScreen;
+class DailyScreen;
+class HistoryScreen;
+class SeedScreen;
 class DisplaySettingsScreen;
 class DungeonSelect;
 class GameOverScreen;
@@ -40,7 +43,8 @@ class MenuScreen;
 class SettingsScreen;
 
 // The screens around a run, made once per scene over the game screen: the main menu, the
-// character and chain selection, the dungeon selection, the game-over screen, the in-run menu,
+// character and chain selection, the dungeon selection with its seed choice, the daily run, the
+// run history, the game-over screen, the in-run menu,
 // the settings with their display, gamepad and controls screens, and the credits; and, during a
 // run, the control on the game screen that opens the in-run menu. After the
 // game has loaded they show the screen the restarter names (none for a dungeon restart, whose
@@ -81,6 +85,9 @@ class RunMenus {
     GamepadSettingsScreen& GetGamepadSettings() { return *gamepadSettings_; }
     ControlsScreen& GetControls() { return *controls_; }
     CreditsScreen& GetCredits() { return *credits_; }
+    SeedScreen& GetSeedScreen() { return *seedScreen_; }
+    DailyScreen& GetDailyScreen() { return *dailyScreen_; }
+    HistoryScreen& GetHistoryScreen() { return *historyScreen_; }
     // The in-run menu's control on the game screen, for the pointer and touch.
     presentation::BouncyButton* MenuButton() const { return menuButton_; }
     const std::vector<MenuScreen*>& Screens() const { return screens_; }
@@ -101,6 +108,9 @@ class RunMenus {
     GamepadSettingsScreen* gamepadSettings_ = nullptr;
     ControlsScreen* controls_ = nullptr;
     CreditsScreen* credits_ = nullptr;
+    SeedScreen* seedScreen_ = nullptr;
+    DailyScreen* dailyScreen_ = nullptr;
+    HistoryScreen* historyScreen_ = nullptr;
     presentation::BouncyButton* menuButton_ = nullptr;
     InitialTransition* initialTransition_ = nullptr;
     std::vector<MenuScreen*> screens_;

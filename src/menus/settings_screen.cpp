@@ -104,12 +104,6 @@ void SettingsScreen::AfterLoad(MenuScreen& display, MenuScreen& gamepad, MenuScr
         screen->previousScreen = this;
 }
 
-void SettingsScreen::OpenFrom(MenuScreen& from) {
-    previousScreen = &from;
-    from.Hide(false);
-    Show(false);
-}
-
 void SettingsScreen::Show(bool isInstant) {
     Settings& settings = game.GetSettings();
     // The stored values may have changed elsewhere (another screen, a reset); no sound for it.

@@ -29,8 +29,6 @@ class SettingsScreen : public MenuScreen {
     // The sub-screens it opens; once the game has loaded.
     void AfterLoad(MenuScreen& display, MenuScreen& gamepad, MenuScreen& controls,
                    MenuScreen& credits);
-    // Shows the screen over `from`, which it goes back to.
-    void OpenFrom(MenuScreen& from);
     void Show(bool isInstant) override;
 
     void SetMasterVolume(int value);

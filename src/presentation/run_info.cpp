@@ -1,9 +1,11 @@
 #include "presentation/run_info.h"
 
 #include "core/dungeon.h"
+#include "core/strings.h"
 #include "engine/tween.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
+#include "goodies/localization.h"
 #include "presentation/colors.h"
 
 namespace marchbrute::presentation {
@@ -18,6 +20,7 @@ RunInfo::RunInfo() : Label("RunInfo") {
     SetAlignment(engine::text::TextAlign::Center);
     SetVerticalAlignment(VerticalAlign::Middle);
     SetWordWrap(false);
+    SetAutoSizeMinimum(16);
     SetAlpha(0);
 }
 
@@ -39,7 +42,16 @@ void RunInfo::Refresh() {
     tweens.KillTweensOf(this);
     tweens.CreateSequence(this)
         .Append(tweens.Fade(this, NodeTweens::Alpha(this), 0.0f, 1.0f))
-        .AppendCallback([this] { SetText(game->ToRunString()); })
+        .AppendCallback([this] {
+            std::string line = game->ToRunString();
+            // The seed goes last: the line a player reads out to share the run.
+            if (!game->CurrentRunSeed().empty()) {
+                auto& text = goodies::Localization::Instance();
+                text.SetToken("SEED", game->CurrentRunSeed());
+                line += std::string(core::Strings::AppropriateDash()) + text.Get("Main/RunSeed");
+            }
+            SetText(line);
+        })
         .Append(tweens.Fade(this, NodeTweens::Alpha(this), 1.0f, 1.0f));
 }
 

@@ -58,7 +58,8 @@ class SaveCrashTest : public ::testing::Test {
     }
 
     // The i-th saves: files of very different sizes whose content tells whether they are whole.
-    // The run's gold counts its deck list; the progress version counts its characters.
+    // The run's gold counts its deck list; the progress and history versions count their
+    // characters and runs.
     void Save(int i) {
         RunSaveData run;
         run.playerTypeId = "PlayerType/Marchbrute";
@@ -76,6 +77,14 @@ class SaveCrashTest : public ::testing::Test {
             static_cast<std::size_t>(characters),
             {"PlayerType/Marchbrute", std::vector<DungeonProgress>(12, {"Dungeon/Caves", 7})});
         saves.SaveProgress();
+
+        RunHistoryData history;
+        const int runs = (i * 7) % static_cast<int>(RunHistoryData::MaxRuns);
+        history.version = std::to_string(runs);
+        history.runs.assign(static_cast<std::size_t>(runs),
+                            {"PlayerType/Marchbrute", "Dungeon/Caves", 3, "banana", 2, 3, 0, 40, 12,
+                             5, "Lost", "2026-12-25 13:05", "2026-12-25"});
+        saves.SaveHistory(history);
     }
 
     std::filesystem::path folder;
@@ -103,7 +112,7 @@ TEST_F(SaveCrashTest, AProcessKilledAtAnyMomentOfASaveLeavesFilesThatLoad) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves until killed, telling the parent after each pair of files.
+            // Saves until killed, telling the parent after each set of files.
             ::close(pipeEnds[0]);
             for (int i = 1;; ++i) {
                 Save(round * 100'000 + i);
@@ -135,6 +144,9 @@ TEST_F(SaveCrashTest, AProcessKilledAtAnyMomentOfASaveLeavesFilesThatLoad) {
         ASSERT_TRUE(saves.TryLoadProgress(progress)) << "round " << round;
         EXPECT_EQ(std::to_string(progress->characters.size()), progress->version)
             << "a progress file cut short";
+        const RunHistoryData history = saves.LoadHistory();
+        EXPECT_EQ(std::to_string(history.runs.size()), history.version)
+            << "a history file cut short";
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
 

@@ -48,8 +48,8 @@ struct Resolution {
 constexpr Resolution kResolutions[] = {{1280, 720},  {1366, 768},  {1600, 900},
                                        {1920, 1080}, {2560, 1440}, {3840, 2160}};
 // Screens every language must reach (the others may not exist yet).
-const std::vector<std::string> kRequiredScreens = {"title", "characters", "dungeons",
-                                                   "fight", "shop",       "gameover"};
+const std::vector<std::string> requiredScreens = {
+    "title", "daily", "history", "characters", "dungeons", "seed", "fight", "shop", "gameover"};
 
 std::string PathOf(const engine::ui::Node& node) {
     std::string path = node.Name();
@@ -145,8 +145,8 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
 TEST_P(TextFitTest, EveryLabelOfEveryScreenFitsItsBoxAtEveryResolution) {
     ScreenTour& tour = session->Tour();
     for (const ScreenTour::Screen& screen : ScreenTour::Screens()) {
-        const bool required = std::find(kRequiredScreens.begin(), kRequiredScreens.end(),
-                                        screen.name) != kRequiredScreens.end();
+        const bool required = std::find(requiredScreens.begin(), requiredScreens.end(),
+                                        screen.name) != requiredScreens.end();
         if (!screen.reach(tour)) {
             EXPECT_FALSE(required) << GetParam() << ": the tour never reached " << screen.name;
             continue;

@@ -11,20 +11,30 @@
 #include <string>
 
 #include "app/game_scene.h"
+#include "core/dungeon.h"
 #include "core/player.h"
+#include "core/player_type.h"
+#include "engine/clipboard.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/selectable.h"
 #include "game/game.h"
+#include "game/run_seed.h"
+#include "goodies/localization.h"
 #include "input/key_binder.h"
+#include "menus/character_select.h"
 #include "menus/controls_screen.h"
 #include "menus/credits_screen.h"
+#include "menus/daily_screen.h"
 #include "menus/display_settings_screen.h"
 #include "menus/dungeon_select.h"
+#include "menus/game_over_screen.h"
 #include "menus/gamepad_settings_screen.h"
+#include "menus/history_screen.h"
 #include "menus/ingame_settings_screen.h"
 #include "menus/main_menu.h"
 #include "menus/run_menus.h"
+#include "menus/seed_screen.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/scene_fixture.h"
@@ -83,6 +93,15 @@ class MenusWindowTest : public scene_testing::SceneTest,
             SDL_JoystickSetVirtualButton(pad, button, state);
             Frames(2);
         }
+    }
+    // With the gamepad, the first press the game sees puts it in gamepad mode, and the selection
+    // on the menu (the pad may take a few frames to be announced).
+    void HearThePad() {
+        if (GetParam() != Device::Gamepad)
+            return;
+        for (int i = 0; i < 20 && Canvas().Events().CurrentSelected() == nullptr; ++i)
+            PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        ASSERT_NE(Canvas().Events().CurrentSelected(), nullptr) << "the pad is not heard";
     }
     // Moves the keyboard or gamepad selection onto the control, one step at a time.
     bool NavigateTo(engine::ui::Selectable& target) {
@@ -169,13 +188,7 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     ASSERT_NE(screens, nullptr);
     menus::MainMenu& main = Menus().GetMainMenu();
     ASSERT_TRUE(Settled(main)) << "the main menu never came up";
-    if (GetParam() == Device::Gamepad) {
-        // The first press the game sees puts it in gamepad mode, and the selection on the menu
-        // (the pad may take a few frames to be announced).
-        for (int i = 0; i < 20 && Canvas().Events().CurrentSelected() == nullptr; ++i)
-            PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        ASSERT_NE(Canvas().Events().CurrentSelected(), nullptr) << "the pad is not heard";
-    }
+    HearThePad();
 
     menus::SettingsScreen& settings = Menus().GetSettings();
     Use(*main.SettingsButton());
@@ -233,6 +246,118 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     ASSERT_TRUE(RunUntil([&] { return !menu.IsShown(); }));
     EXPECT_TRUE(game.GetPlayer()->IsAcceptingInput()) << "the run goes on";
     EXPECT_EQ(game.State, core::GameState::Fighting);
+}
+
+TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (GetParam() == Device::Mouse)
+        GTEST_SKIP() << "the mouse walk runs in the plain build";
+#endif
+    ASSERT_NE(screens, nullptr);
+    Game& first = *scene->CurrentGame();
+    const RunSeed::DailyRun daily = first.TodaysDaily();
+    menus::MainMenu& main = Menus().GetMainMenu();
+    ASSERT_TRUE(Settled(main)) << "the main menu never came up";
+    HearThePad();
+
+    // Today's daily, from the main menu: everyone's set-up, started from its screen.
+    menus::DailyScreen& dailyScreen = Menus().GetDailyScreen();
+    Use(*main.DailyButton());
+    ASSERT_TRUE(Settled(dailyScreen)) << "no daily screen";
+    EXPECT_EQ(dailyScreen.Status()->Text(), goodies::GetPhrase("Menu/DailyNotPlayed"));
+    Use(*dailyScreen.StartButton());
+    ASSERT_TRUE(RunUntil([&] {
+        Game& game = *scene->CurrentGame();
+        return game.GetPlayer() != nullptr && game.GetPlayer()->IsAcceptingInput();
+    })) << "the daily never came to the hero";
+    Game& game = *scene->CurrentGame();
+    EXPECT_TRUE(game.IsDailyRun());
+    EXPECT_EQ(game.CurrentRunSeed(), daily.seed);
+    EXPECT_EQ(game.PlayerTypeId, daily.character->Id());
+    EXPECT_EQ(game.DungeonId, daily.dungeon->Id());
+
+    // The seed in the in-run menu, copied by the device.
+    menus::IngameSettingsScreen& menu = Menus().GetIngameMenu();
+    if (GetParam() == Device::Mouse)
+        Click(*Menus().MenuButton());
+    else if (GetParam() == Device::Gamepad)
+        PadButton(SDL_CONTROLLER_BUTTON_START);
+    else
+        Key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Settled(menu));
+    EXPECT_NE(menu.SeedInfo()->Text().find(daily.seed), std::string::npos);
+    SDL_SetClipboardText("");
+    Use(*menu.CopySeedButton());
+    EXPECT_EQ(engine::GetClipboardText(), daily.seed) << "the seed reached the clipboard";
+    Use(*menu.ResumeButton());
+    ASSERT_TRUE(RunUntil([&] { return !menu.IsShown(); }));
+
+    // Lost: the verdict shows the seed too, and the history keeps the run.
+    game.TriggerLoss();
+    menus::GameOverScreen& verdict = Menus().GetGameOverScreen();
+    ASSERT_TRUE(Settled(verdict));
+    EXPECT_TRUE(verdict.SeedInfo()->IsActiveSelf());
+    SDL_SetClipboardText("");
+    Use(*verdict.CopySeedButton());
+    EXPECT_EQ(engine::GetClipboardText(), daily.seed);
+    Use(Control(verdict, "MainMenuButton"));
+    ASSERT_TRUE(RunUntil([&] {
+        return scene->CurrentGame() != &game && Menus().GetMainMenu().IsActive();
+    })) << "back to the main menu";
+
+    menus::MainMenu& again = Menus().GetMainMenu();
+    menus::HistoryScreen& history = Menus().GetHistoryScreen();
+    Visit(*again.DailyButton(), Menus().GetDailyScreen(), again);
+    Use(*again.HistoryButton());
+    ASSERT_TRUE(Settled(history)) << "no history screen";
+    const auto row = history.RowTexts(0);
+    EXPECT_NE(row[4].find(goodies::GetPhrase("Menu/ResultLost")), std::string::npos) << row[4];
+    EXPECT_NE(row[8].find(daily.seed), std::string::npos) << row[8];
+    EXPECT_EQ(history.RowTexts(1)[0], "") << "one run so far";
+    EXPECT_FALSE(history.EmptyInfo()->IsActiveSelf());
+    Back(history);
+    ASSERT_TRUE(RunUntil([&] { return again.IsActive(); }));
+
+    // A seed of one's own for the next run: typed, or the last one taken by the pointer or pad.
+    Use(*again.NewGameButton());
+    menus::DungeonSelect& dungeons = Menus().GetDungeonSelect();
+    menus::CharacterSelect& heroes = Menus().GetCharacterSelect();
+    ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive() || heroes.IsActive(); }));
+    if (heroes.IsActive())
+        Use(Control(heroes, "Unlocked/DungeonButton"));
+    ASSERT_TRUE(Settled(dungeons));
+    Click(*dungeons.Find("Next"));
+    menus::SeedScreen& seeds = Menus().GetSeedScreen();
+    Use(*dungeons.SeedButton());
+    ASSERT_TRUE(Settled(seeds)) << "no seed screen";
+    std::string expected = daily.seed;
+    if (GetParam() == Device::Keyboard) {
+        for (const char* typed : {"Moon", "lit <b>", "x"}) {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(app->Window());
+            SDL_strlcpy(text.text.text, typed, sizeof(text.text.text));
+            SDL_PushEvent(&text);
+            Frames(2);
+        }
+        Key(SDL_SCANCODE_BACKSPACE);
+        expected = "Moonlit b";
+        EXPECT_EQ(seeds.Text(), expected) << "typed, markup dropped, one character erased";
+        Key(SDL_SCANCODE_RETURN);
+    } else {
+        Use(*seeds.LastButton());
+        EXPECT_EQ(seeds.Text(), expected);
+        Use(*seeds.DoneButton());
+    }
+    ASSERT_TRUE(Settled(dungeons)) << "back to the dungeons";
+    EXPECT_NE(dungeons.SeedButton()->Caption()->Text().find(expected), std::string::npos);
+    Use(*dungeons.StartButton());
+    ASSERT_TRUE(RunUntil([&] {
+        Game& run = *scene->CurrentGame();
+        return run.GetPlayer() != nullptr && run.GetPlayer()->IsAcceptingInput();
+    }));
+    EXPECT_EQ(scene->CurrentGame()->CurrentRunSeed(), expected);
+    EXPECT_FALSE(scene->CurrentGame()->IsDailyRun());
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, MenusWindowTest,

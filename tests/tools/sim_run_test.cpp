@@ -114,6 +114,49 @@ TEST(SimRunTest, TheSameArgumentsPrintTheSameSummaryAndOtherSeedsPlayOtherRuns) 
     EXPECT_EQ(one, alone);
 }
 
+// The board of each run's first decision, as the trace draws it.
+std::vector<std::string> FirstBoards(const std::string& arguments) {
+    const std::string command =
+        std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " --trace on 2>&1 >/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::vector<std::string> boards;
+    std::array<char, 4096> buffer{};
+    std::string line;
+    int lastRun = -1;
+    int boardLines = 0;
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
+        line = buffer.data();
+        int run = 0;
+        if (std::sscanf(line.c_str(), "run %d", &run) == 1) {
+            boardLines = run != lastRun ? 5 : 0;
+            if (run != lastRun)
+                boards.emplace_back();
+            lastRun = run;
+        } else if (boardLines > 0) {
+            boards.back() += line;
+            --boardLines;
+        }
+    }
+    return boards;
+}
+
+TEST(SimRunTest, ARunSeedPlaysTheSameFloorsWhateverTheBatchSeedAndBot) {
+    const std::string run =
+        "run --character PlayerType/Shogun --dungeon Dungeon/Fortress --chain 2 --runs 2 ";
+    const auto banana = FirstBoards(run + "--run-seed banana --policy random");
+    ASSERT_EQ(banana.size(), 2u);
+    EXPECT_EQ(banana[0], banana[1]) << "every run of the batch starts from the run seed";
+    EXPECT_EQ(FirstBoards(run + "--run-seed banana --seed 99 --policy greedy"), banana);
+    EXPECT_NE(FirstBoards(run + "--run-seed apple --policy random"), banana);
+    const auto fresh = FirstBoards(run + "--seed 3");
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_NE(fresh[0], fresh[1]) << "without one, every run has a seed of its own";
+
+    const Json summary = Summary(run + "--run-seed banana");
+    EXPECT_EQ(summary["runSeed"], "banana");
+    EXPECT_EQ(RunSim(run + "--run-seed ' '").exitCode, 2) << "an empty seed is refused";
+}
+
 TEST(SimRunTest, TheGreedyBotOutplaysTheRandomOne) {
     const Json greedy =
         Summary(RunArguments("PlayerType/Marchbrute", "Dungeon/Caves", 0, 100, 1, "greedy"));

@@ -28,6 +28,7 @@
 #include "game/data/asset_load_error.h"
 #include "game/data/game_content.h"
 #include "game/headless_host.h"
+#include "game/run_seed.h"
 #include "goodies/event.h"
 #include "goodies/log.h"
 #include "goodies/random_extensions.h"
@@ -40,9 +41,12 @@ using core::GameState;
 
 constexpr std::string_view RunUsage =
     "usage: marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S\n"
-    "                          [--policy random|greedy] [--data DIR] [--trace on]\n"
+    "                          [--run-seed TEXT] [--policy random|greedy] [--data DIR]\n"
+    "                          [--trace on]\n"
     "  plays N whole runs headless with a bot and prints a JSON summary. Run k is seeded\n"
     "  from S and k, so the same arguments always print the same summary.\n"
+    "  --run-seed plays every run from that run seed, as the dungeon screen's seed does:\n"
+    "  the same floors and shops for every run and every player (S may then be left out).\n"
     "  random: a random legal play; greedy: one play ahead (kills, safe squares, purchases).\n"
     "  DIR is the authored data folder (default: the source tree's assets/data).\n"
     "  --trace on writes every decision, with the board, to standard error.\n";
@@ -149,6 +153,7 @@ RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k) {
     game.PlayerTypeId = options.character;
     game.DungeonId = options.dungeon;
     game.ChainLevel = options.chain;
+    game.RunSeedChoice = options.runSeed;
     game.StartGame(false);
     core::Player& hero = *game.GetPlayer();
     core::EnemyManager& enemies = game.GetEnemyManager();
@@ -283,10 +288,11 @@ std::string SummaryJson(const RunSummary& summary) {
     return fmt::format(
         "{{\"character\": {}, \"dungeon\": {}, \"chain\": {}, \"policy\": {}, \"runs\": {}, "
         "\"wins\": {}, \"floorsReached\": [{}], \"meanTurns\": {}, \"meanDamageTaken\": {}, "
-        "\"meanKills\": {}, \"meanGold\": {}, \"killers\": {{{}}}}}",
+        "\"meanKills\": {}, \"meanGold\": {}, \"killers\": {{{}}}{}}}",
         Quoted(o.character), Quoted(o.dungeon), o.chain, Quoted(o.policy), o.runs, summary.wins,
         floors, Mean(summary.meanTurns), Mean(summary.meanDamageTaken), Mean(summary.meanKills),
-        Mean(summary.meanGold), killers);
+        Mean(summary.meanGold), killers,
+        o.runSeed.empty() ? std::string() : ", \"runSeed\": " + Quoted(o.runSeed));
 }
 
 int Run(const std::vector<std::string_view>& args) {
@@ -326,6 +332,11 @@ int Run(const std::vector<std::string_view>& args) {
                 return Usage(fmt::format("--seed takes a 32-bit integer, not \"{}\"", value));
             options.seed = *seed;
             hasSeed = true;
+        } else if (option == "--run-seed") {
+            options.runSeed = marchbrute::RunSeed::Normalize(value);
+            if (options.runSeed.empty())
+                return Usage("--run-seed takes a seed of digits or words, not an empty one");
+            hasSeed = true;
         } else if (option == "--policy") {
             if (value != "random" && value != "greedy")
                 return Usage(fmt::format("--policy is random or greedy, not \"{}\"", value));
@@ -339,7 +350,8 @@ int Run(const std::vector<std::string_view>& args) {
         }
     }
     if (!hasCharacter || !hasDungeon || !hasChain || !hasRuns || !hasSeed)
-        return Usage("--character, --dungeon, --chain, --runs and --seed are all needed");
+        return Usage(
+            "--character, --dungeon, --chain, --runs and --seed (or --run-seed) are all needed");
 
     std::unique_ptr<GameContent> content;
     try {

@@ -19,6 +19,9 @@ struct RunOptions {
     int chain = 0;
     int runs = 1;
     std::int32_t seed = 0;
+    // The run seed every run of the batch starts from (as a player enters it on the dungeon
+    // screen); empty for a fresh one per run, drawn from the batch's seed.
+    std::string runSeed;
     std::string policy = "greedy";
     // Writes every decision of every run to standard error, for finding out why a bot fails.
     bool trace = false;
@@ -60,9 +63,10 @@ std::uint64_t RunSeed(std::int32_t seed, int k);
 RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k);
 
 // `marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S
-// [--policy random|greedy] [--data DIR] [--trace on]`: plays N runs and prints the summary as one
-// JSON object on one line; the same arguments always print the same text. Returns the exit code: 0,
-// 1 for data that does not load or an unknown character or dungeon, 2 for malformed arguments.
+// [--run-seed TEXT] [--policy random|greedy] [--data DIR] [--trace on]`: plays N runs and prints
+// the summary as one JSON object on one line; the same arguments always print the same text.
+// Returns the exit code: 0, 1 for data that does not load or an unknown character or dungeon, 2 for
+// malformed arguments.
 int Run(const std::vector<std::string_view>& args);
 
 std::string SummaryJson(const RunSummary& summary);

@@ -205,6 +205,16 @@ void EventSystem::Forget(Node* subtree) {
         keyboardHolder_ = nullptr;
 }
 
+void EventSystem::SetTextSink(TextSink sink) {
+    const bool wasOn = static_cast<bool>(textSink_);
+    textSink_ = std::move(sink);
+    // The system's input method (and an on-screen keyboard) is up only while text is wanted.
+    if (textSink_ && !wasOn)
+        SDL_StartTextInput();
+    else if (!textSink_ && wasOn)
+        SDL_StopTextInput();
+}
+
 bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
     auto toCanvas = [&](float x, float y) {
         return canvas_.PixelToCanvas({x * pixelRatio, y * pixelRatio});
@@ -256,7 +266,32 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
                 PointerMoved(id, at, true);
             return true;
         }
+        case SDL_TEXTINPUT:
+            if (!textSink_)
+                return false;
+            textSink_({event.text.text, false, false});
+            return true;
         case SDL_KEYDOWN: {
+            if (textSink_ && event.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) {
+                textSink_({"", true, false});
+                return true;
+            }
+            if (textSink_ && selected_ == nullptr && !event.key.repeat &&
+                (event.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                 event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+                textSink_({"", false, true});
+                return true;
+            }
+            if (textSink_ && event.key.keysym.scancode == SDL_SCANCODE_V &&
+                (event.key.keysym.mod & KMOD_CTRL) != 0) {
+                if (char* pasted = SDL_GetClipboardText()) {
+                    const std::string text = pasted;
+                    SDL_free(pasted);
+                    if (!text.empty())
+                        textSink_({text, false, false});
+                }
+                return true;
+            }
             if (!defaultKeys_ || keyboardHolder_ != nullptr ||
                 (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0)
                 return false;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -93,6 +94,18 @@ class EventSystem {
     // Sees every navigation step of the keys and the pad first; true when it handled the step.
     using NavigationHook = std::function<bool(MoveDirection, NavigationSource)>;
     void SetNavigationHook(NavigationHook hook) { navigationHook_ = std::move(hook); }
+    // Text entry: while a sink is set, typed text (already composed by the system's input
+    // method) and the erase key (Backspace) go to it, and the system's text input is on; Enter
+    // submits the selection, or with nothing selected tells the sink the text is done. Ctrl+V
+    // pastes the clipboard's text into the sink.
+    struct TextEdit {
+        std::string text;
+        bool erase = false;
+        bool submit = false;
+    };
+    using TextSink = std::function<void(const TextEdit&)>;
+    void SetTextSink(TextSink sink);
+    bool HasTextSink() const { return static_cast<bool>(textSink_); }
     // Feeds an SDL event in (window coordinates are converted by the canvas). True when the
     // event was used.
     bool HandleSdlEvent(const SDL_Event& event, float pixelRatio);
@@ -105,6 +118,7 @@ class EventSystem {
         firstSelected_ = nullptr;
         scope_ = nullptr;
         keyboardHolder_ = nullptr;
+        textSink_ = nullptr;
     }
 
     // Every selectable of the canvas that can take the selection now.
@@ -133,6 +147,7 @@ class EventSystem {
     ReservedKeyTest reservedKeys_;
     NavigationHook navigationHook_;
     const Node* keyboardHolder_ = nullptr;
+    TextSink textSink_;
 };
 
 }  // namespace marchbrute::engine::ui
