@@ -40,10 +40,11 @@ using core::GameState;
 
 constexpr std::string_view RunUsage =
     "usage: marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S\n"
-    "                          [--policy random|greedy] [--data DIR] [--trace on]\n"
+    "                          [--policy random|greedy|expert] [--data DIR] [--trace on]\n"
     "  plays N whole runs headless with a bot and prints a JSON summary. Run k is seeded\n"
     "  from S and k, so the same arguments always print the same summary.\n"
-    "  random: a random legal play; greedy: one play ahead (kills, safe squares, purchases).\n"
+    "  random: a random legal play; greedy: one play ahead (kills, safe squares, purchases);\n"
+    "  expert: the whole turn planned (every order of the plays, the enemies' next aims).\n"
     "  DIR is the authored data folder (default: the source tree's assets/data).\n"
     "  --trace on writes every decision, with the board, to standard error.\n";
 
@@ -327,8 +328,9 @@ int Run(const std::vector<std::string_view>& args) {
             options.seed = *seed;
             hasSeed = true;
         } else if (option == "--policy") {
-            if (value != "random" && value != "greedy")
-                return Usage(fmt::format("--policy is random or greedy, not \"{}\"", value));
+            if (value != "random" && value != "greedy" && value != "expert")
+                return Usage(
+                    fmt::format("--policy is random, greedy or expert, not \"{}\"", value));
             options.policy = value;
         } else if (option == "--data") {
             dataFolder = std::string(value);
