@@ -26,6 +26,8 @@
 #include "core/player_type.h"
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
+#include "engine/resources.h"
+#include "engine/texture_cache.h"
 #include "game/game.h"
 #include "menus/game_over_screen.h"
 #include "menus/main_menu.h"
@@ -208,6 +210,23 @@ int AppProbe(const std::vector<std::string>& args) {
         app->RunFrame();
     const double frameMs = MillisecondsSince(mark);
     SignalParent(fmt::format("{} {} {} {}", app->RendererName(), appMs, screenMs, frameMs));
+    // The screen is whole once nothing waits for its pictures (the game's first screen gets
+    // them ready under its cover); then, in the paced loop as a player has it, the worst frame of
+    // the next second and the pictures rasterised meanwhile, which would show as a hitch.
+    engine::TextureCache& textures = *app->GetResources().Textures();
+    while (textures.IsDeferring() && !app->IsQuitting())
+        app->RunFrame();
+    const double readyMs = appMs + screenMs + frameMs + MillisecondsSince(mark);
+    const std::uint64_t rasterisedBefore = textures.Rasterisations();
+    double worstMs = 0;
+    const auto watchEnd = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < watchEnd && !app->IsQuitting()) {
+        auto frame = std::chrono::steady_clock::now();
+        app->RunFrame();
+        worstMs = std::max(worstMs, MillisecondsSince(frame));
+    }
+    SignalParent(fmt::format("ready {} {} {}", readyMs, worstMs,
+                             textures.Rasterisations() - rasterisedBefore));
     Unpace(*app);
     if (!screen->Settle())
         return 5;

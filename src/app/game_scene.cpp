@@ -62,6 +62,8 @@ GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks
         return;
     }
 
+    // The sounds are rendered in the background once the first frame is on screen.
+    engine::AudioSystem::Global().HoldBackgroundRender();
     if (!engine::AudioSystem::Global().Initialize((assets / "audio" / "project.json").string()))
         goodies::Log::Warning("[GameScene] The audio project can't be used; the game is silent");
 
@@ -96,6 +98,7 @@ GameScene::~GameScene() {
     inputMethod_.reset();
     canvas_.reset();
     engine::AudioSystem::Global().Shutdown();
+    engine::AudioSystem::Global().ReleaseBackgroundRender();
 }
 
 engine::InputActionAsset* GameScene::Actions() const {
@@ -209,6 +212,8 @@ void GameScene::OnUpdating(double deltaTime) {
     host_->Update();
     if (views_ != nullptr)
         views_->Update(static_cast<float>(deltaTime));
+    if (app_.FramesDrawn() > 0)
+        engine::AudioSystem::Global().ReleaseBackgroundRender();
     engine::AudioSystem::Global().Update(deltaTime);
 }
 

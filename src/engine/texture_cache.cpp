@@ -5,20 +5,171 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/sprite.h"
 #include "goodies/log.h"
 
 namespace marchbrute::engine {
 
+namespace {
+
+SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    return surface;
+}
+
+}  // namespace
+
+// A few threads that rasterise SVG text into surfaces. Textures belong to the renderer's
+// thread, so the finished surfaces wait in `done_` until the cache collects them. It owns the
+// surfaces of unfinished and uncollected work and frees them if it goes first.
+class TextureCache::Rasteriser {
+  public:
+    struct Job {
+        std::string key;
+        std::string svg;  // a copy: the sprite library may go before the cache
+        std::string file;
+        int w = 0, h = 0;
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+    };
+
+    Rasteriser() {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        const unsigned threads = std::min(4u, cores - 1);
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+    ~Rasteriser() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+        for (Job& job : done_)
+            SDL_FreeSurface(job.surface);
+    }
+
+    void Add(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(job));
+            ++unfinished_;
+        }
+        wake_.notify_one();
+    }
+    // The finished jobs, and how many are still under way.
+    std::vector<Job> TakeDone(std::size_t& unfinished) {
+        std::lock_guard lock(mutex_);
+        std::vector<Job> done = std::move(done_);
+        done_.clear();
+        unfinished = unfinished_;
+        return done;
+    }
+    void WaitForAll() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+
+  private:
+    void Work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            job.surface = RasteriseSvg(job.svg, job.w, job.h);
+            job.opaque = IsOpaque(job.surface);
+            if (job.surface == nullptr)
+                job.svg = SDL_GetError();
+            lock.lock();
+            done_.push_back(std::move(job));
+            --unfinished_;
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::deque<Job> queue_;
+    std::vector<Job> done_;
+    std::size_t unfinished_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
 TextureCache::~TextureCache() {
+    rasteriser_.reset();
     Clear();
 }
 
 void TextureCache::Clear() {
+    if (rasteriser_) {
+        rasteriser_->WaitForAll();
+        Collect();
+    }
     for (auto& [key, entry] : entries_)
         SDL_DestroyTexture(entry.texture);
     entries_.clear();
+}
+
+void TextureCache::SetDeferring(bool deferring) {
+    if (deferring_ && !deferring && rasteriser_) {
+        rasteriser_->WaitForAll();
+        Collect();
+    }
+    deferring_ = deferring;
+    if (deferring_ && !rasteriser_)
+        rasteriser_ = std::make_unique<Rasteriser>();
+}
+
+std::size_t TextureCache::Collect() {
+    if (!rasteriser_)
+        return 0;
+    std::size_t unfinished = 0;
+    for (Rasteriser::Job& job : rasteriser_->TakeDone(unfinished)) {
+        const auto found = entries_.find(job.key);
+        if (found == entries_.end() || !found->second.rasterising) {
+            SDL_FreeSurface(job.surface);
+            continue;
+        }
+        found->second.rasterising = false;
+        if (job.surface == nullptr) {
+            goodies::Log::Warning("[TextureCache.Get] Can't load {}: {}", job.file, job.svg);
+            entries_.erase(found);
+        } else if (!MakeTexture(found->second, job.surface, job.opaque)) {
+            entries_.erase(found);
+        }
+    }
+    return unfinished;
+}
+
+bool TextureCache::MakeTexture(Entry& entry, SDL_Surface* surface, bool opaque) {
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!entry.texture)
+        return false;
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    // Opaque pictures (backgrounds) may be drawn without blending, which is much cheaper for a
+    // software rasteriser; the mark lets the drawing code know.
+    if (opaque)
+        SDL_SetTextureUserData(entry.texture, const_cast<char*>(kOpaque));
+    return true;
 }
 
 const char TextureCache::kOpaque[] = "opaque";
@@ -76,14 +227,21 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
     entry.lastUsed = frame_;
     if (entry.texture)
         return entry.texture;
+    if (entry.rasterising) {
+        Collect();
+        const auto found = entries_.find(key);
+        return found != entries_.end() ? found->second.texture : nullptr;
+    }
 
     SDL_Surface* surface = nullptr;
     if (sprite.isSvg) {
-        SDL_RWops* rw =
-            SDL_RWFromConstMem(sprite.svgText.data(), static_cast<int>(sprite.svgText.size()));
-        surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
         ++rasterisations_;
+        if (deferring_) {
+            entry.rasterising = true;
+            rasteriser_->Add({key, sprite.svgText, sprite.file.string(), w, h});
+            return nullptr;
+        }
+        surface = RasteriseSvg(sprite.svgText, w, h);
     } else {
         surface = IMG_Load(sprite.file.string().c_str());
     }
@@ -93,18 +251,11 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
         entries_.erase(key);
         return nullptr;
     }
-    const bool opaque = IsOpaque(surface);
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
-    if (entry.texture) {
-        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-        // Opaque pictures (backgrounds) may be drawn without blending, which is much cheaper
-        // for a software rasteriser; the mark lets the drawing code know.
-        if (opaque)
-            SDL_SetTextureUserData(entry.texture, const_cast<char*>(kOpaque));
-    } else
+    if (!MakeTexture(entry, surface, IsOpaque(surface))) {
         entries_.erase(key);
-    return entries_.contains(key) ? entries_[key].texture : nullptr;
+        return nullptr;
+    }
+    return entry.texture;
 }
 
 void TextureCache::EndFrame() {
@@ -112,7 +263,7 @@ void TextureCache::EndFrame() {
     if (frame_ % 60 != 0)
         return;
     std::erase_if(entries_, [&](auto& item) {
-        if (frame_ - item.second.lastUsed <= kKeepFrames)
+        if (item.second.rasterising || frame_ - item.second.lastUsed <= kKeepFrames)
             return false;
         SDL_DestroyTexture(item.second.texture);
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -16,9 +17,14 @@ struct Sprite;
 // drawn at (large sizes rounded up to a step) and each size is cached. A PNG is loaded once and
 // scaled by the renderer. Textures not used for a while are freed at the end of a drawn frame,
 // which is how the sizes of an old window scale go away after a resize.
+//
+// While deferring (a screen being prepared under an opaque cover), an SVG not rasterised yet
+// goes to background threads and Get gives null for it until `Collect` has made its texture on
+// the calling thread; the pictures of a whole screen are then rasterised side by side, and
+// rasterising never holds up a frame. The picture is the same either way.
 class TextureCache {
   public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureCache(SDL_Renderer* renderer);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -32,6 +38,15 @@ class TextureCache {
 
     // Ends a drawn frame: frees textures unused for `kKeepFrames` frames.
     void EndFrame();
+
+    // Turning deferral off first waits for what is still being rasterised and collects it, so
+    // that every Get from then on gives its texture.
+    void SetDeferring(bool deferring);
+    bool IsDeferring() const { return deferring_; }
+    // Makes the textures of the rasterisations finished so far; returns how many are still
+    // under way.
+    std::size_t Collect();
+
     void Clear();
     std::size_t Count() const { return entries_.size(); }
     std::uint64_t Rasterisations() const { return rasterisations_; }
@@ -40,13 +55,19 @@ class TextureCache {
     static constexpr std::uint64_t kKeepFrames = 600;
 
   private:
+    class Rasteriser;
     static bool IsOpaque(SDL_Surface* surface);
     static const char kOpaque[];
     struct Entry {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
+        bool rasterising = false;
     };
+    // Makes the entry's texture from a loaded surface, which it frees; false when it can't.
+    bool MakeTexture(Entry& entry, SDL_Surface* surface, bool opaque);
     SDL_Renderer* renderer_;
+    std::unique_ptr<Rasteriser> rasteriser_;
+    bool deferring_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;

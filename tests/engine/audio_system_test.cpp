@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "goodies/log.h"
@@ -223,6 +225,43 @@ TEST(AudioMixerTest, AnInstanceWaitingForItsSoundStaysSilentUntilItArrives) {
     mixer.Stop(stopped, true);
     level(0.01);
     EXPECT_EQ(mixer.State(stopped), AudioPlaybackState::Stopped);
+}
+
+// The app holds the background render until its first frame is on screen. A cue and a piece of
+// music asked for meanwhile sound exactly as they do once everything is rendered, and the music
+// waits, silent and at its start, for the release.
+TEST(AudioBackgroundRenderTest, SoundsAskedForWhileTheRenderIsHeldPlayAsPrerenderedOnes) {
+    const auto mix = [](AudioSystem& audio) {
+        audio.PlayOneShot(kBeep);
+        audio.CreateInstance(kTheme).Start();
+        std::vector<float> buffer(2 * AudioSystem::kSampleRate / 2);
+        audio.Render(buffer.data(), static_cast<int>(buffer.size() / 2));
+        return buffer;
+    };
+    AudioSystem prerendered;
+    ASSERT_TRUE(prerendered.Initialize(TestProject(), false, false));
+    prerendered.Preload();
+    AudioSystem held;
+    held.HoldBackgroundRender();
+    ASSERT_TRUE(held.Initialize(TestProject(), false));
+    EXPECT_EQ(mix(held), mix(prerendered));
+
+    // Time passing with the render held (as a device's frames would) leaves the music waiting.
+    AudioSystem waiting;
+    waiting.HoldBackgroundRender();
+    ASSERT_TRUE(waiting.Initialize(TestProject(), false));
+    auto theme = waiting.CreateInstance(kTheme);
+    theme.Start();
+    for (int i = 0; i < 10; ++i)
+        waiting.Update(0.05);
+    EXPECT_EQ(theme.TimelinePosition(), 0) << "the music went on without its sound";
+    waiting.ReleaseBackgroundRender();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (theme.TimelinePosition() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        waiting.Update(0.05);
+    }
+    EXPECT_GT(theme.TimelinePosition(), 0) << "the released render never made the music";
 }
 
 TEST_F(AudioSystemTest, ParametersSeekAtTheirSpeedUnlessToldToJump) {

@@ -4,8 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/sprite_library.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 
 namespace marchbrute::engine {
 namespace {
@@ -20,6 +25,15 @@ class TextureCacheTest : public ::testing::Test {
     void TearDown() override {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(target);
+    }
+    // The texture drawn over the whole target, read back.
+    std::vector<Uint32> Pixels(SDL_Texture* texture) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        std::vector<Uint32> pixels(64 * 64);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 64 * 4);
+        return pixels;
     }
     SDL_Surface* target = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -48,6 +62,66 @@ TEST_F(TextureCacheTest, AnSvgIsRasterisedOncePerDrawnSize) {
     for (std::uint64_t i = 0; i <= TextureCache::kKeepFrames + 60; ++i)
         cache.EndFrame();
     EXPECT_EQ(cache.Count(), 0u);
+}
+
+TEST_F(TextureCacheTest, ADeferredPictureIsTheEagerOneOnceCollected) {
+    SpriteLibrary sprites(std::filesystem::path(MARCHBRUTE_BUILD_ASSETS) / "sprites");
+    const Sprite* knight = sprites.Find("icons/chess-knight");
+    const Sprite* background = sprites.Find("ui/background");
+    ASSERT_NE(knight, nullptr);
+    ASSERT_NE(background, nullptr);
+    TextureCache eager(renderer);
+    TextureCache deferred(renderer);
+    deferred.SetDeferring(true);
+    EXPECT_EQ(deferred.Get(*knight, 64, 64), nullptr) << "rasterising in the background";
+    EXPECT_EQ(deferred.Get(*background, 64, 0), nullptr);
+    EXPECT_EQ(deferred.Get(*knight, 64, 64), nullptr) << "asked again while it is under way";
+    EXPECT_EQ(deferred.Rasterisations(), 2u) << "one rasterisation each, however often asked";
+    while (deferred.Collect() > 0)
+        SDL_Delay(1);
+    for (const Sprite* sprite : {knight, background}) {
+        SDL_Texture* late = deferred.Get(*sprite, 64, 0);
+        SDL_Texture* early = eager.Get(*sprite, 64, 0);
+        ASSERT_NE(late, nullptr) << sprite->name;
+        ASSERT_NE(early, nullptr) << sprite->name;
+        EXPECT_EQ(Pixels(late), Pixels(early)) << sprite->name << " differs when deferred";
+        EXPECT_EQ(TextureCache::IsOpaque(late), TextureCache::IsOpaque(early)) << sprite->name;
+    }
+    EXPECT_TRUE(TextureCache::IsOpaque(deferred.Get(*background, 64, 0)));
+
+    // Deferral ends with nothing left out: what was under way is waited for.
+    EXPECT_EQ(deferred.Get(*knight, 32, 32), nullptr);
+    deferred.SetDeferring(false);
+    EXPECT_NE(deferred.Get(*knight, 32, 32), nullptr);
+    EXPECT_NE(deferred.Get(*knight, 16, 16), nullptr) << "rasterised at once when not deferring";
+    EXPECT_EQ(deferred.Rasterisations(), 4u);
+}
+
+// A screen got ready under an opaque cover: while the cover shows at full alpha nothing under it
+// is drawn (nor rasterised); a cover that is not drawn, or not opaque, hides nothing.
+TEST_F(TextureCacheTest, AnOpaqueCoverHidesWhatIsDrawnBeforeIt) {
+    Resources resources(renderer, MARCHBRUTE_BUILD_ASSETS);
+    ui::Canvas canvas(&resources);
+    canvas.SetPixelSize(64, 64);
+    const Sprite* knight = resources.Sprites().Find("icons/chess-knight");
+    ASSERT_NE(knight, nullptr);
+    auto* picture = canvas.Root().AddChild<ui::Image>("Knight", knight);
+    picture->Stretch();
+    auto* cover = canvas.Root().AddChild<ui::Image>("Cover");
+    cover->Stretch();
+    cover->SetColor(Color::Black());
+    TextureCache& textures = *resources.Textures();
+
+    canvas.SetOpaqueCover(cover);
+    canvas.Draw(renderer);
+    EXPECT_EQ(textures.Rasterisations(), 0u) << "the covered picture was drawn";
+    cover->SetAlpha(0.5f);
+    canvas.Draw(renderer);
+    EXPECT_EQ(textures.Rasterisations(), 1u) << "a translucent cover hides nothing";
+    cover->SetAlpha(1);
+    cover->SetActive(false);
+    canvas.Draw(renderer);
+    EXPECT_NE(textures.Get(*knight, 64, 64), nullptr);
 }
 
 TEST(SpriteLibraryTest, ReadsSvgSizesAndNineSliceBordersAndAtlases) {

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "core/board.h"
+#include "core/card.h"
+#include "core/piece.h"
 #include "core/player.h"
 #include "core/tile.h"
 #include "engine/input/input_system.h"
@@ -20,6 +24,7 @@
 #include "presentation/board_view.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/button_glyph.h"
+#include "presentation/card_view.h"
 #include "presentation/scene_fixture.h"
 #include "presentation/tile_view.h"
 
@@ -82,6 +87,117 @@ class PadPlayTest : public scene_testing::SceneTest {
         }
         auto* at = dynamic_cast<presentation::TileView*>(Selected());
         return at != nullptr && at->Tile() == &tile;
+    }
+
+    // Starts a run in the caves from the main menu with the pad alone.
+    void StartCavesRun(VirtualPad& pad) {
+        menus::MainMenu& main = screens->menus.GetMainMenu();
+        ASSERT_TRUE(PadTo(pad, *main.NewGameButton()));
+        Press(pad, SDL_CONTROLLER_BUTTON_A);
+        menus::DungeonSelect& dungeons = screens->menus.GetDungeonSelect();
+        ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive(); }, 5));
+        engine::ui::Node* next = dungeons.Find("Next");
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(PadTo(pad, *next));
+        Press(pad, SDL_CONTROLLER_BUTTON_A);
+        ASSERT_EQ(TheGame().DungeonId, "Dungeon/Caves");
+        ASSERT_TRUE(PadTo(pad, *dungeons.StartButton()));
+        Press(pad, SDL_CONTROLLER_BUTTON_A);
+    }
+
+    // The gold squares of the chosen card, each checked against the rules: a lit square the
+    // hero cannot play on, or a playable square left dark, is a fault of the marks.
+    std::vector<const core::Tile*> GoldSquares() {
+        std::vector<const core::Tile*> squares;
+        presentation::CardView* shown = Views().handView->CardViewBeingShown;
+        core::Player& hero = *TheGame().GetPlayer();
+        for (presentation::TileView* view : Views().boardView->TileViews()) {
+            const bool playable = shown != nullptr && shown->Card() != nullptr &&
+                                  hero.CanPlayOn(*shown->Card(), *view->Tile()) &&
+                                  !view->Tile()->IsTutorialLocked;
+            EXPECT_EQ(view->IsValidMovementTarget(), playable)
+                << "square (" << view->Tile()->Position().x << ", " << view->Tile()->Position().y
+                << ") of "
+                << (shown && shown->Card() ? shown->Card()->GetPiece().AssetName()
+                                           : std::string("no card"));
+            if (view->IsValidMovementTarget())
+                squares.push_back(view->Tile());
+        }
+        return squares;
+    }
+
+    // One play of the hero's by the pad: every card is looked at with the right shoulder, the
+    // best one is chosen again by stepping back with the left shoulder, the cursor walks to its
+    // best square and the south button plays it. With nothing worth playing, north and south
+    // end the turn. `score` rates a square (higher is better); none rated above `floor` is
+    // played.
+    void PadTurnStep(VirtualPad& pad, const std::function<int(const core::Tile&)>& score) {
+        presentation::HandView& hand = *Views().handView;
+        Press(pad, SDL_CONTROLLER_BUTTON_B);  // nothing chosen, the cursor back on the hero
+        ASSERT_EQ(hand.CardViewBeingShown, nullptr);
+        const std::size_t cards = hand.CardViews().size();
+        std::size_t bestCard = cards;
+        const core::Tile* best = nullptr;
+        int bestScore = std::numeric_limits<int>::min();
+        for (std::size_t card = 0; card < cards; ++card) {
+            Press(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+            ASSERT_EQ(hand.CardViewBeingShown, hand.CardViews()[card]);
+            for (const core::Tile* square : GoldSquares())
+                if (const int rating = score(*square); rating > bestScore) {
+                    bestScore = rating;
+                    best = square;
+                    bestCard = card;
+                }
+        }
+        if (best == nullptr) {
+            Press(pad, SDL_CONTROLLER_BUTTON_Y);
+            ASSERT_EQ(Selected(), Views().endTurnButton);
+            Press(pad, SDL_CONTROLLER_BUTTON_A);
+            return;
+        }
+        for (std::size_t back = cards - 1; back > bestCard; --back)
+            Press(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        ASSERT_EQ(hand.CardViewBeingShown, hand.CardViews()[bestCard]);
+        const std::vector<const core::Tile*> again = GoldSquares();
+        ASSERT_NE(std::find(again.begin(), again.end(), best), again.end())
+            << "the card chosen again lights the square it lit before";
+        ASSERT_TRUE(CursorTo(pad, *best));
+        const core::Tile* from = TheGame().GetPlayer()->GetTile();
+        const std::size_t hadCards = TheGame().GetPlayer()->Hand.size();
+        const core::GameState state = TheGame().State;
+        const bool attack = best->GetUnit() != nullptr;
+        Press(pad, SDL_CONTROLLER_BUTTON_A);
+        EXPECT_TRUE(attack || RunUntil(
+                                  [&] {
+                                      core::Player& hero = *TheGame().GetPlayer();
+                                      return hero.GetTile() != from ||
+                                             hero.Hand.size() != hadCards ||
+                                             TheGame().State != state;
+                                  },
+                                  3))
+            << "the pad's play changed nothing";
+    }
+
+    // Plays with the pad until `done` holds, waiting out the enemies' turns and the floors'
+    // changes between plays. False when it never came.
+    bool PlayByPadUntil(VirtualPad& pad, const std::function<bool()>& done,
+                        const std::function<int(const core::Tile&)>& score, int plays = 200) {
+        for (int play = 0; play < plays; ++play) {
+            if (!RunUntil([&] { return done() || HeroWaitsForPlay(); }, 30))
+                return false;
+            if (done())
+                return true;
+            Frames(10);  // the marks and cards settle
+            PadTurnStep(pad, score);
+            if (::testing::Test::HasFatalFailure())
+                return false;
+        }
+        return done();
+    }
+
+    static int Distance(const core::Tile& a, const core::Tile& b) {
+        return std::max(std::abs(a.Position().x - b.Position().x),
+                        std::abs(a.Position().y - b.Position().y));
     }
 
     bool HeroWaitsForPlay() {
@@ -160,6 +276,77 @@ TEST_F(PadPlayTest, APadPluggedInLaterPlaysAndUnpluggingItHandsBackToThePointer)
     EXPECT_TRUE(app->Input().GamepadIds().empty());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     EXPECT_EQ(TheGame().InputMethods()->Method(), InputMethod::Pointer);
+}
+
+// A whole run by the pad alone, as a player holding only a controller plays it: from the main
+// menu into the caves, the first floor won, the shop left by the stairs, the second floor lost
+// on purpose, and from the verdict back to the main menu. Every step is a button press or a
+// push of the directional pad.
+TEST_F(PadPlayTest, AFloorTheShopAndTheVerdictArePlayedByThePadAlone) {
+    menus::MainMenu& main = screens->menus.GetMainMenu();
+    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); }, 5));
+    app->SetVSyncCount(0);
+    app->SetTargetFrameRate(1000);
+    app->SetBackgroundThrottle(false);
+    app->Clock().SetTimeScale(20);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    VirtualPad pad(VirtualPad::Xbox);
+    ASSERT_TRUE(pad.IsPlugged()) << SDL_GetError();
+    Frames(3);
+    StartCavesRun(pad);
+    if (HasFatalFailure())
+        return;
+
+    // The first floor: attack what can be attacked, else close in, keeping off the threats.
+    const auto enemiesNear = [&](const core::Tile& square) {
+        int near = 0;
+        for (const auto& tile : TheGame().GetBoard().Tiles())
+            if (core::Unit* unit = tile->GetUnit(); unit && unit != TheGame().GetPlayer())
+                near -= Distance(*tile, square);
+        return near;
+    };
+    const auto fight = [&](const core::Tile& square) {
+        const bool attack = square.GetUnit() != nullptr;
+        return (attack ? 1000 : 0) - 30 * square.Damage() + enemiesNear(square);
+    };
+    ASSERT_TRUE(PlayByPadUntil(
+        pad, [&] { return TheGame().State == core::GameState::Shopping; }, fight))
+        << "the pad did not win the first floor";
+
+    // The shop: walk to the stairs.
+    const auto toStairs = [&](const core::Tile& square) {
+        return -10 * Distance(square, TheGame().GetBoard().FloorExitTile()) -
+               (square.GetUnit() != nullptr ? 1 : 0);
+    };
+    ASSERT_TRUE(PlayByPadUntil(
+        pad,
+        [&] { return TheGame().State == core::GameState::Fighting && TheGame().FloorIndex == 1; },
+        toStairs))
+        << "the pad did not leave the shop";
+
+    // The second floor, lost on purpose: into the threatened squares, never onto an enemy.
+    menus::GameOverScreen& verdict = screens->menus.GetGameOverScreen();
+    const auto perish = [&](const core::Tile& square) {
+        if (square.GetUnit() != nullptr)
+            return std::numeric_limits<int>::min() + 1;
+        return 100 * square.Damage() + enemiesNear(square);
+    };
+    ASSERT_TRUE(PlayByPadUntil(
+        pad, [&] { return verdict.IsActive(); }, perish))
+        << "the run was never lost";
+    EXPECT_EQ(Selected(), verdict.BoardBackButton()) << "the pad lands on the verdict's choice";
+
+    // From the verdict to the main menu, and the pad is still the one in use there.
+    engine::ui::Node* toMenu = verdict.Find("MainMenuButton");
+    ASSERT_NE(toMenu, nullptr);
+    ASSERT_TRUE(PadTo(pad, *toMenu));
+    Press(pad, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(RunUntil(
+        [&] { return scene->CurrentGame() != nullptr && screens->menus.GetMainMenu().IsActive(); },
+        10))
+        << "the verdict's main-menu control did not lead there";
+    Frames(3);
+    EXPECT_EQ(Selected(), screens->menus.GetMainMenu().NewGameButton());
 }
 
 }  // namespace

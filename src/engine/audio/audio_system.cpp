@@ -8,6 +8,10 @@
 #include <cmath>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
 #include "goodies/log.h"
 
 namespace marchbrute::engine {
@@ -18,6 +22,15 @@ namespace {
 std::atomic<std::uint64_t> gLastSession{0};
 
 constexpr int kDeviceChunkFrames = 1024;
+
+// The background render gives way to the frame thread and the renderer's threads: what it makes
+// is wanted within a second, not within a frame.
+void LowerThisThreadsPriority() {
+#ifdef __linux__
+    // On Linux the nice value belongs to the calling thread.
+    setpriority(PRIO_PROCESS, 0, 10);
+#endif
+}
 }  // namespace
 
 AudioSystem::AudioSystem() = default;
@@ -69,6 +82,11 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         preloading_ = true;
         work_.clear();
         preloader_ = std::thread([this] {
+            LowerThisThreadsPriority();
+            {
+                std::unique_lock lock(workMutex_);
+                workReady_.wait(lock, [this] { return stopPreloading_ || !backgroundHeld_; });
+            }
             // Every cue first: a button is hovered sooner than a dungeon is entered. Music
             // asked for meanwhile goes before the rest.
             auto wanted = [this] {
@@ -370,6 +388,21 @@ void AudioSystem::Preload() {
         return;
     for (std::size_t i = 0; i < project_->events.size(); ++i)
         Rendered(static_cast<int>(i));
+}
+
+void AudioSystem::HoldBackgroundRender() {
+    std::lock_guard lock(workMutex_);
+    backgroundHeld_ = true;
+}
+
+void AudioSystem::ReleaseBackgroundRender() {
+    {
+        std::lock_guard lock(workMutex_);
+        if (!backgroundHeld_)
+            return;
+        backgroundHeld_ = false;
+    }
+    workReady_.notify_all();
 }
 
 int AudioSystem::PlayingCount() const {

@@ -145,6 +145,13 @@ class AudioSystem {
 
     // Renders every event now instead of on first use.
     void Preload();
+    // Keeps the background render from starting until released, so that it does not compete
+    // with the first frames (an app holds it before Initialize and releases it once its first
+    // frame is on screen). Music asked for meanwhile waits for the release; a cue played
+    // meanwhile is rendered when it is played. Survives Initialize and Shutdown.
+    void HoldBackgroundRender();
+    void ReleaseBackgroundRender();
+    bool IsBackgroundRenderHeld() const { return backgroundHeld_; }
     const AudioProject* Project() const { return project_.get(); }
     // Instances that are playing or fading out.
     int PlayingCount() const;
@@ -193,6 +200,7 @@ class AudioSystem {
     std::thread preloader_;
     std::atomic<bool> stopPreloading_{false};
     std::atomic<bool> preloading_{false};
+    std::atomic<bool> backgroundHeld_{false};
     std::mutex workMutex_;
     std::condition_variable workReady_;
     std::vector<int> work_;

@@ -117,6 +117,8 @@ void Canvas::DestroyLater(std::unique_ptr<Node> node) {
 
 void Canvas::OnSubtreeRemoved(Node* node) {
     events_.Forget(node);
+    if (cover_ != nullptr && cover_->IsDescendantOf(node))
+        cover_ = nullptr;
     std::erase_if(tickers_, [&](Node* t) { return t->IsDescendantOf(node); });
     MarkDirty();
 }
@@ -143,16 +145,23 @@ void Canvas::Update(double delta) {
 
 void Canvas::Draw(SDL_Renderer* renderer) {
     EnsureLayout();
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
-                           static_cast<Uint8>(background_.g * 255),
-                           static_cast<Uint8>(background_.b * 255), 255);
-    SDL_RenderClear(renderer);
-    DrawContext context;
-    context.renderer = renderer;
-    context.resources = resources_;
-    context.canvas = this;
-    context.scale = scale_;
-    root_->Draw(context, CanvasToPixels(), 1.0f);
+    const auto drawTree = [&](const Node* hiddenUntil) {
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
+                               static_cast<Uint8>(background_.g * 255),
+                               static_cast<Uint8>(background_.b * 255), 255);
+        SDL_RenderClear(renderer);
+        DrawContext context;
+        context.renderer = renderer;
+        context.resources = resources_;
+        context.canvas = this;
+        context.scale = scale_;
+        context.hiddenUntil = hiddenUntil;
+        root_->Draw(context, CanvasToPixels(), 1.0f);
+        return context.hiddenUntil == nullptr && (hiddenUntil == nullptr || context.coverOpaque);
+    };
+    // A cover that turned out not to be drawn, or not opaque, hid nothing after all.
+    if (!drawTree(cover_ != nullptr && cover_->IsActiveInHierarchy() ? cover_ : nullptr))
+        drawTree(nullptr);
     if (resources_ && resources_->Textures())
         resources_->Textures()->EndFrame();
     dirty_ = false;

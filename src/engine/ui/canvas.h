@@ -86,6 +86,13 @@ class Canvas {
     void OnSubtreeRemoved(Node* node);
     std::uint64_t DrawCount() const { return drawCount_; }
 
+    // A node that hides everything drawn before it while it shows at full alpha (an opaque
+    // full-screen cover): what it hides is not drawn at all. Null for none.
+    void SetOpaqueCover(const Node* cover) {
+        cover_ = cover;
+        MarkDirty();
+    }
+
   private:
     void Layout(Node& node);
 
@@ -106,6 +113,7 @@ class Canvas {
     std::vector<Node*> tickers_;
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::uint64_t drawCount_ = 0;
+    const Node* cover_ = nullptr;
 };
 
 }  // namespace marchbrute::engine::ui

@@ -16,6 +16,7 @@ struct Sprite;
 namespace marchbrute::engine::ui {
 
 class Canvas;
+class Node;
 
 // What a node needs to draw itself: the renderer, the shared resources, the canvas scale
 // (pixels per reference unit) and the group alpha of the subtree being drawn. Quads go
@@ -27,6 +28,10 @@ struct DrawContext {
     Canvas* canvas = nullptr;
     float scale = 1;
     float alpha = 1;
+    // While set, nodes are walked but not drawn until this one: an opaque cover hides them.
+    // Whether the cover was then drawn at full alpha (else the canvas draws everything).
+    const Node* hiddenUntil = nullptr;
+    bool coverOpaque = false;
 
     // A textured (or, with a null texture, solid) quad covering `rect` in local space.
     void DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,

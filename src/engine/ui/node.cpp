@@ -403,7 +403,12 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
     if (alpha <= 0.001f)
         return;  // an invisible group draws nothing, but still lays out and may hit
     context.alpha = alpha;
-    DrawSelf(context, toPixels);
+    if (context.hiddenUntil == this) {
+        context.hiddenUntil = nullptr;
+        context.coverOpaque = alpha * Alpha() >= 0.999f;
+    }
+    if (context.hiddenUntil == nullptr)
+        DrawSelf(context, toPixels);
     if (children_.empty())
         return;
     if (clipChildren_)
