@@ -38,7 +38,8 @@ goodies::Sequence AppPresentationHooks::ShowBlank(float delay) {
 }
 
 void AppPresentationHooks::StopAllTweens() {
-    engine::Tweens::Global().KillAll();
+    if (engine::Tweens* tweens = scene_.ScreenTweens())
+        tweens->KillAll();
 }
 
 void AppPresentationHooks::TintPlayerMaterial(PlayerTint tint) {
@@ -48,7 +49,7 @@ void AppPresentationHooks::TintPlayerMaterial(PlayerTint tint) {
     engine::ui::Image* image = views->boardView->HeroView()->Image();
     const engine::Color color =
         tint == PlayerTint::Gold ? presentation::Colors::Gold : presentation::Colors::White;
-    engine::Tweens::Global().Tint(image, engine::ui::NodeTweens::Tint(image), color, 0.2f);
+    image->GetTweens().Tint(image, engine::ui::NodeTweens::Tint(image), color, 0.2f);
 }
 
 void AppPresentationHooks::RefreshAllTexts() {

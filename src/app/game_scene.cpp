@@ -40,7 +40,8 @@ LanguageLoader MakeLanguageLoader(const std::filesystem::path& assets,
 
 }  // namespace
 
-GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks_(app, *this) {
+GameScene::GameScene(engine::Application& app)
+    : app_(app), display_(app), sound_(audio_), hooks_(app, *this) {
     const std::filesystem::path assets = app.AssetsPath();
     preferences_ = engine::OpenPreferenceStore();
     files_ = engine::OpenDataFolder();
@@ -63,8 +64,8 @@ GameScene::GameScene(engine::Application& app) : app_(app), display_(app), hooks
     }
 
     // The sounds are rendered in the background once the first frame is on screen.
-    engine::AudioSystem::Global().HoldBackgroundRender();
-    if (!engine::AudioSystem::Global().Initialize((assets / "audio" / "project.json").string()))
+    audio_.HoldBackgroundRender();
+    if (!audio_.Initialize((assets / "audio" / "project.json").string()))
         goodies::Log::Warning("[GameScene] The audio project can't be used; the game is silent");
 
     try {
@@ -97,8 +98,8 @@ GameScene::~GameScene() {
     DestroyScreen();
     inputMethod_.reset();
     canvas_.reset();
-    engine::AudioSystem::Global().Shutdown();
-    engine::AudioSystem::Global().ReleaseBackgroundRender();
+    audio_.Shutdown();
+    audio_.ReleaseBackgroundRender();
 }
 
 engine::InputActionAsset* GameScene::Actions() const {
@@ -150,7 +151,9 @@ std::unique_ptr<Game> GameScene::BuildGame(SceneHost& host) {
                           .languages = &languages_->Languages()};
     auto game = std::make_unique<Game>(content_->data, services);
 
+    screenTweens_ = std::make_unique<engine::Tweens>();
     screen_ = canvas_->Root().AddChild<engine::ui::Node>("Scene");
+    screen_->SetTweens(screenTweens_.get());
     screen_->Stretch();
     // Under the curtain.
     screen_->SetAsFirstSibling();
@@ -164,9 +167,10 @@ void GameScene::AfterLoad() {
     loadsSeen_ = host_->LoadCount();
     Game& game = host_->CurrentGame();
     // The views animate at the speed the rules wait at.
-    const auto applySpeed = [](AnimationSpeed speed) {
+    const auto applySpeed = [this](AnimationSpeed speed) {
         const double scale = AnimationSpeedScale(speed);
-        engine::Tweens::Global().SetTimeScale(static_cast<float>(scale));
+        screenTweens_->SetTimeScale(static_cast<float>(scale));
+        canvas_->GetTweens().SetTimeScale(static_cast<float>(scale));
         engine::ui::ParticleNode::SetTimeScale(scale);
     };
     applySpeed(game.GetSettings().GetAnimationSpeed());
@@ -188,17 +192,27 @@ void GameScene::DestroyScreen() {
     // The game goes right after its screen; the music plays on through the reload.
     sound_.Unbind();
     animationSpeedChanged_.Reset();
-    // Tweens point into the views; they go first.
-    engine::Tweens::Global().KillAll();
+    // Tweens point into the views; they stop first, and their manager goes after the nodes.
+    if (screenTweens_ != nullptr)
+        screenTweens_->KillAll();
     screens_.clear();
     views_.reset();
     if (screen_ != nullptr) {
         screen_->SetParent(nullptr).reset();
         screen_ = nullptr;
     }
+    screenTweens_.reset();
+    // Tokens are set just before the texts that use them; none may outlive the screen it served.
+    goodies::Localization::Instance().ClearTokens();
 }
 
 void GameScene::OnUpdating(double deltaTime) {
+    // The screen's tweens move where the canvas's do, before anything this frame starts more.
+    if (screenTweens_ != nullptr) {
+        screenTweens_->Update(deltaTime);
+        if (screenTweens_->ActiveCount() > 0)
+            app_.KeepAwake();
+    }
     // The previous frame's end pass comes first: it is drawn by now. A reload happens there,
     // and the screen of the game being replaced goes before the game does.
     if (frameBegun_) {
@@ -213,8 +227,8 @@ void GameScene::OnUpdating(double deltaTime) {
     if (views_ != nullptr)
         views_->Update(static_cast<float>(deltaTime));
     if (app_.FramesDrawn() > 0)
-        engine::AudioSystem::Global().ReleaseBackgroundRender();
-    engine::AudioSystem::Global().Update(deltaTime);
+        audio_.ReleaseBackgroundRender();
+    audio_.Update(deltaTime);
 }
 
 }  // namespace marchbrute

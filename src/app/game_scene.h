@@ -18,6 +18,7 @@ namespace marchbrute::engine {
 class Application;
 class InputActionAsset;
 class SpriteLibrary;
+class Tweens;
 namespace ui {
 class Canvas;
 class Node;
@@ -59,13 +60,15 @@ class SceneScreens {
 
 // The game's one scene: what the app keeps for its whole life (the authored content, the
 // preference store, the data folder, the language loader, the scene host and its restarter, the
-// canvas and the curtain that fades between scenes) and what it builds anew with every game
-// (the input actions, the views of the game screen and the screens around it).
+// canvas and the curtain that fades between scenes, the audio system and the sound director)
+// and what it builds anew with every game (the input actions, the views of the game screen and
+// the screens around it, with the screen's tweens).
 //
 // A scene load builds the language, then the game, then the views and screens; a reload (a
 // restart) happens between frames: the old game goes with every sequence it runs, then its
-// views and screens with every tween, and the new ones are built. The scene drives the host
-// from the frame loop: the game's sequences are resumed once per frame on the frame clock.
+// views and screens with the screen's own tween manager, and the new ones are built. The scene
+// drives the host from the frame loop: the game's sequences are resumed once per frame on the frame
+// clock.
 //
 // Invariant: while a game lives, `CurrentViews()` is its views hub; the canvas shows its
 // screen under the curtain.
@@ -90,12 +93,15 @@ class GameScene {
     void Start();
 
     presentation::Views* CurrentViews() const { return views_.get(); }
+    // The tweens of the live game's screen, views and menus; they go with the screen.
+    engine::Tweens* ScreenTweens() const { return screenTweens_.get(); }
     // The action asset of the live game's input actions; null before its load or without them.
     engine::InputActionAsset* Actions() const;
     presentation::TransitionView* Curtain() const { return curtain_; }
     SceneHost& Host() { return *host_; }
     // The sound director, kept for the app's whole life and bound to every game.
     presentation::GameSound& Sound() { return sound_; }
+    engine::AudioSystem& Audio() { return audio_; }
     Game* CurrentGame() const;
 
   private:
@@ -116,6 +122,8 @@ class GameScene {
     std::optional<LanguageLoader> languages_;
     engine::EnvironmentSystemLanguage systemLanguage_;
     engine::DisplayAdapter display_;
+    // Before the sound director, which plays through it.
+    engine::AudioSystem audio_;
     presentation::GameSound sound_;
     AppPresentationHooks hooks_;
     std::unique_ptr<InputActionsFactory> inputFactory_;
@@ -125,7 +133,8 @@ class GameScene {
     presentation::TransitionView* curtain_ = nullptr;
     std::vector<ScreenFactory> screenFactories_;
 
-    // Built with every game.
+    // Built with every game. The screen's tweens outlive its nodes, which kill theirs as they go.
+    std::unique_ptr<engine::Tweens> screenTweens_;
     engine::ui::Node* screen_ = nullptr;
     std::unique_ptr<presentation::Views> views_;
     std::vector<std::unique_ptr<SceneScreens>> screens_;

@@ -82,7 +82,7 @@ TitleScreen::TitleScreen(engine::Application& app)
     version->Place({1, 0}, {-36, 28}, {300, 34});
     version->SetPivot({1, 0});
 
-    auto& tweens = engine::Tweens::Global();
+    auto& tweens = canvas_->GetTweens();
     tweens.Fade(glow, NodeTweens::Alpha(glow), 0.42f, 2.6f)
         .SetEase(engine::Ease::InOutSine)
         .SetLoops(-1, engine::LoopType::Yoyo);

@@ -85,8 +85,7 @@ void Card::Changed() {
 
 std::string Card::BuildTooltip() {
     auto& localization = goodies::Localization::Instance();
-    auto& builder = Strings::StringBuilder();
-    builder.Clear();
+    TextBuilder builder;
     builder << Strings::StyleH1 << piece_->DisplayName() << Strings::StyleEnd << '\n';
     builder << piece_->Description();
 
@@ -97,8 +96,8 @@ std::string Card::BuildTooltip() {
         token += other->InlineSprite;
         token += Strings::SpaceIfApplicable();
         token += other->DisplayName();
-        localization.SetToken("PIECE", token);
-        builder << localization.Get(piece_->promotesTo ? "Piece/Promotes" : "Piece/Demotes");
+        builder << localization.Get(piece_->promotesTo ? "Piece/Promotes" : "Piece/Demotes",
+                                    {{"PIECE", token}});
     }
 
     for (const auto upgrade : UpgradesInDisplayOrder()) {
@@ -125,8 +124,7 @@ void Card::BuildInlineRepresentationString(bool tinyUpgrades) {
 }
 
 std::string Card::MakeInlineRepresentation(bool tinyUpgrades) const {
-    auto& builder = Strings::NestedStringBuilder();
-    builder.Clear();
+    TextBuilder builder;
     builder << piece_->InlineSprite;
     const auto ordered = UpgradesInDisplayOrder();
     const bool shrink = tinyUpgrades && !ordered.empty();

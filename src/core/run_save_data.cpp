@@ -12,21 +12,21 @@ std::string BuildRunSummary(const RunSummaryKeys& keys, std::string_view charact
                             std::string_view dungeonId, int floorIndex, int floorCount,
                             bool isShopping, int chain) {
     goodies::Localization& phrases = goodies::Localization::Instance();
-    phrases.SetToken("CHARACTER", phrases.Get(characterId));
-    phrases.SetToken("DUNGEON", phrases.Get(dungeonId));
+    goodies::Localization::TokenValues tokens{{"CHARACTER", phrases.Get(characterId)},
+                                              {"DUNGEON", phrases.Get(dungeonId)}};
     std::string_view key;
+    int floor = 0;
     if (floorIndex < floorCount) {
-        phrases.SetToken("FLOOR", isShopping ? floorIndex : floorIndex + 1);
+        floor = isShopping ? floorIndex : floorIndex + 1;
         key = isShopping ? keys.shop : keys.floor;
     } else {
-        phrases.SetToken("FLOOR", floorIndex - floorCount + 1);
+        floor = floorIndex - floorCount + 1;
         key = isShopping ? keys.victory : keys.gauntlet;
     }
-    // Every phrase is looked up before the shared builder is taken.
-    const std::string where = phrases.Get(key);
+    tokens.emplace("FLOOR", std::to_string(floor));
+    const std::string where = phrases.Get(key, tokens);
     const std::string chainName = phrases.Get(fmt::format("Chain/{}", chain));
-    TextBuilder& text = Strings::StringBuilder();
-    text.Clear();
+    TextBuilder text;
     text << where << Strings::AppropriateDash() << chainName;
     return text.ToString();
 }

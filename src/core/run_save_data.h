@@ -54,7 +54,7 @@ struct RunSummaryKeys {
 // One line naming the character, the dungeon, where the run stands and its chain, in the
 // current language. A shopping phase at index i follows floor i (shops run with the index
 // already advanced); from index `floorCount` on the run is on the victory floor (shopping) or
-// on gauntlet level i - floorCount + 1. Built in the shared string builder.
+// on gauntlet level i - floorCount + 1.
 std::string BuildRunSummary(const RunSummaryKeys& keys, std::string_view characterId,
                             std::string_view dungeonId, int floorIndex, int floorCount,
                             bool isShopping, int chain);

@@ -78,9 +78,9 @@ void ShopItem::LeaveShop() {
 
 void ShopItem::AppendCostString(TextBuilder& text) const {
     auto& localization = goodies::Localization::Instance();
-    localization.SetToken("COST", Cost);
     if (PriceUnit == CostUnit::Gold)
-        text.Append(localization.Get("Shop/BuyingInstructionGold"));
+        text.Append(
+            localization.Get("Shop/BuyingInstructionGold", {{"COST", std::to_string(Cost)}}));
     text.Append(Strings::Spacer);
 }
 
@@ -94,8 +94,7 @@ void LifeItem::GetDamaged(goodies::Vector2Int direction) {
 
 std::string LifeItem::BuildTooltip() {
     auto& localization = goodies::Localization::Instance();
-    TextBuilder& text = Strings::NestedStringBuilder();
-    text.Clear();
+    TextBuilder text;
     AppendCostString(text);
     text.Append(Strings::StyleH2).Append(localization.Get("Upgrade/Life"));
     text.Append(Strings::StyleEnd).AppendLine();
@@ -116,14 +115,13 @@ void UpgradeItem::GetDamaged(goodies::Vector2Int direction) {
 
 std::string UpgradeItem::BuildTooltip() {
     auto& localization = goodies::Localization::Instance();
-    TextBuilder& text = Strings::NestedStringBuilder();
-    text.Clear();
+    TextBuilder text;
     AppendCostString(text);
-    if (ItemCard != nullptr) {
-        localization.SetToken("CARD_NAME", ItemCard->GetPiece().DisplayName());
-        localization.SetToken("INLINE_CARD", ItemCard->InlineRepresentation());
-    }
-    text.Append(localization.Get("Shop/UpgradeInfo")).Append(Strings::Spacer);
+    goodies::Localization::TokenValues card;
+    if (ItemCard != nullptr)
+        card = {{"CARD_NAME", ItemCard->GetPiece().DisplayName()},
+                {"INLINE_CARD", ItemCard->InlineRepresentation()}};
+    text.Append(localization.Get("Shop/UpgradeInfo", card)).Append(Strings::Spacer);
     const std::string key = "Upgrade/" + std::string(UpgradeName(ItemUpgrade));
     text.Append(Strings::StyleH2).Append(Strings::InlineIconByUpgrade(ItemUpgrade));
     text.Append(Strings::SpaceIfApplicable()).Append(localization.Get(key));

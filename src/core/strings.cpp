@@ -26,14 +26,4 @@ std::string_view Strings::InlineIconByUpgrade(Upgrade upgrade) {
     return "";
 }
 
-TextBuilder& Strings::StringBuilder() {
-    static TextBuilder builder;
-    return builder;
-}
-
-TextBuilder& Strings::NestedStringBuilder() {
-    static TextBuilder builder;
-    return builder;
-}
-
 }  // namespace marchbrute::core

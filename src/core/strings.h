@@ -9,8 +9,8 @@
 
 namespace marchbrute::core {
 
-// A reusable text builder: one string that keeps its capacity between texts. A builder clears
-// it, appends, and copies the result out with ToString before it returns.
+// A text being assembled: one string that appends text, characters and numbers, copied out with
+// ToString. Each text builds in a builder of its own, so texts built inside others never clash.
 class TextBuilder {
   public:
     TextBuilder& Clear() {
@@ -50,14 +50,9 @@ class TextBuilder {
     std::string text_;
 };
 
-// What every text builder of the game shares: the named rich-text style tags, the handling of
-// languages written without spaces, the dash between the parts of a one-line summary, the
-// inline icons of card upgrades, and the two shared text builders.
-//
-// `StringBuilder` serves the outer texts (card and tile tooltips, run summaries, menu texts);
-// `NestedStringBuilder` serves the texts that may be built while an outer one is being
-// assembled (a card's inline representation, unit tooltips). A builder never calls another
-// builder that uses the same shared builder while it is assembling. Frame thread only.
+// What every text of the game shares: the named rich-text style tags, the handling of
+// languages written without spaces, the dash between the parts of a one-line summary and the
+// inline icons of card upgrades.
 class Strings {
   public:
     // A spacer style is opened and never closed: it stands alone and makes a gap.
@@ -81,15 +76,13 @@ class Strings {
     static bool UsesSpaces() { return usesSpaces; }
     // " " between an inline icon and a name, or nothing in languages written without spaces.
     static std::string_view SpaceIfApplicable() { return usesSpaces ? " " : ""; }
-    // The dash between the parts of a one-line summary: " - ", or the fullwidth hyphen-minus
-    // without spaces.
-    static std::string_view AppropriateDash() { return usesSpaces ? " - " : "\xEF\xBC\x8D"; }
+    // The separator between the parts of a one-line summary: " - ", or without spaces the
+    // fullwidth solidus, which no one reads as part of a word (a dash beside katakana looks
+    // like the long-vowel mark, beside hanzi like the numeral one).
+    static std::string_view AppropriateDash() { return usesSpaces ? " - " : "\xEF\xBC\x8F"; }
 
     // The upgrade's inline sprite in the "upgrades" atlas, led by a zero-width space.
     static std::string_view InlineIconByUpgrade(Upgrade upgrade);
-
-    static TextBuilder& StringBuilder();
-    static TextBuilder& NestedStringBuilder();
 
   private:
     static inline bool usesSpaces = true;

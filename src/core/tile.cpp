@@ -81,8 +81,7 @@ void Tile::RemoveAllBlight() {
 
 std::string Tile::GetTooltip() {
     auto& localization = goodies::Localization::Instance();
-    TextBuilder& text = Strings::StringBuilder();
-    text.Clear();
+    TextBuilder text;
     switch (game_.State) {
         case GameState::Fighting:
         case GameState::Losing: {
@@ -90,12 +89,12 @@ std::string Tile::GetTooltip() {
             if (damage == 0) {
                 text.Append(localization.Get("TileInfo/NoDamage"));
             } else {
-                localization.SetToken("DAMAGE", damage);
+                goodies::Localization::TokenValues tokens{{"DAMAGE", std::to_string(damage)}};
                 if (blights_ == 0) {
-                    text.Append(localization.Get("TileInfo/DamageWithoutBlight"));
+                    text.Append(localization.Get("TileInfo/DamageWithoutBlight", tokens));
                 } else {
-                    localization.SetToken("BLIGHT", blights_);
-                    text.Append(localization.Get("TileInfo/DamageWithBlight"));
+                    tokens.emplace("BLIGHT", std::to_string(blights_));
+                    text.Append(localization.Get("TileInfo/DamageWithBlight", tokens));
                 }
             }
             text.Append(Strings::Spacer);

@@ -7,6 +7,7 @@
 
 #include "engine/frame_pacer.h"
 #include "engine/game_clock.h"
+#include "engine/redraw_schedule.h"
 #include "goodies/event.h"
 #include "goodies/vector2.h"
 
@@ -59,7 +60,7 @@ struct ApplicationOptions {
 //
 // A frame: poll events (Alt+Enter toggles full screen here and is not passed on; the rest go to
 // the input system, the canvas and EventReceived) -> update the input actions -> advance the
-// game clock -> Scheduler::Update -> the global tweens -> Updating -> the canvas (layout,
+// game clock -> Scheduler::Update -> the canvas's tweens -> Updating -> the canvas (layout,
 // ticks) -> draw and present, only when something changed or animates ->
 // Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
 // sleeps in the event queue until the next frame is due, so an idle game costs next to nothing.
@@ -137,6 +138,8 @@ class Application {
     void RequestRedraw() { redrawRequested_ = true; }
     // Something animates this frame (tweens, particles): keep drawing at the paced rate.
     void KeepAwake() { redrawRequested_ = true; }
+    // Which frames draw: every change at once, ambient animation at its own slower pace.
+    RedrawSchedule& Redraws() { return redraws_; }
 
     // Runs frames until Quit; returns the exit code.
     int Run();
@@ -176,6 +179,7 @@ class Application {
     std::unique_ptr<InputSystem> input_;
     GameClock clock_;
     FramePacer pacer_;
+    RedrawSchedule redraws_;
     goodies::Scheduler* scheduler_ = nullptr;
     ui::Canvas* canvas_ = nullptr;
     bool quitRequested_ = false;

@@ -93,7 +93,7 @@ float PunchShape(float p, int lobes, float elasticity);
 // The operations every tween handle offers. A handle is a cheap copyable reference by id:
 // once its tween has completed or been killed, every operation on it does nothing and it
 // reports inactive, so views may keep handles to tweens that ended long ago. A handle must
-// not outlive its manager (the global manager lives for the whole program).
+// not outlive its manager.
 class TweenRef {
   public:
     TweenRef() = default;
@@ -137,6 +137,7 @@ class TweenRef {
     void DoSetDelay(float seconds);
     void DoSetLoops(int loops, LoopType type);
     void DoSetSpeed(float speed);
+    void DoSetAmbient();
     void DoSetTarget(TweenTarget target);
     enum class Callback { Start, Update, StepComplete, Complete, Kill };
     void DoSetCallback(Callback which, std::function<void()> callback);
@@ -161,6 +162,10 @@ class TweenSettings : public TweenRef {
     // The tween's own playback speed, on top of the manager's time scale; may change while
     // it plays.
     Self& SetSpeed(float speed) { return DoSetSpeed(speed), self(); }
+    // Part of an ambient animation that goes on pass after pass (a flickering light whose
+    // passes chain one tween to the next), drawn at the frame loop's ambient pace as an
+    // endless loop is.
+    Self& SetAmbient() { return DoSetAmbient(), self(); }
     Self& SetTarget(TweenTarget target) { return DoSetTarget(target), self(); }
     Self& OnStart(std::function<void()> f) { return DoSetCallback(Callback::Start, f), self(); }
     Self& OnUpdate(std::function<void()> f) { return DoSetCallback(Callback::Update, f), self(); }
@@ -225,9 +230,6 @@ class Tweens {
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
 
-    // The manager the frame loop updates; it lives for the whole program.
-    static Tweens& Global();
-
     void Update(double deltaSeconds);
 
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
@@ -283,6 +285,9 @@ class Tweens {
     bool IsTweening(TweenTarget target) const;
     // Tweens and sequences the manager drives itself (not counting those inside sequences).
     std::size_t ActiveCount() const;
+    // Of those, the ones that play and will end: not paused, not ambient. Endless loops and
+    // tweens set ambient are ambient animation; their changes are made inside an AmbientScope.
+    std::size_t EndingCount() const;
 
     // Builds a tween from a driver (for new kinds of tweens).
     Tween Create(TweenTarget target, std::unique_ptr<detail::TweenDriver> driver, float duration);

@@ -67,6 +67,10 @@ bool Localization::HasPhrase(std::string_view key) const {
 }
 
 std::string Localization::Get(std::string_view key) {
+    return Get(key, {});
+}
+
+std::string Localization::Get(std::string_view key, const TokenValues& tokens) {
     const auto* phrase = FindPhrase(key);
     if (phrase == nullptr || phrase->text.empty()) {
         if (warnedKeys_.emplace(key).second) {
@@ -75,7 +79,7 @@ std::string Localization::Get(std::string_view key) {
         }
         return {};
     }
-    return FillTokens(phrase->text);
+    return FillTokens(phrase->text, &tokens);
 }
 
 void Localization::SetToken(std::string_view name, std::string_view value) {
@@ -95,7 +99,7 @@ void Localization::ClearTokens() {
     tokens_.clear();
 }
 
-std::string Localization::FillTokens(std::string_view text) {
+std::string Localization::FillTokens(std::string_view text, const TokenValues* tokens) {
     std::string result;
     result.reserve(text.size());
     std::size_t position = 0;
@@ -114,9 +118,15 @@ std::string Localization::FillTokens(std::string_view text) {
         }
         result.append(text.substr(position, open - position));
         const auto name = text.substr(open + 2, end - open - 2);
-        auto it = tokens_.find(name);
-        if (it != tokens_.end()) {
-            result += it->second;
+        const std::string* value = nullptr;
+        if (tokens != nullptr)
+            if (auto given = tokens->find(name); given != tokens->end())
+                value = &given->second;
+        if (value == nullptr)
+            if (auto shared = tokens_.find(name); shared != tokens_.end())
+                value = &shared->second;
+        if (value != nullptr) {
+            result += *value;
         } else if (warnedTokens_.emplace(name).second) {
             Log::Warning("[Localization.FillTokens] The token {} is not set", name);
         }

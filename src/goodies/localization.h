@@ -32,9 +32,10 @@ class PhraseSource {
 // fetch their phrases again. A key with no text in the current or the default language gives
 // the empty string and a warning, logged once per key and language.
 //
-// Tokens are global name-value pairs set just before the lookup that uses them. Inside a phrase
-// a token is written `{[NAME]}` (upper-case letters, digits and underscores); an unset token is
-// replaced by nothing, with a warning once per name.
+// Tokens are name-value pairs: given with the lookup that uses them, or shared ones set just
+// before it (those stay set until cleared; the game scene clears them at every load). Inside a
+// phrase a token is written `{[NAME]}` (upper-case letters, digits and underscores); an unset token
+// is replaced by nothing, with a warning once per name.
 //
 // One process-wide instance serves the game (`Instance`); tests make their own. Frame thread
 // only.
@@ -66,7 +67,6 @@ class Localization {
     // Switches the language and rebuilds the tables (also when it is already current, so a
     // switch always ends with `Refreshed`).
     void SetCurrentLanguage(std::string_view language);
-    const std::string& DefaultLanguage() const { return defaultLanguage_; }
     void SetDefaultLanguage(std::string_view language);
 
     // Takes ownership of a source. Adding does not rebuild the tables: a source refreshes them
@@ -92,8 +92,14 @@ class Localization {
     // Whether the key has text in the current tables (current or default language).
     bool HasPhrase(std::string_view key) const;
 
+    // Token values for one lookup, by name.
+    using TokenValues = std::map<std::string, std::string, std::less<>>;
+
     // The key's text with its tokens filled in; empty (and warned once) when the key has none.
     std::string Get(std::string_view key);
+    // The same with `tokens` filled in first (the shared tokens for any name they lack). The
+    // shared tokens stay as they were, so a text built this way leaves none behind.
+    std::string Get(std::string_view key, const TokenValues& tokens);
 
     void SetToken(std::string_view name, std::string_view value);
     template <std::integral T>
@@ -106,12 +112,14 @@ class Localization {
     void ClearTokens();
 
     // Fills `{[NAME]}` tokens in `text` from the current token values.
-    std::string FillTokens(std::string_view text);
+    std::string FillTokens(std::string_view text) { return FillTokens(text, nullptr); }
 
     // Raised after every rebuild of the tables (a language switch or a reloaded source).
     Event<> Refreshed;
 
   private:
+    std::string FillTokens(std::string_view text, const TokenValues* tokens);
+
     std::string currentLanguage_{English};
     std::string defaultLanguage_{English};
     std::vector<std::unique_ptr<PhraseSource>> sources_;

@@ -52,10 +52,6 @@ class InputMethodSwapper final : public InputMethodSource {
 
     InputMethod Method() const override { return method_; }
 
-    // Performed by any pointer activity, and by any gamepad activity.
-    engine::InputAction& PointerAction() const { return *pointerAction_; }
-    engine::InputAction& GamepadAction() const { return *gamepadAction_; }
-
   private:
     void OnGamepadActivity();
     void OnPointerActivity();

@@ -203,9 +203,8 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
     text.SetToken("CHARACTER", name);
     // The deck line comes first: it assembles inline pictures in the nested builder.
     const std::string deck = DeckLine(*character);
-    core::TextBuilder& builder = Strings::StringBuilder();
-    builder.Clear()
-        .Append(Strings::StyleH1Outline)
+    core::TextBuilder builder;
+    builder.Append(Strings::StyleH1Outline)
         .Append(name)
         .Append(Strings::StyleEnd)
         .AppendLine()
@@ -217,7 +216,7 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
         .Append(Strings::Spacer)
         .Append(text.Get(character->Id() + "Rules"));
     const bool unlocked = game.IsCharacterUnlocked(character->Id());
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(lockedCharacterGroup);
     lockedCharacterGroup->SetInteractable(unlocked);
     lockedCharacterGroup->SetBlocksRaycasts(unlocked);
@@ -251,7 +250,7 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
 }
 
 void CharacterSelect::FadeIn(engine::ui::Node* node) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(node);
     node->SetAlpha(0);
     tweens.Fade(node, NodeTweens::Alpha(node), 1.0f, characterTransitionTime);
@@ -261,7 +260,7 @@ void CharacterSelect::UpdateChosenChain(bool playSound) {
     const core::PlayerType* character = Current();
     if (!character)
         return;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     const auto& dungeons = game.Dungeons();
     for (std::size_t i = 0; i < crowns.size() && i + 1 < dungeons.size(); ++i) {
         Image* crown = crowns[i];
@@ -313,7 +312,7 @@ void CharacterSelect::NextChain(bool forward) {
     chainInfo->SetText(goodies::GetPhrase("Menu/ChainHint"));
     FadeIn(chainInfo);
     const std::uint64_t hint = ++hintCount_;
-    Tweens::Global().DelayedCall(
+    GetTweens().DelayedCall(
         2.0f,
         [this, hint] {
             if (hint == hintCount_)

@@ -23,14 +23,14 @@ ClickConfirmator::ClickConfirmator(presentation::BouncyButton& button, std::stri
 }
 
 ClickConfirmator::~ClickConfirmator() {
-    engine::Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
 }
 
 void ClickConfirmator::TryConfirm() {
     if (clicks == 0) {
         button_.SetCaption(goodies::GetPhrase("Menu/ClickAgain"));
         const std::uint64_t confirmation = ++confirmation_;
-        engine::Tweens::Global().DelayedCall(
+        GetTweens().DelayedCall(
             timeout,
             [this, confirmation] {
                 if (confirmation == confirmation_)

@@ -63,8 +63,7 @@ CreditsScreen::CreditsScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
 }
 
 std::string CreditsScreen::BuildCredits() const {
-    core::TextBuilder& builder = Strings::StringBuilder();
-    builder.Clear();
+    core::TextBuilder builder;
     Section(builder, "Credits/Design_Programming", "Credits/Design_ProgrammingText");
     Section(builder, "Credits/Art", "Credits/ArtText");
     Section(builder, "Credits/Music_Sound", "Credits/Music_SoundText");

@@ -11,7 +11,7 @@ using engine::ui::NodeTweens;
 
 void CrossFade(engine::ui::Image& picture, engine::ui::Image& ghost, const engine::Sprite* next,
                engine::Color color, float scale, float time) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = picture.GetTweens();
     tweens.KillTweensOf(&ghost);
     ghost.SetSprite(picture.GetSprite());
     ghost.SetColor(picture.GetColor().WithAlpha(picture.Alpha()));

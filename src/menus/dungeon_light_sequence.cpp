@@ -55,8 +55,9 @@ void FireLightSequence::StartLight() {
 
 void FireLightSequence::Pass(float target) {
     tween.KillActive();
-    tween = Tweens::Global()
+    tween = GetTweens()
                 .Fade(light, NodeTweens::Alpha(light), std::min(target, 1.0f), PassTime)
+                .SetAmbient()
                 .OnComplete([this] {
                     // A pass that ended in the frame the picture was hidden starts no other.
                     if (!IsActiveInHierarchy())
@@ -75,7 +76,7 @@ BlightLightSequence::BlightLightSequence(engine::ui::Image* lightImage)
 void BlightLightSequence::StartLight() {
     tween.KillActive();
     light->SetColor(engine::Color::White());
-    tween = Tweens::Global()
+    tween = GetTweens()
                 .Fade(light, NodeTweens::Alpha(light), 0.5f, 1.0f)
                 .SetEase(engine::Ease::InOutSine)
                 .SetLoops(-1, engine::LoopType::Yoyo);
@@ -88,7 +89,7 @@ ThunderLightSequence::ThunderLightSequence(engine::ui::Image* lightImage)
 void ThunderLightSequence::StartLight() {
     tween.KillActive();
     light->SetColor(engine::Color::White());
-    tween = Tweens::Global()
+    tween = GetTweens()
                 .Fade(light, NodeTweens::Alpha(light), 0.0f, 2.0f)
                 .SetEase(engine::Ease::InOutSine)
                 .SetLoops(-1, engine::LoopType::Restart);

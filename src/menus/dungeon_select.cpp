@@ -183,7 +183,7 @@ DungeonLightSequence* DungeonSelect::ActiveLightSequence() const {
 }
 
 void DungeonSelect::FadeIn(engine::ui::Node* node) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(node);
     node->SetAlpha(0);
     tweens.Fade(node, NodeTweens::Alpha(node), 1.0f, dungeonTransitionTime);
@@ -193,7 +193,7 @@ void DungeonSelect::UpdateChosenDungeon() {
     const core::Dungeon* dungeon = game.GetDungeon();
     if (!dungeon)
         return;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     auto& text = goodies::Localization::Instance();
     // Only the light of this dungeon's mood plays; the others stay inactive and cost nothing.
     const LightKind kind = LightOf(*dungeon);

@@ -90,7 +90,7 @@ void GameOverScreen::Hide(bool isInstant) {
 }
 
 void GameOverScreen::OnLostGame() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     buttons->SetScale(0);
     tweens.Scale(buttons, NodeTweens::Scale(buttons), 1.0f, 1.0f).SetEase(engine::Ease::OutBack);
     Show(false);

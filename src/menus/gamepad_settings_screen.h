@@ -14,7 +14,6 @@ class GamepadSettingsScreen : public MenuScreen {
 
     void Show(bool isInstant) override;
     void NextHints();
-    CycleSetting& HintsLabel() const { return *hintsLabel; }
 
   private:
     void UpdateHintsLabel();

@@ -16,7 +16,7 @@ InitialTransition::InitialTransition() : Image("InitialTransition") {
 }
 
 InitialTransition::~InitialTransition() {
-    engine::Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
     // Gone before the screen beneath was ready (a scene reload): pictures come as they are
     // drawn again.
     if (phase_ != Phase::Lifting && textures_ != nullptr)
@@ -77,9 +77,9 @@ void InitialTransition::Lift() {
         canvas_->SetOpaqueCover(nullptr);
         phase_ = Phase::Lifting;
     }
-    engine::Tweens::Global()
-        .Fade(this, engine::ui::NodeTweens::Alpha(this), 0.0f, fadeTime)
-        .OnComplete([this] { SetActive(false); });
+    GetTweens().Fade(this, engine::ui::NodeTweens::Alpha(this), 0.0f, fadeTime).OnComplete([this] {
+        SetActive(false);
+    });
 }
 
 }  // namespace marchbrute::menus

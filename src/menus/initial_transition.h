@@ -28,8 +28,6 @@ class InitialTransition : public engine::ui::Image {
 
     // Once the scene has loaded.
     void Start();
-    // Whether the cover is still closed while the screen beneath gets ready.
-    bool IsPreparing() const { return phase_ != Phase::Lifting; }
 
   protected:
     bool Tick(double delta) override;

@@ -30,7 +30,7 @@ MenuScreen::MenuScreen(std::string name, Game& boundGame, engine::SpriteLibrary&
 }
 
 MenuScreen::~MenuScreen() {
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
 }
 
 void MenuScreen::Show(bool isInstant) {
@@ -46,7 +46,7 @@ void MenuScreen::Show(bool isInstant) {
     if (engine::ui::Canvas* canvas = GetCanvas())
         canvas->Events().SetNavigationScope(this);
     const float duration = isInstant ? 0.0f : transitionTime;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     // Active from the next frame on: the press that opened the screen cannot close it.
     const std::uint64_t shown = showCount_;
@@ -85,7 +85,7 @@ void MenuScreen::Hide(bool isInstant) {
         if (events.NavigationScope() == this)
             events.SetNavigationScope(nullptr);
     }
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     if (isInstant) {
         SetGroupAlpha(0);

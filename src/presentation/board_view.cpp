@@ -164,7 +164,7 @@ BoardView::BoardView(engine::SpriteLibrary& library, int width, int height)
 }
 
 BoardView::~BoardView() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(outerFrame);
     tweens.KillTweensOf(portal);
     tweens.KillTweensOf(arrow);
@@ -252,11 +252,11 @@ void BoardView::Bind(Game& boundGame, Views& boundViews) {
         shop.RemovedUpgradeItem.Subscribe([this](core::UpgradeItem& item) { OnRemovedItem(item); });
     subscriptions_ += boundGame.SwappingFloor.Subscribe([this] {
         // The last arrow of a floor does not follow the hero to the next one.
-        Tweens::Global().KillTweensOf(arrow);
+        GetTweens().KillTweensOf(arrow);
         arrow->SetActive(false);
         TileView* exit = ViewOf(board->FloorExitTile());
         if (exit != nullptr) {
-            Tweens::Global().KillTweensOf(exit->Stairs());
+            GetTweens().KillTweensOf(exit->Stairs());
             exit->Stairs()->SetActive(false);
         }
         ShowStairs(board->FloorEntranceTile(), 1, 0, true);
@@ -279,8 +279,8 @@ void BoardView::Bind(Game& boundGame, Views& boundViews) {
         exitPortal->Emit(50);
         HidePortal(3);
         if (playerView != nullptr)
-            Tweens::Global().Fade(playerView->Image(), NodeTweens::Alpha(playerView->Image()), 0.0f,
-                                  3.0f);
+            GetTweens().Fade(playerView->Image(), NodeTweens::Alpha(playerView->Image()), 0.0f,
+                             3.0f);
         PlayCue(sfxExitPortal);
     });
     subscriptions_ += boundGame.StartingFloor.Subscribe(
@@ -307,7 +307,7 @@ void BoardView::ApplySquareNotation() {
 }
 
 void BoardView::ShowPortal() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(portal);
     portal->SetLocalPosition(TilePosition(board->RunExitTile()));
     portal->SetActive(true);
@@ -319,7 +319,7 @@ void BoardView::ShowPortal() {
 void BoardView::HidePortal(float seconds) {
     if (!portal->IsActiveSelf())
         return;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(portal);
     tweens.Fade(portal, NodeTweens::Alpha(portal), 0.0f, seconds).OnComplete([this] {
         portal->SetActive(false);
@@ -327,7 +327,7 @@ void BoardView::HidePortal(float seconds) {
 }
 
 void BoardView::TintFrame(engine::Color color) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(outerFrame);
     tweens.Tint(outerFrame, NodeTweens::Tint(outerFrame), color, frameTintTime);
 }
@@ -337,7 +337,7 @@ void BoardView::ShowStairs(core::Tile& tile, float alpha, float delay, bool hide
     if (view == nullptr)
         return;
     Image* stairs = view->Stairs();
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(stairs);
     stairs->SetActive(true);
     stairs->SetAlpha(alpha);
@@ -408,7 +408,7 @@ void BoardView::OnSpawnedEnemyFromSource(core::Enemy& enemy, core::Tile& source)
     if (view == nullptr || enemy.GetTile() == nullptr)
         return;
     view->SetLocalPosition(TilePosition(source));
-    Tweens::Global()
+    GetTweens()
         .Move(view, NodeTweens::LocalPosition(view), TilePosition(*enemy.GetTile()), 0.5f)
         .SetEase(engine::Ease::OutBack);
 }
@@ -481,7 +481,7 @@ goodies::Sequence BoardView::ShowSplash(core::Tile* source, std::vector<Vector2I
 }
 
 void BoardView::ShootArrow(core::Tile& source, core::Tile& target) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     arrow->SetActive(false);
     tweens.KillTweensOf(arrow);
     const Vec2 from = TilePosition(source);

@@ -24,7 +24,7 @@ namespace Theme = engine::ui::Theme;
 BouncyButton::BouncyButton(std::string name) : Button(std::move(name)) {}
 
 BouncyButton::~BouncyButton() {
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
 }
 
 BouncyButton* BouncyButton::Create(engine::ui::Node& parent, engine::SpriteLibrary& sprites,
@@ -85,7 +85,7 @@ void BouncyButton::Bind(Game& game) {
 }
 
 void BouncyButton::Show(bool isInstant) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     if (!IsActiveSelf())
         SetScale(0);
@@ -100,7 +100,7 @@ void BouncyButton::Show(bool isInstant) {
 }
 
 void BouncyButton::Hide(bool isInstant) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     isHovered = false;
     isGrown = false;
@@ -115,12 +115,12 @@ void BouncyButton::Hide(bool isInstant) {
 }
 
 void BouncyButton::Grow(float share, float seconds) {
-    Tweens::Global().By(this, NodeTweens::Scale(this),
-                        goodies::Vector2{baseScale.x * share, baseScale.y * share}, seconds);
+    GetTweens().By(this, NodeTweens::Scale(this),
+                   goodies::Vector2{baseScale.x * share, baseScale.y * share}, seconds);
 }
 
 void BouncyButton::Wobble() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     const goodies::Vector2 delta{baseScale.x * 0.1f, baseScale.y * 0.1f};
     tweens.CreateSequence(this)
         .Append(
@@ -232,7 +232,7 @@ void BouncyButton::Perform() {
 
 void BouncyButton::OnDisable() {
     Button::OnDisable();
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
     isHovered = false;
     isNavigationSelected = false;
     isGrown = false;

@@ -134,6 +134,11 @@ ButtonGlyph::ButtonGlyph(engine::SpriteLibrary& sprites, float height, std::stri
     SetActive(false);
 }
 
+ButtonGlyph::~ButtonGlyph() {
+    // Whoever fades it may go first.
+    GetTweens().KillTweensOf(this);
+}
+
 void ButtonGlyph::SetControls(std::string padControl, std::string keyAction, std::string fixedKey) {
     padControl_ = std::move(padControl);
     keyAction_ = std::move(keyAction);
@@ -213,7 +218,7 @@ GamepadHintSwitcher::GamepadHintSwitcher(engine::ui::Selectable& button,
 GamepadHintSwitcher::~GamepadHintSwitcher() {
     for (engine::ui::CanvasGroup* icon : {defaultIcon, selectedIcon})
         if (icon != nullptr)
-            engine::Tweens::Global().KillTweensOf(icon);
+            icon->GetTweens().KillTweensOf(icon);
 }
 
 void GamepadHintSwitcher::OnSelected() {
@@ -225,11 +230,11 @@ void GamepadHintSwitcher::OnDeselected() {
 }
 
 void GamepadHintSwitcher::Fade(float defaultAlpha, float selectedAlpha) {
-    auto& tweens = engine::Tweens::Global();
     for (auto [icon, alpha] :
          {std::pair{defaultIcon, defaultAlpha}, {selectedIcon, selectedAlpha}}) {
         if (icon == nullptr)
             continue;
+        auto& tweens = icon->GetTweens();
         tweens.KillTweensOf(icon);
         tweens.Fade(icon, engine::ui::NodeTweens::GroupAlpha(icon), alpha, fadeTime);
     }

@@ -73,7 +73,7 @@ ListCardView::ListCardView(engine::SpriteLibrary& sprites, CardListView& list)
 }
 
 ListCardView::~ListCardView() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(highlight);
     tweens.KillTweensOf(upgradesLayout);
@@ -121,7 +121,7 @@ void ListCardView::Show() {
     FadeHighlight(0);
     isShown_ = true;
     SetActive(true);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     // The list is a column: the row grows on both axes so the column makes room smoothly.
     tweens.Scale(this, NodeTweens::Scale(this), 1.0f, 0.5f);
@@ -131,7 +131,7 @@ void ListCardView::Show() {
 void ListCardView::Hide() {
     FadeHighlight(0);
     isShown_ = false;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.Scale(this, NodeTweens::Scale(this), 0.0f, 0.5f).OnComplete([this] {
         SetActive(false);
@@ -157,13 +157,13 @@ void ListCardView::ClearHighlight() {
 }
 
 void ListCardView::FadeHighlight(float alpha) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(highlight);
     tweens.Fade(highlight, NodeTweens::Alpha(highlight), alpha, 0.1f);
 }
 
 void ListCardView::AnimateUpgrade(core::Upgrade upgrade, bool gained) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(upgradesLayout);
     auto scaleX = [this] { return engine::TweenProperties::X(NodeTweens::Scale(upgradesLayout)); };
     auto shrink = tweens.To(upgradesLayout, scaleX(), 0.0f, 0.2f);

@@ -56,7 +56,6 @@ class ListCardView : public engine::ui::Node {
     void ClearHighlight();
     // Shown, or being shown (hiding ends with the view inactive).
     bool IsShown() const { return isShown_; }
-    core::Card* GetCard() const { return card; }
     engine::ui::Image* Highlight() const { return highlight; }
 
     void OnPointerEnter(const engine::ui::PointerEvent& e) override;

@@ -12,6 +12,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node_tweens.h"
 #include "presentation/colors.h"
+#include "presentation/game_sound.h"
 #include "presentation/hand_view.h"
 #include "presentation/template_pool.h"
 
@@ -118,9 +119,9 @@ const engine::Sprite* SpriteOr(engine::SpriteLibrary& sprites, const std::string
 }
 
 void PlayCue(std::string_view id) {
-    auto& audio = engine::AudioSystem::Global();
-    if (audio.IsInitialized())
-        audio.PlayOneShot(id);
+    GameSound* sound = GameSound::Instance();
+    if (sound != nullptr && sound->Audio().IsInitialized())
+        sound->Audio().PlayOneShot(id);
 }
 
 CardView::CardView(engine::SpriteLibrary& sprites) : Node("CardView"), sprites_(sprites) {
@@ -150,13 +151,21 @@ CardView::CardView(engine::SpriteLibrary& sprites) : Node("CardView"), sprites_(
     glyph_->SetWordWrap(false);
     glyph_->SetActive(false);
 
+    // The name sits on one line above the upgrade icons; a long one (a promoted shogi piece,
+    // most names in some languages) shrinks, and past 70% it takes two lines of the room up to
+    // the picture.
     name_ = outline_->AddChild<Label>("Name");
-    name_->Place({0.5f, 0}, {0, 44}, {Width - 12, 28});
+    name_->Place({0.5f, 0}, {0, 38}, {Width - 12, 40});
+    name_->SetPivot({0.5f, 0});
     name_->SetFontSize(20);
     name_->SetBold(true);
     name_->SetColor(Colors::Light);
     name_->SetAlignment(engine::text::TextAlign::Center);
+    name_->SetVerticalAlignment(Label::VerticalAlign::Bottom);
     name_->SetWordWrap(false);
+    name_->SetAutoSizeMinimum(14);
+    name_->SetWrapWhenShrunk(true);
+    name_->SetLineSpacing(0.9f);
 
     upgradesLayout_ = outline_->AddChild<HorizontalLayoutGroup>("Upgrades");
     upgradesLayout_->Place({0.5f, 0}, {0, 24}, {Width - 16, 32});
@@ -187,7 +196,7 @@ CardView::CardView(engine::SpriteLibrary& sprites) : Node("CardView"), sprites_(
 }
 
 CardView::~CardView() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     for (const void* target :
          {static_cast<const void*>(this), static_cast<const void*>(outline_),
           static_cast<const void*>(border_), static_cast<const void*>(background_),
@@ -263,14 +272,14 @@ void CardView::Preview() {
 
 void CardView::ShowCard() {
     MoveOutline(LiftHeight);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(border_);
     tweens.Tint(border_, NodeTweens::Tint(border_), Colors::Gold, 0.1f);
 }
 
 void CardView::HideCard() {
     MoveOutline(0);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(border_);
     tweens.Tint(border_, NodeTweens::Tint(border_), Colors::White, 0.1f);
     if (hand_)
@@ -329,7 +338,7 @@ void CardView::SetSpriteOf(const core::Card* card) {
 void CardView::Reset() {
     shownTileViews.clear();
     SetActive(true);
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
     SetScale(1);
 }
 
@@ -390,7 +399,7 @@ void CardView::OnDiscarded() {
 }
 
 void CardView::AnimateScaleX(float to, bool thenReturnToPool) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     auto scaleX = engine::TweenProperties::X(NodeTweens::Scale(this));
     auto tween = tweens.To(this, scaleX, to, 0.5f);
@@ -403,13 +412,13 @@ void CardView::AnimateScaleX(float to, bool thenReturnToPool) {
 }
 
 void CardView::MoveOutline(float height) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(outline_);
     tweens.Move(outline_, NodeTweens::AnchoredPosition(outline_), {0, height}, 0.1f);
 }
 
 void CardView::OnPromoted() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(background_);
     background_->SetColor(Colors::Gold);
     tweens.Tint(background_, NodeTweens::Tint(background_), Colors::Light, 1.0f);
@@ -422,7 +431,7 @@ void CardView::OnDemoted() {
 }
 
 void CardView::ChangePiece(bool isPromotion) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(piece_);
     auto grow = tweens.Scale(piece_, NodeTweens::Scale(piece_), 1.0f, isPromotion ? 0.5f : 0.3f);
     if (isPromotion)
@@ -439,7 +448,7 @@ void CardView::ScaleIcons(float scale) {
 }
 
 void CardView::OnGainedUpgrade(core::Upgrade upgrade) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(upgradesLayout_);
     auto scaleY = [this] { return engine::TweenProperties::Y(NodeTweens::Scale(upgradesLayout_)); };
     tweens.CreateSequence(upgradesLayout_)
@@ -453,7 +462,7 @@ void CardView::OnGainedUpgrade(core::Upgrade upgrade) {
 }
 
 void CardView::OnLostUpgrade(core::Upgrade upgrade) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(upgradesLayout_);
     auto scaleY = [this] { return engine::TweenProperties::Y(NodeTweens::Scale(upgradesLayout_)); };
     tweens.CreateSequence(upgradesLayout_)

@@ -82,7 +82,8 @@ const engine::Sprite* UpgradeSprite(engine::SpriteLibrary& sprites, core::Upgrad
 // The sprite of that name, or the fallback while the sprite set has no such picture.
 const engine::Sprite* SpriteOr(engine::SpriteLibrary& sprites, const std::string& name,
                                const std::string& fallback);
-// Plays a cue by its audio id; silent while the audio system has no project.
+// Plays a cue by its audio id through the sound director; silent without one or while its
+// audio system has no project.
 void PlayCue(std::string_view id);
 
 // One card of the hero's hand on screen: the card's piece, its upgrade icons and its name on a
@@ -130,7 +131,6 @@ class CardView : public engine::ui::Node {
     // Gold target marks of the card on the board (the previous marks are removed first).
     void ShowTiles();
     void HideTiles();
-    bool HasShownTiles() const { return !shownTileViews.empty(); }
 
     // Pictures: the piece and the upgrade icons of the bound card, or of any card.
     void Represent();
@@ -150,10 +150,10 @@ class CardView : public engine::ui::Node {
     engine::ui::Image* Border() const { return border_; }
     engine::ui::Image* Background() const { return background_; }
     engine::ui::Image* PieceImage() const { return piece_; }
+    engine::ui::Label* NameLabel() const { return name_; }
     engine::ui::Image* UpgradeIcon(core::Upgrade upgrade) const {
         return iconByUpgrade_[static_cast<std::size_t>(upgrade)];
     }
-    engine::ui::HorizontalLayoutGroup* UpgradesLayout() const { return upgradesLayout_; }
 
   private:
     void OnDrawn();

@@ -205,7 +205,7 @@ goodies::Sequence EnemyView::AttackAnimation(core::Player* player, float delay) 
     const AttackFx* fx = AttackFx::Find(attacker->Type().AttackFx);
     if (fx == nullptr) {
         PlayCue(sfxSwipe);
-        auto& tweens = Tweens::Global();
+        auto& tweens = GetTweens();
         tweens.KillTweensOf(this);
         SetLocalPosition(from);
         moveSequence.clear();
@@ -223,7 +223,7 @@ void EnemyView::OnDeath(goodies::Vector2Int hit) {
     if (isDying_)
         return;
     isDying_ = true;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     colorTween.KillActive();
     tweens.Fade(image, NodeTweens::Alpha(image), 0.0f, deathFadeTime).SetEase(engine::Ease::InSine);
     tweens.Fade(shadow, NodeTweens::Alpha(shadow), 0.0f, deathFadeTime);

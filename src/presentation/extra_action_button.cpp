@@ -35,7 +35,7 @@ Label* CounterLabel(engine::ui::Node& parent) {
 }
 
 void Squash(engine::ui::Node* node) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = node->GetTweens();
     tweens.KillTweensOf(node);
     node->SetScale(1);
     tweens.By(node, NodeTweens::Scale(node), goodies::Vector2{0.2f, -0.1f}, 0.15f)
@@ -44,7 +44,7 @@ void Squash(engine::ui::Node* node) {
 }
 
 void FadeTo(Image* image, bool visible) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = image->GetTweens();
     tweens.KillTweensOf(image);
     tweens.Fade(image, NodeTweens::Alpha(image), visible ? 1.0f : 0.0f,
                 ExtraActionButton::tweenTime);
@@ -95,7 +95,7 @@ ExtraActionButton::ExtraActionButton(engine::SpriteLibrary& sprites) : Node("Ext
 }
 
 ExtraActionButton::~ExtraActionButton() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     for (engine::ui::Node* node :
          {static_cast<engine::ui::Node*>(diagonalSplash),
           static_cast<engine::ui::Node*>(cardinalSplash), static_cast<engine::ui::Node*>(cantrip),
@@ -153,8 +153,8 @@ BerserkerCounter::BerserkerCounter(engine::SpriteLibrary& sprites) : Node("Berse
 }
 
 BerserkerCounter::~BerserkerCounter() {
-    Tweens::Global().KillTweensOf(this);
-    Tweens::Global().KillTweensOf(image);
+    GetTweens().KillTweensOf(this);
+    GetTweens().KillTweensOf(image);
 }
 
 void BerserkerCounter::Bind(Game& game) {
@@ -177,7 +177,7 @@ void BerserkerCounter::OnChangedCharges() {
 void BerserkerCounter::Show(bool isInstant) {
     if (!isUsed_)
         return;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     if (isInstant) {
         SetScale(1);
@@ -191,7 +191,7 @@ void BerserkerCounter::Show(bool isInstant) {
 void BerserkerCounter::Hide(bool isInstant) {
     if (!isUsed_)
         return;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     if (isInstant) {
         SetScale(0);

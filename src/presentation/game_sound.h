@@ -40,7 +40,7 @@ class GameSound {
     static constexpr std::string_view gameStateParameter = "GameState";
     static constexpr std::string_view lifeParameter = "Player Life";
 
-    explicit GameSound(engine::AudioSystem& audio = engine::AudioSystem::Global());
+    explicit GameSound(engine::AudioSystem& audio);
     ~GameSound();
     GameSound(const GameSound&) = delete;
     GameSound& operator=(const GameSound&) = delete;
@@ -48,7 +48,6 @@ class GameSound {
     // The first director made registers itself here and stays until it is destroyed; one
     // made while another is registered is left out (its owner should drop it).
     static GameSound* Instance();
-    bool IsInstance() const { return Instance() == this; }
 
     // A new game scene: follows the game's run events and applies the three volumes.
     void Bind(Game& game);
@@ -58,7 +57,7 @@ class GameSound {
     void Bind(core::Player& player);
     // The bound game is going away (a scene reload); the music plays on.
     void Unbind();
-    Game* BoundGame() const { return game_; }
+    engine::AudioSystem& Audio() const { return audio_; }
 
     // The cached instance of an event, created on first request and kept for good. An invalid
     // handle (which does nothing) for blank text or an unknown id.

@@ -17,6 +17,7 @@
 #include "platform/input_method.h"
 #include "presentation/button_glyph.h"
 #include "presentation/colors.h"
+#include "presentation/game_sound.h"
 #include "presentation/input_hints.h"
 #include "presentation/tile_view.h"
 
@@ -65,7 +66,7 @@ HandView::HandView(engine::SpriteLibrary& sprites) : CanvasGroup("HandView"), sp
 HandView::~HandView() {
     sfxSparkHint.Stop(engine::AudioStopMode::Immediate);
     for (auto* hint : gamepadHints)
-        Tweens::Global().KillTweensOf(hint);
+        GetTweens().KillTweensOf(hint);
 }
 
 void HandView::Bind(Game& boundGame, PlayerMoveMarks& board, TooltipDisplay& tooltip,
@@ -201,9 +202,9 @@ void HandView::TelegraphSparkHint() {
     if (!game || !game->GetEnemyManager().SparkHintNeeded())
         return;
     SparkHintTelegraphed.Raise();
-    auto& audio = engine::AudioSystem::Global();
-    if (audio.IsInitialized()) {
-        sfxSparkHint = audio.CreateInstance(sfxSparkHintID);
+    GameSound* sound = GameSound::Instance();
+    if (sound != nullptr && sound->Audio().IsInitialized()) {
+        sfxSparkHint = sound->Audio().CreateInstance(sfxSparkHintID);
         sfxSparkHint.Start();
     }
 }
@@ -284,7 +285,7 @@ void HandView::OnDiscardedSomeCard(core::Card& /*card*/) {
 }
 
 void HandView::FadeShoulderHints(float alpha) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     for (ButtonGlyph* hint : {gamepadL, gamepadR}) {
         tweens.KillTweensOf(hint);
         tweens.Fade(hint, NodeTweens::GroupAlpha(hint), alpha, 0.2f);

@@ -87,7 +87,6 @@ class HandView : public engine::ui::CanvasGroup {
     engine::ui::HorizontalLayoutGroup* CardsLayout() const { return cardsLayout_; }
     TemplatePool<CardView>& Pool() { return cardViewPool; }
     core::Player* GetPlayer() const { return player; }
-    Game* GetGame() const { return game; }
     PlayerMoveMarks* BoardView() const { return board_; }
     // A card view leaves the hand (its discard started): it can no longer be previewed or
     // selected.

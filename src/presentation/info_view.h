@@ -25,10 +25,8 @@ class InfoView : public engine::ui::Selectable {
     explicit InfoView(std::string id);
 
     const std::string& Id() const { return id; }
-    const std::string& DescriptionId() const { return descriptionId; }
     // The heading and the description, in the current language.
     std::string BuildText() const;
-    void SetTooltip(TooltipDisplay* tooltip) { tooltipView = tooltip; }
 
     void OnPointerEnter(const engine::ui::PointerEvent& e) override;
     void OnPointerExit(const engine::ui::PointerEvent& e) override;

@@ -68,12 +68,12 @@ LootPieceView::LootPieceView(std::string name, float size) : Node(std::move(name
 }
 
 LootPieceView::~LootPieceView() {
-    Tweens::Global().KillTweensOf(this);
-    Tweens::Global().KillTweensOf(icon);
+    GetTweens().KillTweensOf(this);
+    GetTweens().KillTweensOf(icon);
 }
 
 void LootPieceView::ResetView() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(icon);
     SetScale(1);
@@ -83,7 +83,7 @@ void LootPieceView::ResetView() {
 }
 
 void LootPieceView::PopIn() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(icon);
     icon->SetScale(0);
     tweens.Scale(icon, NodeTweens::Scale(icon), goodies::Vector2(baseScale), 0.5f)
@@ -91,14 +91,14 @@ void LootPieceView::PopIn() {
 }
 
 void LootPieceView::PopOut() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(icon);
     tweens.Scale(icon, NodeTweens::Scale(icon), 0.0f, 0.5f).SetEase(Ease::InBack);
     StartCleanUp();
 }
 
 void LootPieceView::StartCleanUp() {
-    Tweens::Global().DelayedCall(
+    GetTweens().DelayedCall(
         2.0f,
         [this] {
             SetActive(false);
@@ -120,7 +120,7 @@ void GoldView::OnEnable() {
 }
 
 goodies::Sequence GoldView::Gather(LootBarView& lootBar) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.Scale(this, NodeTweens::Scale(this), 0.0f, 0.4f).SetEase(Ease::InBack);
     auto move = tweens.Move(this, NodeTweens::Position(this),
@@ -137,7 +137,7 @@ goodies::Sequence GoldView::Gather(LootBarView& lootBar) {
 CrystalView::CrystalView(float size) : LootPieceView("Crystal", size) {}
 
 goodies::Sequence CrystalView::Gather(LootBarView& /*lootBar*/) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(icon);
     tweens.Fade(icon, NodeTweens::Alpha(icon), 0.0f, 0.5f);
@@ -231,8 +231,8 @@ LootBarView::LootBarView(engine::SpriteLibrary& sprites) : Node("LootBarView") {
 
 LootBarView::~LootBarView() {
     *alive_ = false;
-    Tweens::Global().KillTweensOf(goldBag);
-    Tweens::Global().KillTweensOf(nextFloorInfo);
+    GetTweens().KillTweensOf(goldBag);
+    GetTweens().KillTweensOf(nextFloorInfo);
 }
 
 void LootBarView::Bind(Game& boundGame, TilePosition tilePosition) {
@@ -277,14 +277,9 @@ float LootBarView::SpacingFor(int gold) {
     return static_cast<float>(std::max(0, gold - 9) * -50) / static_cast<float>(gold) + 3;
 }
 
-void LootBarView::SetBoardGoldParent(engine::ui::Node* parent) {
-    if (parent && parent != boardGoldParent)
-        boardGoldParent = parent;
-}
-
 void LootBarView::ShowGold() {
     goldCount->SetText(std::to_string(player ? player->Gold : 0));
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(goldBag);
     goldBag->SetScale(1);
     tweens.By(goldBag, NodeTweens::Scale(goldBag), goodies::Vector2{0.2f, -0.1f}, 0.15f)
@@ -358,13 +353,13 @@ void LootBarView::OnStartingShopping() {
     text.SetToken("FLOORS", game->FloorCount());
     nextFloorInfo->SetText(
         text.Get(game->IsFloorNormal() ? "Main/NextFloorInfo" : "Main/NextFloorInfoFinal"));
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(nextFloorInfo);
     tweens.Fade(nextFloorInfo, NodeTweens::Alpha(nextFloorInfo), 1.0f, 2.0f);
 }
 
 void LootBarView::OnFinishedShopping() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(nextFloorInfo);
     tweens.Fade(nextFloorInfo, NodeTweens::Alpha(nextFloorInfo), 0.0f, 1.0f);
 }

@@ -138,8 +138,6 @@ class LootBarView : public engine::ui::Node {
     LootPieceView* ViewOf(const core::LootPiece& piece) const;
     // The row's spacing for a purse of `gold` pieces: beyond 9 they overlap to keep its width.
     static float SpacingFor(int gold);
-    // Places the board's gold layer (it must lie over the board, under nothing that hides it).
-    void SetBoardGoldParent(engine::ui::Node* parent);
 
   private:
     void ShowGold();

@@ -113,7 +113,7 @@ void PlayerView::SetEyesActive(bool active) {
 
 void PlayerView::Punch(goodies::Vector2Int direction) {
     const Vec2 d = Vec2(goodies::VectorExtensions::ToVector2(direction)).Normalized();
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(image);
     image->SetLocalPosition({0, 0});
     tweens.CreateSequence(image)
@@ -130,8 +130,7 @@ void PlayerView::OnPlaced(core::Tile& tile) {
 void PlayerView::OnMoved(core::Tile& tile) {
     EnterRowOf(tile);
     moveTween.KillActive();
-    moveTween =
-        Tweens::Global().Move(this, NodeTweens::LocalPosition(this), PositionOf(tile), moveTime);
+    moveTween = GetTweens().Move(this, NodeTweens::LocalPosition(this), PositionOf(tile), moveTime);
     SetAsLastSibling();
     PlayCue(sfxLandMove);
 }

@@ -48,8 +48,6 @@ class PlayerView final : public UnitView {
     void OnMoved(core::Tile& tile) override;
 
     core::Player* GetPlayer() const { return player; }
-    const std::string& DamageCue() const { return sfxDamaged; }
-    const std::vector<engine::ui::ParticleNode*>& EyeTrails() const { return eyeTrails; }
 
   private:
     core::Player* player = nullptr;

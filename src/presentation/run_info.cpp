@@ -22,7 +22,7 @@ RunInfo::RunInfo() : Label("RunInfo") {
 }
 
 RunInfo::~RunInfo() {
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
 }
 
 void RunInfo::Bind(Game& boundGame) {
@@ -35,7 +35,7 @@ void RunInfo::Bind(Game& boundGame) {
 }
 
 void RunInfo::Refresh() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.CreateSequence(this)
         .Append(tweens.Fade(this, NodeTweens::Alpha(this), 0.0f, 1.0f))

@@ -29,7 +29,7 @@ class TemplatePool;
 //
 // The kinds add their picture: a beating heart for a life, the offered card with the
 // upgrade's icon for an upgrade. Views are pooled by the board view. Invariant: while bound,
-// `GetItem()` is the item whose events it follows.
+// it follows the events of its item alone.
 class ShopItemView : public UnitView {
   public:
     static constexpr std::string_view sfxUpgrade = "{f856c78a-59de-4d11-a8a6-94c932550fcc}";
@@ -45,7 +45,6 @@ class ShopItemView : public UnitView {
     virtual void Represent();
     void OnGotDamaged(goodies::Vector2Int direction);
 
-    core::ShopItem* GetItem() const { return shopItem; }
     ShopPriceView* Price() const { return price; }
 
   protected:
@@ -86,8 +85,6 @@ class UpgradeItemView final : public ShopItemView {
     void Bind(Views& views, core::UpgradeItem& item);
     void Unbind() override;
     void Represent() override;
-
-    CardView* EmbeddedCard() const { return cardView; }
 
   private:
     void ReturnToPool() override;

@@ -39,7 +39,7 @@ ShopPriceView::ShopPriceView(engine::SpriteLibrary& sprites) : Node("Price") {
 }
 
 ShopPriceView::~ShopPriceView() {
-    Tweens::Global().KillTweensOf(goldCost);
+    GetTweens().KillTweensOf(goldCost);
 }
 
 void ShopPriceView::Bind(core::ShopItem& item) {
@@ -67,7 +67,7 @@ void ShopPriceView::Represent() {
 
 void ShopPriceView::TintCost(bool affordable, bool animate) {
     const engine::Color color = affordable ? Colors::Gold : Colors::Red;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(goldCost);
     if (animate)
         tweens.Tint(goldCost, NodeTweens::Tint(goldCost), color, 0.1f);

@@ -69,13 +69,13 @@ StatView::StatView(std::string name, const engine::Sprite* sprite, float size)
 }
 
 StatView::~StatView() {
-    Tweens::Global().KillTweensOf(this);
-    Tweens::Global().KillTweensOf(icon);
+    GetTweens().KillTweensOf(this);
+    GetTweens().KillTweensOf(icon);
 }
 
 void StatView::PopIn() {
     SetActive(true);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     SetScale(0);
     tweens.Scale(this, NodeTweens::Scale(this), goodies::Vector2(baseScale), 0.5f)
@@ -83,7 +83,7 @@ void StatView::PopIn() {
 }
 
 void StatView::PopOut() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.Scale(this, NodeTweens::Scale(this), 0.0f, 0.5f)
         .SetEase(Ease::InBack)
@@ -124,9 +124,12 @@ goodies::Sequence LifeView::Heartbeat(std::shared_ptr<bool> alive) {
             co_return;
         if (isFilled) {
             ++beats_;
-            auto& tweens = Tweens::Global();
-            tweens.Punch(icon, NodeTweens::Scale(icon), goodies::Vector2{-0.05f, 0.05f}, 1.0f, 3,
-                         1.0f);
+            auto& tweens = GetTweens();
+            // The heart beats for as long as it is shown: ambient animation.
+            tweens
+                .Punch(icon, NodeTweens::Scale(icon), goodies::Vector2{-0.05f, 0.05f}, 1.0f, 3,
+                       1.0f)
+                .SetAmbient();
         }
     }
 }
@@ -134,7 +137,7 @@ goodies::Sequence LifeView::Heartbeat(std::shared_ptr<bool> alive) {
 void LifeView::SetFilled(bool filled, bool animate) {
     isFilled = filled;
     const engine::Color color = filled ? Colors::Red : Colors::Dark;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     if (animate)
         tweens.Tint(icon, NodeTweens::Tint(icon), color, 0.2f);
     else

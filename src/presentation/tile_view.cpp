@@ -47,7 +47,7 @@ bool IsPrimaryPress(const PointerEvent& e) {
 
 // Fades an image in from its current opacity, activating it first.
 void FadeIn(Image* image, float alpha, float seconds) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = image->GetTweens();
     image->SetActive(true);
     tweens.KillTweensOf(image);
     tweens.Fade(image, NodeTweens::Alpha(image), alpha, seconds);
@@ -55,7 +55,7 @@ void FadeIn(Image* image, float alpha, float seconds) {
 
 // Fades an image out and deactivates it at the end.
 void FadeOut(Image* image, float seconds) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = image->GetTweens();
     tweens.KillTweensOf(image);
     tweens.Fade(image, NodeTweens::Alpha(image), 0.0f, seconds).OnComplete([image] {
         image->SetActive(false);
@@ -199,7 +199,7 @@ void TileView::ApplyPalette(const BoardPalette& palette) {
 }
 
 TileView::~TileView() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     for (const void* target :
          {static_cast<const void*>(movementTelegraph), static_cast<const void*>(movementRing),
           static_cast<const void*>(focusHighlight), static_cast<const void*>(attackTargetHighlight),
@@ -249,7 +249,7 @@ void TileView::Bind(Game& boundGame, BoardView& board, TooltipDisplay& tooltip,
 
 void TileView::ShowMoveMark(Color color, float delay, bool isTarget) {
     isValidMovementTarget = isTarget;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     movementTelegraph->SetActive(true);
     tweens.KillTweensOf(movementTelegraph);
     tweens.Tint(movementTelegraph, NodeTweens::Tint(movementTelegraph), color, moveMarkFade)
@@ -282,7 +282,7 @@ void TileView::MarkPlayerMove(float delay) {
 
 void TileView::HidePlayerMove(float delay) {
     isValidMovementTarget = false;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(movementTelegraph);
     tweens
         .Tint(movementTelegraph, NodeTweens::Tint(movementTelegraph), Colors::TransparentWhite,
@@ -456,7 +456,7 @@ bool TileView::EnemyStandsOnFocusedSquare(const core::Enemy& enemy) const {
 
 void TileView::ShowMark(int index) {
     CanvasGroup* mark = attackTelegraphs[static_cast<std::size_t>(index)];
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(mark);
     mark->SetActive(true);
     tweens.Fade(mark, NodeTweens::GroupAlpha(mark), 1.0f, markFade);
@@ -464,7 +464,7 @@ void TileView::ShowMark(int index) {
 
 void TileView::HideMark(int index) {
     CanvasGroup* mark = attackTelegraphs[static_cast<std::size_t>(index)];
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(mark);
     tweens.Fade(mark, NodeTweens::GroupAlpha(mark), 0.0f, markFade).OnComplete([mark] {
         mark->SetActive(false);
@@ -512,7 +512,7 @@ void TileView::OnAttackSourceRemoved(const core::Enemy* enemy) {
 void TileView::UpdateThreatBadge(int previousDamage) {
     const int d = tile->Damage();
     shownDamage = d;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     if (d <= 0) {
         if (previousDamage <= 0)
             return;

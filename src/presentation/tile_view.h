@@ -84,7 +84,6 @@ class TileView final : public engine::ui::Selectable {
     engine::ui::ParticleNode* Blight() const { return blight; }
     bool IsFocused() const { return isFocused; }
     bool IsValidMovementTarget() const { return isValidMovementTarget; }
-    float PointerDownTimer() const { return pointerDownTimer; }
 
     // The move marks: white (a preview, not clickable), gold (a target), and none again; each
     // after a delay, so a card's squares light up in a wave.

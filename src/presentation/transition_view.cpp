@@ -31,7 +31,7 @@ TransitionView::TransitionView(engine::SpriteLibrary& sprites, std::string name)
 }
 
 TransitionView::~TransitionView() {
-    Tweens::Global().KillTweensOf(this);
+    GetTweens().KillTweensOf(this);
 }
 
 void TransitionView::Block(bool blocks) {
@@ -41,14 +41,14 @@ void TransitionView::Block(bool blocks) {
 
 engine::Tween TransitionView::Show(float delay) {
     Block(true);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     return tweens.Fade(this, NodeTweens::GroupAlpha(this), 1.0f, fadeTime).SetDelay(delay);
 }
 
 engine::Tween TransitionView::Hide() {
     Block(false);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     return tweens.Fade(this, NodeTweens::GroupAlpha(this), 0.0f, fadeTime);
 }
@@ -64,7 +64,7 @@ engine::Tween TransitionView::DisplayMessage(const std::string& text, bool isGam
     if (isGameStart)
         SetGroupAlpha(1);
     Block(true);
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     return tweens.CreateSequence(this)
         .Append(tweens.Fade(this, NodeTweens::GroupAlpha(this), 1.0f, fadeTime))

@@ -43,7 +43,6 @@ class TransitionView final : public engine::ui::CanvasGroup {
     // The floor's title: the dungeon's name over the floor number (or gauntlet level).
     engine::Tween ShowFloor(const core::Dungeon& dungeon, int floorIndex, bool isGameStart);
 
-    bool IsBlocking() const { return BlocksRaycasts(); }
     engine::ui::Label* Message() const { return message; }
 
   private:

@@ -58,7 +58,7 @@ TutorialView::TutorialView(engine::SpriteLibrary& sprites) : Node("TutorialView"
 }
 
 TutorialView::~TutorialView() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(tooltip);
 }
@@ -68,7 +68,7 @@ TutorialView::~TutorialView() {
 void TutorialView::Bind(Game& boundGame) {
     subscriptions_.Clear();
     game = &boundGame;
-    Tweens::Global().KillTweensOf(tooltip);
+    GetTweens().KillTweensOf(tooltip);
     SetText({});
     button->SetActive(false);
     newMaxChain.reset();
@@ -139,7 +139,7 @@ void TutorialView::SetText(const std::string& text, bool withButton) {
 }
 
 void TutorialView::FadeTextTo(float alpha, float seconds) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(tooltip);
     tweens.Fade(tooltip, NodeTweens::Alpha(tooltip), alpha, seconds);
 }
@@ -153,7 +153,7 @@ void TutorialView::OnChangedText(const std::string& text, bool showButton) {
     SetText(text, showButton);
     if (showButton) {
         // Out, but too small to press until it grows in.
-        Tweens::Global().KillTweensOf(button);
+        GetTweens().KillTweensOf(button);
         button->SetScale(0);
         button->SetActive(true);
     } else if (button->IsActiveSelf()) {
@@ -163,7 +163,7 @@ void TutorialView::OnChangedText(const std::string& text, bool showButton) {
 }
 
 void TutorialView::OnOfferedButton() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(button);
     button->SetScale(0);
     button->SetActive(true);
@@ -224,7 +224,7 @@ std::string TutorialView::BuildRunSummary() const {
 }
 
 void TutorialView::OnSpawnedVictoryFloor() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(tooltip);
     SetText(BuildRunSummary());
     tooltip->SetAlpha(0);
@@ -236,7 +236,7 @@ void TutorialView::OnSpawnedVictoryFloor() {
 void TutorialView::OnStartingFloor(int floorIndex, bool isGameStart) {
     if (isGameStart || game == nullptr || floorIndex != game->FloorCount() || !IsActiveSelf())
         return;
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(tooltip);
     tweens.Fade(tooltip, NodeTweens::Alpha(tooltip), 0.0f, summaryHideTime).OnComplete([this] {
         SetActive(false);

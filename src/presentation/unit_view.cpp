@@ -32,7 +32,7 @@ UnitView::~UnitView() {
 }
 
 void UnitView::KillTweens() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(image);
     tweens.KillTweensOf(shadow);
@@ -101,7 +101,7 @@ void UnitView::OnMoved(core::Tile& tile) {
     // of what it ends up in front of.
     if (unit != nullptr && unit->GetTile() != nullptr)
         EnterRowOf(*unit->GetTile());
-    moveTween = Tweens::Global()
+    moveTween = GetTweens()
                     .Move(this, NodeTweens::LocalPosition(this), PositionOf(tile), moveTime)
                     .OnComplete([this] {
                         if (!moveSequence.empty())
@@ -116,7 +116,7 @@ void UnitView::OnMoved(core::Tile& tile) {
 
 void UnitView::TintTo(engine::Color color, float seconds) {
     colorTween.KillActive();
-    colorTween = Tweens::Global().Tint(image, NodeTweens::Tint(image), color, seconds);
+    colorTween = GetTweens().Tint(image, NodeTweens::Tint(image), color, seconds);
 }
 
 void UnitView::HighlightAsAttackSource() {
@@ -130,7 +130,7 @@ void UnitView::FadeAsAttackSource() {
 
 void UnitView::PopIn() {
     SetScale(0);
-    Tweens::Global()
+    GetTweens()
         .Scale(this, NodeTweens::Scale(this), 1.0f, popInTime)
         .SetEase(engine::Ease::OutBack);
 }

@@ -61,7 +61,7 @@ Views::~Views() {
         hookedCanvas_->Events().SetReservedKeys({});
         hookedCanvas_->Events().SetNavigationHook({});
     }
-    auto& tweens = Tweens::Global();
+    auto& tweens = screen_.GetTweens();
     if (stuckHint != nullptr)
         tweens.KillTweensOf(stuckHint);
     if (trappedHint != nullptr)
@@ -173,12 +173,18 @@ void Views::BuildScreen() {
     overlayLayer = content->AddChild<Node>("Overlay");
     overlayLayer->Stretch();
     tooltipView = overlayLayer->AddChild<TooltipView>(sprites_);
-    tooltipView->Place({0, 0}, {1618, 1050}, tooltipView->SizeDelta());
+    tooltipView->Place({0, 0}, {1560, 1050}, tooltipView->SizeDelta());
     tooltipView->SetPivot({0.5f, 1});
-    // Over the discard list; where the tutorial's text or the run summary is in the way, over
-    // the hero's status and draw pile on the other side instead.
-    tooltipView->SetPlaces({{1618, 1050}, {310, 1050}});
-    tooltipView->KeepClear(*tutorialView);
+    // Above the discard list, between the board's frame and the in-run menu's button; where the
+    // panel would reach down over the list or the turn's controls (a tall enemy's text and
+    // diagram), or where the tutorial's text or the run summary is in the way, over the hero's
+    // status and draw pile on the other side instead.
+    tooltipView->SetPlaces({{1560, 1050}, {310, 1050}});
+    for (const Node* panel :
+         {static_cast<const Node*>(tutorialView), static_cast<const Node*>(discardView),
+          static_cast<const Node*>(endTurnButton), static_cast<const Node*>(extraActionButton),
+          static_cast<const Node*>(berserkerCounter)})
+        tooltipView->KeepClear(*panel);
     floorVictory = overlayLayer->AddChild<VictoryPopMessage>(
         sprites_, goodies::GetPhrase("Main/FloorVictory"));
     floorVictory->Place({0, 0}, {boardCentre.x, boardCentre.y + 40}, floorVictory->SizeDelta());
@@ -257,7 +263,7 @@ void Views::Bind(Game& boundGame) {
         floorVictory->Pop();
     });
     subscriptions_ += boundGame.WonGame.Subscribe(
-        [] { Tweens::Global().DelayedCall(gameWinCueDelay, [] { PlayCue(sfxGameWin); }); });
+        [this] { screen_.GetTweens().DelayedCall(gameWinCueDelay, [] { PlayCue(sfxGameWin); }); });
     subscriptions_ += boundGame.FinishedShopping.Subscribe([] { PlayCue(sfxShopEnd); });
     subscriptions_ += boundGame.LostGame.Subscribe([this] {
         PlayCue(sfxGameLoss);
@@ -367,7 +373,7 @@ void Views::SelectHeroAction() {
 // --- Hints -----------------------------------------------------------------------------------
 
 void Views::ShowHint(Node* hint) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = hint->GetTweens();
     tweens.KillTweensOf(hint);
     hint->SetScale(1);
     tweens.Fade(hint, NodeTweens::Alpha(hint), 1.0f, hintFadeTime);
@@ -376,7 +382,7 @@ void Views::ShowHint(Node* hint) {
 }
 
 void Views::HideHint(Node* hint) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = hint->GetTweens();
     tweens.KillTweensOf(hint);
     tweens.Fade(hint, NodeTweens::Alpha(hint), 0.0f, hintFadeTime);
     hint->SetRaycastTarget(false);

@@ -122,12 +122,11 @@ class Views {
     // The input actions the hub and its views follow from the next `Bind` on.
     void SetActions(engine::InputActionAsset* actions) { actions_ = actions; }
     engine::ui::Node& Screen() const { return screen_; }
-    // Where the screen's views stand: the column left of the board, the one right of it, the
-    // strip under it (the hand) and the layer over everything but the curtain.
+    // Where the screen's views stand: the column left of the board, the one right of it and the
+    // strip under it (the hand).
     engine::ui::Node* LeftColumn() const { return leftColumn; }
     engine::ui::Node* RightColumn() const { return rightColumn; }
     engine::ui::Node* BottomStrip() const { return bottomStrip; }
-    engine::ui::Node* OverlayLayer() const { return overlayLayer; }
     // Holds the composed screen inside the screen's safe area.
     SafeAreaSizer* SafeArea() const { return safeArea; }
 

@@ -21,10 +21,10 @@ struct SpacingCase {
 TEST_F(StringsTest, SpacesAndDashesFollowTheLoadedLanguage) {
     EXPECT_TRUE(Strings::UsesSpaces()) << "English never toggles, so spaces are the default";
     const SpacingCase cases[] = {
-        {"\u65e5\u672c\u8a9e", "", "\uff0d"},  // Japanese
+        {"\u65e5\u672c\u8a9e", "", "\uff0f"},  // Japanese
         {"Polski", " ", " - "},
-        {"\u7b80\u4f53\u4e2d\u6587", "", "\uff0d"},  // Simplified Chinese
-        {"\u7e41\u9ad4\u4e2d\u6587", "", "\uff0d"},  // Traditional Chinese
+        {"\u7b80\u4f53\u4e2d\u6587", "", "\uff0f"},  // Simplified Chinese
+        {"\u7e41\u9ad4\u4e2d\u6587", "", "\uff0f"},  // Traditional Chinese
         {"\ud55c\uad6d\uc5b4", " ", " - "},          // Korean is written with spaces
         {"English", " ", " - "},
     };
@@ -47,16 +47,15 @@ TEST_F(StringsTest, EveryUpgradeIconStartsWithAZeroWidthSpace) {
         EXPECT_EQ(Strings::InlineIconByUpgrade(upgrade), icon) << UpgradeName(upgrade);
 }
 
-TEST_F(StringsTest, TheTwoSharedBuildersAreIndependent) {
-    auto& outer = Strings::StringBuilder();
-    auto& nested = Strings::NestedStringBuilder();
-    ASSERT_NE(&outer, &nested);
-    outer.Clear() << Strings::StyleH1 << "Knight" << Strings::StyleEnd;
+TEST_F(StringsTest, ATextBuilderJoinsTextCharactersAndNumbersAndStartsAfreshWhenCleared) {
+    TextBuilder outer;
+    outer << Strings::StyleH1 << "Knight" << Strings::StyleEnd;
     outer.AppendLine();
-    nested.Clear() << "unit " << 3;
+    TextBuilder nested;
+    nested << "unit " << 3 << '!';
     outer << nested.ToString();
-    EXPECT_EQ(outer.ToString(), "<style=\"H1\">Knight</style>\nunit 3");
-    EXPECT_EQ(&Strings::StringBuilder(), &outer) << "one builder for the whole program";
+    EXPECT_EQ(outer.ToString(), "<style=\"H1\">Knight</style>\nunit 3!");
+    EXPECT_EQ(outer.Clear().Append("again").ToString(), "again");
 }
 
 }  // namespace

@@ -103,6 +103,15 @@ TEST_F(LocalizationTest, FillsTokensWithTheirCurrentValues) {
     EXPECT_EQ(localization.Token("FLOORS"), "5");
 }
 
+TEST_F(LocalizationTest, TokensGivenWithALookupWinAndLeaveTheSharedOnesAsTheyWere) {
+    localization.SetToken("FLOORS", std::string_view("5"));
+    EXPECT_EQ(localization.Get("Floor", {{"FLOOR", "2"}}), "Floor 2 of 5")
+        << "a name the lookup lacks comes from the shared tokens";
+    EXPECT_EQ(localization.Get("Floor", {{"FLOOR", "1"}, {"FLOORS", "3"}}), "Floor 1 of 3");
+    EXPECT_TRUE(localization.Token("FLOOR").empty()) << "a lookup's token is never kept";
+    EXPECT_EQ(localization.Token("FLOORS"), "5");
+}
+
 TEST_F(LocalizationTest, TokenSyntaxEdgeCases) {
     WarningLog log;
     localization.SetToken("A", std::string_view("x"));

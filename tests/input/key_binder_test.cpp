@@ -88,7 +88,7 @@ class KeyBinderTest : public ::testing::Test {
     ~KeyBinderTest() override {
         goodies::Log::SetListener(std::move(previousListener));
         goodies::Log::SetQuiet(false);
-        engine::Tweens::Global().KillAll();
+        canvas.GetTweens().KillAll();
         goodies::Localization::Instance().ClearSources();
     }
 
@@ -120,7 +120,7 @@ class KeyBinderTest : public ::testing::Test {
         return performed > 0;
     }
     float BackgroundAlphaAfterFade(KeyBinder& binder) {
-        engine::Tweens::Global().Update(KeyBinder::FadeTime);
+        canvas.GetTweens().Update(KeyBinder::FadeTime);
         return binder.Background().Alpha();
     }
 

@@ -22,6 +22,7 @@ using engine::ui::Node;
 template <typename Sequence>
 struct Lit {
     Lit() {
+        picture.SetTweens(&tweens);
         picture.SetActive(false);
         light = picture.AddChild<Image>("Light");
         sequence = picture.AddChild<Sequence>(light);
@@ -33,12 +34,12 @@ struct Lit {
             return answer;
         });
     }
-    ~Lit() { Tweens::Global().KillAll(); }
-    static void Run(double seconds) {
+    void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += 0.01)
-            Tweens::Global().Update(0.01);
+            tweens.Update(0.01);
     }
 
+    Tweens tweens;
     Node picture{"Picture"};
     Image* light = nullptr;
     Sequence* sequence = nullptr;
@@ -59,18 +60,18 @@ TEST(DungeonLightSequenceTest, FirelightFlickersThroughItsTableAndStopsWhenHidde
     EXPECT_FALSE(fire.sequence->LightTween().IsActive()) << "a hidden picture plays nothing";
     fire.answers = {0.4f, 3.0f, 1.0f};
     fire.picture.SetActive(true);
-    Lit<FireLightSequence>::Run(FireLightSequence::PassTime);
+    fire.Run(FireLightSequence::PassTime);
     EXPECT_NEAR(fire.light->Alpha(), 0.4f, 1e-3f) << "the first pass goes to a random opacity";
-    Lit<FireLightSequence>::Run(FireLightSequence::PassTime);
+    fire.Run(FireLightSequence::PassTime);
     EXPECT_NEAR(fire.light->Alpha(), std::min(table[3], 1.0f), 1e-3f)
         << "then to entries of the flicker table";
-    Lit<FireLightSequence>::Run(FireLightSequence::PassTime);
+    fire.Run(FireLightSequence::PassTime);
     EXPECT_NEAR(fire.light->Alpha(), std::min(table[1], 1.0f), 1e-3f);
 
     fire.picture.SetActive(false);
     EXPECT_FALSE(fire.sequence->LightTween().IsActive()) << "hidden, the light stops";
     const float stopped = fire.light->Alpha();
-    Lit<FireLightSequence>::Run(1);
+    fire.Run(1);
     EXPECT_FLOAT_EQ(fire.light->Alpha(), stopped);
 }
 
@@ -79,14 +80,14 @@ TEST(DungeonLightSequenceTest, BlightBreathesAtANewPaceEveryHalfBreath) {
     blight.answers = {0.5f, 1.0f};
     blight.picture.SetActive(true);
     EXPECT_FLOAT_EQ(blight.light->Alpha(), 1.0f) << "the light starts white";
-    Lit<BlightLightSequence>::Run(1.0);
+    blight.Run(1.0);
     EXPECT_NEAR(blight.light->Alpha(), 0.5f, 1e-3f);
     ASSERT_EQ(blight.drawn.size(), 1u);
     EXPECT_EQ(blight.drawn[0], (std::pair<float, float>{0.3f, 1.0f}));
     // At half pace the way back takes two seconds.
-    Lit<BlightLightSequence>::Run(1.0);
+    blight.Run(1.0);
     EXPECT_NEAR(blight.light->Alpha(), 0.75f, 0.02f);
-    Lit<BlightLightSequence>::Run(1.0);
+    blight.Run(1.0);
     EXPECT_NEAR(blight.light->Alpha(), 1.0f, 1e-3f);
 }
 
@@ -94,13 +95,13 @@ TEST(DungeonLightSequenceTest, ThunderFlashesAndFadesAtARandomPaceEachStrike) {
     Lit<ThunderLightSequence> thunder;
     thunder.answers = {2.0f};
     thunder.picture.SetActive(true);
-    Lit<ThunderLightSequence>::Run(1.0);
+    thunder.Run(1.0);
     EXPECT_NEAR(thunder.light->Alpha(), 0.5f, 1e-3f) << "halfway through the sine fade";
-    Lit<ThunderLightSequence>::Run(1.0);
+    thunder.Run(1.0);
     ASSERT_EQ(thunder.drawn.size(), 1u);
     EXPECT_EQ(thunder.drawn[0], (std::pair<float, float>{0.2f, 3.0f}));
     // The next flash restarts at full light and fades twice as fast.
-    Lit<ThunderLightSequence>::Run(0.5);
+    thunder.Run(0.5);
     EXPECT_NEAR(thunder.light->Alpha(), 0.5f, 0.02f);
 }
 

@@ -59,7 +59,7 @@ class RunMenusTest : public ::testing::Test {
         text.RefreshTranslations();
     }
     ~RunMenusTest() override {
-        engine::Tweens::Global().KillAll();
+        canvas.GetTweens().KillAll();
         goodies::Localization::Instance().ClearSources();
     }
     // The menus of the current game, after its load.
@@ -202,17 +202,17 @@ TEST_F(RunMenusTest, AScreenIsActiveOnlyAfterTheFrameThatShowedItAndLeavesWhenHi
     // On a first launch the new run goes straight to the dungeons.
     DungeonSelect& dungeons = menus->GetDungeonSelect();
     EXPECT_FALSE(main.IsActive()) << "the press that opened a screen cannot close it";
-    engine::Tweens::Global().Update(0.016);
+    canvas.GetTweens().Update(0.016);
     EXPECT_TRUE(main.IsActive());
     main.NewGameConditional();
     EXPECT_FALSE(main.IsActive());
     for (int i = 0; i < 30; ++i)
-        engine::Tweens::Global().Update(0.016);
+        canvas.GetTweens().Update(0.016);
     EXPECT_FALSE(main.IsActiveSelf()) << "a hidden screen leaves the tree's hit tests";
     EXPECT_TRUE(dungeons.IsActive());
     menus->OnExitScreen();
     EXPECT_FALSE(dungeons.IsActive()) << "the exit control goes back";
-    engine::Tweens::Global().Update(0.016);
+    canvas.GetTweens().Update(0.016);
     EXPECT_TRUE(main.IsActive());
 }
 

@@ -2,6 +2,7 @@
 // views' pictures, on a headless game with a fake board.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "presentation/button_glyph.h"
 #include "presentation/card_view.h"
@@ -70,7 +72,7 @@ class HandViewTest : public ::testing::Test {
             return world.Hero().IsAcceptingInput() && world.Hero().Hand.size() == 3;
         })) << "the hero never got a full hand";
     }
-    ~HandViewTest() override { engine::Tweens::Global().KillAll(); }
+    ~HandViewTest() override { canvas.GetTweens().KillAll(); }
 
     CardView& CardAt(int index) { return *hand->CardViews().at(static_cast<std::size_t>(index)); }
     int SelectedIndex() const {
@@ -215,7 +217,7 @@ TEST_F(HandViewTest, TheShoulderHintsComeWithTheFirstCardAndGoWithTheLast) {
     ButtonGlyph* right = hand->ShoulderGlyph(true);
     ASSERT_NE(left, nullptr);
     ASSERT_NE(right, nullptr);
-    engine::Tweens::Global().Update(0.3);
+    canvas.GetTweens().Update(0.3);
     EXPECT_FLOAT_EQ(left->GroupAlpha(), 1.0f) << "faded in with the first card of the hand";
     EXPECT_FLOAT_EQ(right->GroupAlpha(), 1.0f);
     EXPECT_FALSE(left->IsActiveSelf()) << "shown only while the gamepad is in use";
@@ -223,7 +225,7 @@ TEST_F(HandViewTest, TheShoulderHintsComeWithTheFirstCardAndGoWithTheLast) {
     EXPECT_TRUE(left->IsActiveSelf());
     world.CurrentGame().SkipTurn();
     ASSERT_TRUE(world.RunUntil([this] { return world.Hero().Hand.empty(); }));
-    engine::Tweens::Global().Update(0.3);
+    canvas.GetTweens().Update(0.3);
     EXPECT_FLOAT_EQ(left->GroupAlpha(), 0.0f) << "faded out with the last card";
 }
 
@@ -252,11 +254,11 @@ class CardViewTest : public ::testing::Test {
         canvas.SetPixelSize(1920, 1080);
         view = canvas.Root().AddChild<CardView>(resources.Sprites());
     }
-    ~CardViewTest() override { engine::Tweens::Global().KillAll(); }
+    ~CardViewTest() override { canvas.GetTweens().KillAll(); }
     float IconScale(core::Upgrade upgrade) const { return view->UpgradeIcon(upgrade)->Scale().x; }
     void Play(double seconds) {
         for (double t = 0; t < seconds; t += 0.05)
-            engine::Tweens::Global().Update(0.05);
+            canvas.GetTweens().Update(0.05);
     }
 
     engine::Resources resources;
@@ -288,6 +290,32 @@ TEST_F(CardViewTest, FiveUpgradesShrinkTheIcons) {
     Play(0.25);
     EXPECT_FALSE(view->UpgradeIcon(core::Upgrade::Purify)->IsActiveSelf());
     EXPECT_FLOAT_EQ(IconScale(core::Upgrade::Shield), 1.0f) << "back to four";
+}
+
+// A card's name keeps to its card: a short one at full size, a long one shrunk, and one too
+// long even at the smallest readable size on two lines, at the usual and the smallest
+// supported resolution.
+TEST_F(CardViewTest, ACardsNameShrinksThenWrapsToStayOnItsCard) {
+    engine::ui::Label& name = *view->NameLabel();
+    struct Case {
+        std::string text;
+        bool shrinks;
+        std::size_t lines;
+    };
+    for (const float scale : {1.0f, 720 / 1080.0f}) {
+        for (const Case& c : {Case{"King", false, 1}, Case{"Promoted Lance", true, 1},
+                              Case{"Превращённая пешка", true, 2}}) {
+            SCOPED_TRACE(c.text + " at scale " + std::to_string(scale));
+            name.SetText(c.text);
+            const auto* layout = name.CurrentLayout(scale);
+            ASSERT_NE(layout, nullptr);
+            EXPECT_LE(layout->width, std::floor(name.Rect().w * scale) + 1);
+            EXPECT_LE(layout->height, std::ceil(name.Rect().h * scale) + 1);
+            EXPECT_EQ(layout->lines.size(), c.lines);
+            EXPECT_EQ(name.DrawnFontSize() < name.FontSize(), c.shrinks);
+            EXPECT_GE(name.DrawnFontSize(), 14.0f) << "never smaller than readable";
+        }
+    }
 }
 
 TEST_F(CardViewTest, ShogiPiecesAreInkedDarkAndRedWhenPromoted) {

@@ -36,14 +36,14 @@ class LootBarTest : public ::testing::Test {
         bar->Bind(world.CurrentGame(), [](const core::Tile&) { return squareCentre; });
         canvas.EnsureLayout();
     }
-    ~LootBarTest() override { engine::Tweens::Global().KillAll(); }
+    ~LootBarTest() override { canvas.GetTweens().KillAll(); }
 
     core::LootManager& Loot() { return world.CurrentGame().GetLootManager(); }
     // Frames of the game and of the tweens together, as the app runs them.
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             world.Step();
-            engine::Tweens::Global().Update(world.frameStep);
+            canvas.GetTweens().Update(world.frameStep);
             canvas.Update(world.frameStep);
         }
     }

@@ -120,7 +120,7 @@ class SoundOutputTest : public ::testing::Test {
         }
     }
 
-    engine::AudioSystem& Audio() { return engine::AudioSystem::Global(); }
+    engine::AudioSystem& Audio() { return scene->Audio(); }
     presentation::GameSound& Sound() { return scene->Sound(); }
     Game& TheGame() { return *scene->CurrentGame(); }
     std::int64_t Now() { return Audio().FramesPlayed(); }

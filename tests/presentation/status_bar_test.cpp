@@ -48,7 +48,7 @@ class StatusBarTest : public ::testing::Test {
         for (int i = 0; i < hero->Lives; ++i)
             fakes::RaiseAsOwner(hero->GainedLife);
     }
-    ~StatusBarTest() override { engine::Tweens::Global().KillAll(); }
+    ~StatusBarTest() override { canvas.GetTweens().KillAll(); }
 
     // The hearts in row order, "F" filled and "E" empty.
     std::string Hearts() const {
@@ -59,7 +59,7 @@ class StatusBarTest : public ::testing::Test {
     }
     void Play(double seconds) {
         for (double t = 0; t < seconds; t += 0.05)
-            engine::Tweens::Global().Update(0.05);
+            canvas.GetTweens().Update(0.05);
     }
 
     engine::Resources resources;
@@ -164,7 +164,7 @@ class ChargeControlsTest : public ::testing::Test {
         button = canvas.Root().AddChild<ExtraActionButton>(resources.Sprites());
         counter = canvas.Root().AddChild<BerserkerCounter>(resources.Sprites());
     }
-    ~ChargeControlsTest() override { engine::Tweens::Global().KillAll(); }
+    ~ChargeControlsTest() override { canvas.GetTweens().KillAll(); }
     core::Player& HeroOf(core::PlayerType& type) {
         core::Player& hero = world.CurrentGame().CreatePlayer(type, nullptr);
         button->Bind(world.CurrentGame());
@@ -196,7 +196,7 @@ TEST_F(ChargeControlsTest, TheHeroActionShowsWhatItsChargesWillDo) {
     EXPECT_FALSE(counter->IsUsed()) << "the counter is for charges from lost lives";
     hero.Charges = 2;
     fakes::RaiseAsOwner(hero.ChangedCharges);
-    engine::Tweens::Global().Update(0.3);
+    canvas.GetTweens().Update(0.3);
     EXPECT_EQ(button->Counter()->Text(), "2");
     const auto effects = button->Button().Find("Effects")->ChildrenOfType<engine::ui::Image>(true);
     ASSERT_EQ(effects.size(), 3u);
@@ -219,7 +219,7 @@ TEST_F(ChargeControlsTest, ThePriceTagFollowsThePurseAndShowsGoldOnly) {
     EXPECT_EQ(price->GoldCost()->Text(), std::to_string(hero.Gold + 1));
     EXPECT_EQ(price->GoldCost()->GetColor(), Colors::Red) << "not affordable";
     hero.GainGold(1);
-    engine::Tweens::Global().Update(0.2);
+    canvas.GetTweens().Update(0.2);
     EXPECT_EQ(price->GoldCost()->GetColor(), Colors::Gold) << "affordable once the purse grows";
 
     item.Initialize(world.CurrentGame().GetShopManager(), 1, core::CostUnit::Life);

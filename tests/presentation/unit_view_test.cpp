@@ -169,7 +169,7 @@ TEST(ChainFxTest, OnlyAChainThatAppearsOrLeavesClinks) {
     world.RunFor(0.6);
     EXPECT_EQ(chain->Scale(), Vec2(1, 1));
     chain->Show(false, true);
-    EXPECT_TRUE(engine::Tweens::Global().IsTweening(chain)) << "a shown chain is punched";
+    EXPECT_TRUE(world.canvas.GetTweens().IsTweening(chain)) << "a shown chain is punched";
     world.RunFor(0.6);
     EXPECT_EQ(cues, std::vector<std::string_view>{ChainFx::sfxAdded});
     chain->Hide(false, true);

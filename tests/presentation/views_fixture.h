@@ -92,7 +92,7 @@ class ViewsWorld {
         host->Load();
     }
     ~ViewsWorld() {
-        engine::Tweens::Global().KillAll();
+        canvas.GetTweens().KillAll();
         host.reset();
         views.reset();
         actions.reset();
@@ -131,14 +131,14 @@ class ViewsWorld {
         host->Update();
         if (actions != nullptr)
             views->Update(static_cast<float>(pendingDelta));
-        engine::Tweens::Global().Update(pendingDelta);
+        canvas.GetTweens().Update(pendingDelta);
         canvas.Update(pendingDelta);
         host->EndOfFrame();
         pendingDelta = 0;
         goodies::Scheduler& scheduler = host->Scheduler();
         const auto due = scheduler.NextDueTime();
         const double now = clock.Now();
-        if (scheduler.HasFrameWaits() || engine::Tweens::Global().ActiveCount() > 0) {
+        if (scheduler.HasFrameWaits() || canvas.GetTweens().ActiveCount() > 0) {
             const double next = due ? std::min(*due, now + frameStep) : now + frameStep;
             clock.JumpTo(std::min(next, until));
             pendingDelta = clock.Now() - now;
@@ -193,7 +193,7 @@ class ViewsWorld {
         return RunUntilHeroCanFight() && RunUntil([this] {
                    const auto& cards = views->handView->CardViews();
                    return Hero().Hand.size() == 3 && cards.size() == 3 &&
-                          !engine::Tweens::Global().IsTweening(cards.front());
+                          !canvas.GetTweens().IsTweening(cards.front());
                });
     }
 

@@ -313,19 +313,10 @@ float AudioMixer::Parameter(int parameter) const {
     return parameters_[static_cast<std::size_t>(parameter)].value;
 }
 
-float AudioMixer::ParameterTarget(int parameter) const {
-    return parameters_[static_cast<std::size_t>(parameter)].target;
-}
-
 int AudioMixer::PlayingCount() const {
     return static_cast<int>(std::count_if(instances_.begin(), instances_.end(), [](const auto& i) {
         return i.used && i.state != AudioPlaybackState::Stopped;
     }));
-}
-
-std::size_t AudioMixer::InstanceCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(instances_.begin(), instances_.end(), [](const auto& i) { return i.used; }));
 }
 
 bool AudioMixer::Mix(const RenderedEvent& rendered, std::int64_t position, float gainFrom,

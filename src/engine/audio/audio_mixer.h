@@ -79,11 +79,9 @@ class AudioMixer {
     // immediately when told to or when the parameter has no seek speed.
     void SetParameter(int parameter, float value, bool immediate);
     float Parameter(int parameter) const;
-    float ParameterTarget(int parameter) const;
 
     // Instances that are playing or fading out.
     int PlayingCount() const;
-    std::size_t InstanceCount() const;
 
     // Fills `frames` interleaved stereo frames.
     void Render(float* stereo, int frames);

@@ -39,11 +39,6 @@ AudioSystem::~AudioSystem() {
     Shutdown();
 }
 
-AudioSystem& AudioSystem::Global() {
-    static AudioSystem system;
-    return system;
-}
-
 bool AudioSystem::Initialize(const std::string& projectPath, bool openDevice,
                              bool preloadInBackground) {
     auto project = AudioProject::Load(projectPath);

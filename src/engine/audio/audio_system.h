@@ -94,7 +94,7 @@ class AudioVca {
 // the frame thread; the device's callback runs on the audio thread, and a mutex keeps the two
 // apart. With no audio device it falls back to SDL's dummy driver and runs muted; without any
 // device at all, Update moves time on, so that instances, volumes and buses behave the same.
-// One system (Global) lives for the whole application and survives scene reloads.
+// The game scene owns one system for the whole application; it survives scene reloads.
 class AudioSystem {
   public:
     static constexpr int kSampleRate = Synth::kSampleRate;
@@ -103,8 +103,6 @@ class AudioSystem {
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
-
-    static AudioSystem& Global();
 
     // Loads the project and, when asked, opens the output. Events are synthesised on first
     // use, and meanwhile a background thread renders them all (a piece of music takes a good

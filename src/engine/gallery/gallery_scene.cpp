@@ -448,7 +448,7 @@ goodies::Sequence GalleryScene::CycleTurns() {
 }
 
 void GalleryScene::StartAnimations() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = canvas_->GetTweens();
     if (glow_)
         tweens.Fade(glow_, NodeTweens::Alpha(glow_), 0.6f, 2.4f)
             .SetEase(Ease::InOutSine)

@@ -82,15 +82,6 @@ bool InputAction::IsBindingActive(const InputBinding& binding) const {
     return binding.control_.hasControl;
 }
 
-bool InputAction::IsBoundTo(DeviceLayout layout, int control) const {
-    for (std::size_t i = 0; i < bindingIndexes_.size(); ++i) {
-        const auto& binding = Binding(i);
-        if (binding.control_.MatchesControl(layout, control) && IsBindingActive(binding))
-            return true;
-    }
-    return false;
-}
-
 InputAction::Reading InputAction::ReadStrongest() const {
     Reading best;
     const auto* system = System();

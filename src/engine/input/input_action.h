@@ -142,7 +142,6 @@ class InputAction {
     InputBinding& MutableBinding(std::size_t index);
     InputSystem* System() const;
     bool IsBindingActive(const InputBinding& binding) const;
-    bool IsBoundTo(DeviceLayout layout, int control) const;
     Reading ReadStrongest() const;
     // Re-reads the controls after one changed (or after enabling) and moves the phase on.
     void Evaluate(const InputBinding* triggerBinding, DeviceLayout layout, int control,

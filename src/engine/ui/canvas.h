@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ambient_scope.h"
 #include "engine/color.h"
 #include "engine/geometry.h"
 #include "engine/ui/event_system.h"
@@ -14,17 +15,18 @@ union SDL_Event;
 
 namespace marchbrute::engine {
 class Resources;
-}
+class Tweens;
+}  // namespace marchbrute::engine
 
 namespace marchbrute::engine::ui {
 
 // The root of a retained user interface. Everything is laid out in a reference resolution
 // (1920 by 1080 units in landscape; 1080 by 1920 when the window is taller than wide, so views
 // can offer a portrait arrangement) and scaled uniformly to fit the window, the rest of the
-// window letter-boxed. The canvas owns the node tree and its event system, runs the layout
-// before drawing and hit testing, ticks the nodes that animate, deletes destroyed nodes at
-// the end of the frame, and remembers whether anything changed since the last draw, so an
-// unchanged screen is never drawn again.
+// window letter-boxed. The canvas owns the node tree, its event system and the tweens of what
+// lives on it for good, runs the layout before drawing and hit testing, ticks the nodes that
+// animate, deletes destroyed nodes at the end of the frame, and remembers whether anything
+// changed since the last draw, so an unchanged screen is never drawn again.
 class Canvas {
   public:
     explicit Canvas(Resources* resources, Vec2 landscapeReference = {1920, 1080});
@@ -35,6 +37,9 @@ class Canvas {
     Node& Root() { return *root_; }
     Resources* GetResources() const { return resources_; }
     EventSystem& Events() { return events_; }
+    // The tweens of everything on the canvas that lives as long as it does (its root's
+    // manager); the frame loop updates them.
+    Tweens& GetTweens() { return *tweens_; }
 
     // Window size in drawable pixels; recomputes the scale, the letter box and the
     // orientation, and raises Resized when any of them changed.
@@ -68,11 +73,20 @@ class Canvas {
     void Draw(SDL_Renderer* renderer);
     void HandleEvent(const SDL_Event& event, float pixelRatio);
 
+    // Whether the picture changed since the last draw in a way the player must see at once;
+    // changes made inside an AmbientScope count apart, as ambient, and are drawn at the frame
+    // loop's ambient pace.
     bool IsDirty() const { return dirty_; }
-    void MarkDirty() { dirty_ = true; }
+    bool IsAmbientDirty() const { return ambientDirty_; }
+    void MarkDirty() {
+        if (AmbientScope::IsOpen())
+            ambientDirty_ = true;
+        else
+            dirty_ = true;
+    }
     void MarkLayoutDirty() {
         layoutDirty_ = true;
-        dirty_ = true;
+        MarkDirty();
     }
     bool IsLayoutDirty() const { return layoutDirty_; }
     // Runs the layout now if anything changed (positions read by views stay current).
@@ -98,6 +112,8 @@ class Canvas {
 
     Resources* resources_;
     Vec2 landscape_;
+    // Before the tree: the nodes kill their tweens as they go.
+    std::unique_ptr<Tweens> tweens_;
     std::unique_ptr<Node> root_;
     EventSystem events_;
     Vec2 pixelSize_{1920, 1080};
@@ -108,6 +124,7 @@ class Canvas {
     RectF safeArea_{0, 0, 1920, 1080};
     Color background_ = Color::FromRgba8(18, 14, 20);
     bool dirty_ = true;
+    bool ambientDirty_ = false;
     bool layoutDirty_ = true;
     bool layingOut_ = false;
     std::vector<Node*> tickers_;

@@ -14,7 +14,24 @@ Node::~Node() {
     // Children go first, so none of them outlives its parent pointer.
     children_.clear();
     // A tween must never write into a deleted node.
-    Tweens::Global().KillTweensOf(this);
+    if (Tweens* tweens = FindTweens())
+        tweens->KillTweensOf(this);
+}
+
+Tweens* Node::FindTweens() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (n->tweens_)
+            return n->tweens_;
+    return nullptr;
+}
+
+Tweens& Node::GetTweens() const {
+    if (Tweens* tweens = FindTweens())
+        return *tweens;
+    // Nodes being built or torn down off the tree kill tweens they never had; nothing updates
+    // this manager, so nothing may be started on a detached node.
+    static Tweens detached;
+    return detached;
 }
 
 Canvas* Node::GetCanvas() const {
@@ -160,7 +177,8 @@ void Node::Visit(const std::function<void(Node&)>& visitor) {
 
 void Node::Destroy() {
     // Tweens stop now, while the nodes are whole, not when the deferred deletion comes.
-    Visit([](Node& n) { Tweens::Global().KillTweensOf(&n); });
+    if (Tweens* tweens = FindTweens())
+        Visit([tweens](Node& n) { tweens->KillTweensOf(&n); });
     Canvas* canvas = GetCanvas();
     std::unique_ptr<Node> self = Release();
     if (!self)
@@ -403,11 +421,12 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
     if (alpha <= 0.001f)
         return;  // an invisible group draws nothing, but still lays out and may hit
     context.alpha = alpha;
+    const bool hidden = context.drawn++ < context.firstShown;
     if (context.hiddenUntil == this) {
         context.hiddenUntil = nullptr;
         context.coverOpaque = alpha * Alpha() >= 0.999f;
     }
-    if (context.hiddenUntil == nullptr)
+    if (context.hiddenUntil == nullptr && !hidden)
         DrawSelf(context, toPixels);
     if (children_.empty())
         return;
@@ -417,6 +436,23 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
         children_[i]->Draw(context, toPixels, alpha);
     if (clipChildren_)
         context.PopClip();
+    context.alpha = parentAlpha;
+}
+
+void Node::FindCover(DrawContext& context, const Affine2& parentToPixels, float parentAlpha,
+                     const RectF& area, bool clipped, int& cover) {
+    if (!active_)
+        return;
+    const float alpha = EffectiveAlpha(parentAlpha);
+    const Affine2 toPixels = parentToPixels * LocalMatrix();
+    if (alpha <= 0.001f)
+        return;
+    context.alpha = alpha;
+    const int number = context.drawn++;
+    if (!clipped && HidesArea(context, toPixels, area))
+        cover = number;
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->FindCover(context, toPixels, alpha, area, clipped || clipChildren_, cover);
     context.alpha = parentAlpha;
 }
 

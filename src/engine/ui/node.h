@@ -11,6 +11,10 @@
 #include "engine/geometry.h"
 #include "goodies/event.h"
 
+namespace marchbrute::engine {
+class Tweens;
+}
+
 namespace marchbrute::engine::ui {
 
 class Canvas;
@@ -63,6 +67,16 @@ class Node {
     void SetName(std::string name) { name_ = std::move(name); }
     Node* Parent() const { return parent_; }
     Canvas* GetCanvas() const;
+    // The tween manager that animates this node: the nearest one given to it or to an ancestor.
+    // The canvas gives its own to its root; a scene gives one that lives and dies with it to
+    // the subtree it builds, so its tweens go with it. Tweens on a node must come from here.
+    // A detached node under no manager gets one that nothing updates: killing its tweens does
+    // nothing, and starting one there is a fault (it would never play).
+    Tweens& GetTweens() const;
+    // Null for a node on no canvas under no subtree with a manager of its own.
+    Tweens* FindTweens() const;
+    // The manager of this node's subtree (null: the parent's); it must outlive the subtree.
+    void SetTweens(Tweens* tweens) { tweens_ = tweens; }
     std::size_t ChildCount() const { return children_.size(); }
     Node* Child(std::size_t index) const {
         return index < children_.size() ? children_[index].get() : nullptr;
@@ -209,6 +223,17 @@ class Node {
     // Drawing: the node's own picture, with `toPixels` mapping its local space to pixels.
     virtual void DrawSelf(DrawContext& /*context*/, const Affine2& /*toPixels*/) {}
     void Draw(DrawContext& context, const Affine2& parentToPixels, float parentAlpha);
+    // Whether the node's own picture, drawn with `context.alpha`, leaves nothing of what was
+    // drawn before it to be seen within `area` (pixels): opaque, and covering all of it.
+    virtual bool HidesArea(const DrawContext& /*context*/, const Affine2& /*toPixels*/,
+                           const RectF& /*area*/) {
+        return false;
+    }
+    // Goes through the subtree as Draw would, numbering the nodes it would draw in the same
+    // order, and sets `cover` to the number of the last one that hides `area` (none under a
+    // clipping node counts).
+    void FindCover(DrawContext& context, const Affine2& parentToPixels, float parentAlpha,
+                   const RectF& area, bool clipped, int& cover);
 
     // Called when the node becomes active or inactive in the hierarchy.
     virtual void OnEnable() {}
@@ -239,6 +264,7 @@ class Node {
     std::string name_;
     Node* parent_ = nullptr;
     Canvas* rootCanvas_ = nullptr;  // set on the canvas's root only
+    Tweens* tweens_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     bool active_ = true;
     Vec2 anchorMin_{0.5f, 0.5f};

@@ -7,7 +7,7 @@
 namespace marchbrute::engine::ui {
 
 // Tween properties of nodes, so views can write
-//   Tweens::Global().Move(node, NodeTweens::LocalPosition(node), target, 0.3f);
+//   node->GetTweens().Move(node, NodeTweens::LocalPosition(node), target, 0.3f);
 // Tweens started on a node (target = the node) are killed when the node is deleted.
 struct NodeTweens {
     static TweenProperty<goodies::Vector2> AnchoredPosition(Node* node) {

@@ -105,7 +105,7 @@ goodies::Sequence AttackFx::Fly(Views* views, EnemyView* enemyView, Vec2 source,
         if (Node* picture = projectile->Find("Image"))
             picture->SetRotation(towardsTarget);
     PlayCue(cue_);
-    auto& tweens = Tweens::Global();
+    auto& tweens = projectile->GetTweens();
     tweens.Punch(enemyView, NodeTweens::LocalPosition(enemyView),
                  goodies::Vector2(direction * recoilDistance), recoilTime, 10, 1);
     engine::Tween flight =
@@ -119,7 +119,7 @@ goodies::Sequence AttackFx::Fly(Views* views, EnemyView* enemyView, Vec2 source,
             image->SetActive(false);
         for (auto* trail : projectile->FindAll<ParticleNode>())
             trail->Stop();
-        Tweens::Global().DelayedCall(
+        projectile->GetTweens().DelayedCall(
             lingerTime, [projectile] { projectile->Destroy(); }, projectile);
     });
     co_await flight.WaitForCompletion();

@@ -25,7 +25,7 @@ ChainFx::ChainFx(engine::SpriteLibrary& sprites, std::function<void(std::string_
 }
 
 ChainFx::~ChainFx() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(line_);
 }
@@ -34,12 +34,8 @@ engine::Color ChainFx::LineColor() const {
     return line_->GetColor();
 }
 
-void ChainFx::SetLineColor(engine::Color color) {
-    line_->SetColor(color);
-}
-
 void ChainFx::Show(bool isInstant, bool playSound) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     if (isInstant) {
         SetScale(1);
@@ -54,7 +50,7 @@ void ChainFx::Show(bool isInstant, bool playSound) {
 }
 
 void ChainFx::Hide(bool isInstant, bool playSound) {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     if (isInstant) {
         SetScale({0, 0});
@@ -68,7 +64,7 @@ void ChainFx::Hide(bool isInstant, bool playSound) {
 
 void ChainFx::ColorTo(engine::Color color) {
     colorTween.KillActive();
-    colorTween = Tweens::Global().Tint(line_, NodeTweens::Tint(line_), color, 0.2f);
+    colorTween = GetTweens().Tint(line_, NodeTweens::Tint(line_), color, 0.2f);
 }
 
 void ChainFx::ColorBase() {

@@ -38,7 +38,6 @@ class ChainFx final : public engine::ui::Node {
     void ReverseChain();
 
     engine::Color LineColor() const;
-    void SetLineColor(engine::Color color);
     bool IsVisible() const { return isVisible; }
     engine::ui::Image* Line() const { return line_; }
 

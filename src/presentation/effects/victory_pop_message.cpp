@@ -41,7 +41,7 @@ VictoryPopMessage::VictoryPopMessage(engine::SpriteLibrary& sprites, std::string
 }
 
 VictoryPopMessage::~VictoryPopMessage() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(content);
 }
@@ -62,7 +62,7 @@ void VictoryPopMessage::Reset() {
 }
 
 void VictoryPopMessage::Pop() {
-    auto& tweens = Tweens::Global();
+    auto& tweens = GetTweens();
     tweens.KillTweensOf(this);
     tweens.KillTweensOf(content);
     Reset();
