@@ -21,6 +21,10 @@ using engine::ui::NodeTweens;
 
 namespace {
 constexpr float patternGap = 18;
+// Text laid out at a smaller glyph scale (a smaller window) can stand a pixel or two taller than
+// at the scale the box is fitted at, most of all with an inline icon in a heading; the slack keeps
+// it inside the box at every size.
+constexpr float textSlack = 6;
 // Small diagrams get larger squares, so a 3 by 3 reads as well as a 9 by 9.
 constexpr float patternSide = 216;
 constexpr float patternMinCell = 24;
@@ -112,7 +116,7 @@ void TooltipView::HideIfShowing(const std::string& text) {
 
 void TooltipView::Fit() {
     const float textWidth = Width - 2 * Padding;
-    const float textHeight = std::max(tooltip_->PreferredHeight(textWidth), 30.0f);
+    const float textHeight = std::max(tooltip_->PreferredHeight(textWidth) + textSlack, 30.0f);
     tooltip_->SetSizeDelta({-2 * Padding, textHeight});
     float height = textHeight;
     if (pattern_->IsActiveSelf()) {

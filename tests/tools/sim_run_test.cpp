@@ -90,7 +90,7 @@ TEST(SimRunTest, EveryCharacterPlaysEveryRealDungeonToTheEndOfItsRuns) {
 
 // The bots press the panel's continue button as a player does; nothing else opens the shop.
 TEST(SimRunTest, EveryTutorialRunReachesItsEndWithEitherBot) {
-    for (const char* policy : {"greedy", "random"}) {
+    for (const char* policy : {"greedy", "random", "expert"}) {
         SCOPED_TRACE(policy);
         const Json summary =
             Summary(RunArguments("PlayerType/Marchbrute", "Dungeon/Tutorial", 0, 40, 7, policy));
@@ -174,6 +174,53 @@ TEST(SimRunTest, TheGreedyBotOutplaysTheRandomOne) {
     EXPECT_GT(greedy["wins"].get<int>(), random["wins"].get<int>());
     EXPECT_GT(deepest(greedy), deepest(random));
     EXPECT_GT(greedy["meanKills"].get<double>(), random["meanKills"].get<double>());
+}
+
+// The expert plans whole turns: on the same seeds it wins far more often than the greedy bot,
+// most of all where the greedy one struggles (long floors, blight).
+TEST(SimRunTest, TheExpertBotOutplaysTheGreedyOneOnTheSameSeeds) {
+    int greedyWins = 0;
+    int expertWins = 0;
+    for (const auto& [character, dungeon] : std::vector<std::pair<std::string, std::string>>{
+             {"PlayerType/Marchbrute", "Dungeon/Caves"},
+             {"PlayerType/KnightTemplar", "Dungeon/Abyss"},
+             {"PlayerType/Nomad", "Dungeon/Fortress"}}) {
+        SCOPED_TRACE(character + " in " + dungeon);
+        const Json greedy = Summary(RunArguments(character, dungeon, 4, 100, 21, "greedy"));
+        const Json expert = Summary(RunArguments(character, dungeon, 4, 100, 21, "expert"));
+        ASSERT_FALSE(greedy.empty());
+        ASSERT_FALSE(expert.empty());
+        EXPECT_EQ(expert["policy"], "expert");
+        EXPECT_GT(expert["wins"].get<int>(), greedy["wins"].get<int>());
+        greedyWins += greedy["wins"].get<int>();
+        expertWins += expert["wins"].get<int>();
+    }
+    EXPECT_GE(expertWins, greedyWins * 3 / 2 + 30)
+        << "greedy " << greedyWins << ", expert " << expertWins;
+}
+
+// Whatever the board does (immune enemies that walk away, free plays that call up new enemies,
+// floors that drag on), the expert finishes every run; at the highest chain too.
+TEST(SimRunTest, TheExpertBotFinishesEveryRunAndPrintsTheSameSummaryForTheSameArguments) {
+    for (const int chain : {0, 6, 10}) {
+        for (const auto& character : Characters) {
+            for (const auto& [dungeon, floors] : RealDungeons) {
+                SCOPED_TRACE(character + " in " + dungeon + " at chain " + std::to_string(chain));
+                const Json summary =
+                    Summary(RunArguments(character, dungeon, chain, 12, 5 + chain, "expert"));
+                ASSERT_FALSE(summary.empty());
+                EXPECT_EQ(Sum(summary["floorsReached"]), 12);
+                EXPECT_EQ(Sum(summary["killers"]), 12 - summary["wins"].get<int>());
+                EXPECT_FALSE(summary["killers"].contains("TurnLimit"))
+                    << "the expert got stuck: " << summary.dump();
+            }
+        }
+    }
+    const std::string arguments =
+        RunArguments("PlayerType/Shogun", "Dungeon/Abyss", 8, 30, 17, "expert");
+    const Result first = RunSim(arguments);
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.out, RunSim(arguments).out);
 }
 
 TEST(SimRunTest, RefusesMalformedArgumentsAndUnknownIds) {

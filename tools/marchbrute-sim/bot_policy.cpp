@@ -1,4 +1,5 @@
 #include "bot_policy.h"
+#include "expert_policy.h"
 
 #include <algorithm>
 #include <array>
@@ -398,46 +399,6 @@ bool IsUnderRowLock(Game& game) {
     return board.At(0, 0).IsTutorialLocked || board.At(board.Width() - 1, 0).IsTutorialLocked;
 }
 
-// The first step of a shortest walk in the shop to `goal`, over free squares only: stepping
-// onto an affordable item buys it, and the stairs and the portal end the shop.
-std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
-    Player& hero = *game.GetPlayer();
-    Board& board = game.GetBoard();
-    const Vector2Int start = hero.GetTile()->Position();
-    struct Node {
-        Vector2Int at;
-        std::optional<LegalPlay> first;
-    };
-    std::array<bool, 25> seen{};
-    const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
-    std::deque<Node> queue{{start, std::nullopt}};
-    seen[index(start)] = true;
-    while (!queue.empty()) {
-        const Node node = queue.front();
-        queue.pop_front();
-        for (Card* card : hero.Hand) {
-            for (const Vector2Int next : card->GetPiece().PossibleMoves(board, node.at)) {
-                if (seen[index(next)])
-                    continue;
-                Tile& tile = board[next];
-                // A locked square is closed to the hero, as it is to a player.
-                if (tile.IsTutorialLocked)
-                    continue;
-                const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
-                if (&tile == &goal)
-                    return step;
-                seen[index(next)] = true;
-                const bool passable = tile.GetUnit() == nullptr &&
-                                      &tile != &board.FloorExitTile() &&
-                                      !(game.IsVictoryFloor() && &tile == &board.RunExitTile());
-                if (passable)
-                    queue.push_back({next, step});
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 BotChoice Play(const LegalPlay& play) {
     return {BotChoice::Kind::PlayCard, play.card, play.tile};
 }
@@ -446,22 +407,6 @@ BotChoice Walk(Game& game, Tile& goal) {
     if (const auto step = StepTowards(game, goal))
         return Play(*step);
     return {};
-}
-
-// The tutorial shuts the stairs until an upgrade is bought: a step towards the nearest
-// affordable one, as its text asks; none while the stairs are open.
-std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
-    Board& board = game.GetBoard();
-    if (!board.FloorExitTile().IsTutorialLocked)
-        return std::nullopt;
-    for (const core::ShopItem* item : game.GetShopManager().Items()) {
-        if (dynamic_cast<const core::UpgradeItem*>(item) == nullptr || !item->IsAffordable() ||
-            item->GetTile() == nullptr)
-            continue;
-        if (const auto step = StepTowards(game, *item->GetTile()))
-            return step;
-    }
-    return std::nullopt;
 }
 
 // How much the greedy bot wants a shop item, or nothing for one it cannot afford.
@@ -558,33 +503,7 @@ class GreedyPolicy final : public BotPolicy {
         return best;
     }
 
-    BotChoice ChooseShoppingStep(Game& game) override {
-        Board& board = game.GetBoard();
-        if (game.IsVictoryFloor())
-            return Walk(game, board.RunExitTile());
-        // The most wanted item it can afford and reach, else the stairs.
-        std::optional<LegalPlay> bestStep;
-        double bestValue = 0.0;
-        for (int x = 0; x < board.Width(); ++x) {
-            for (int y = 0; y < board.Height(); ++y) {
-                const auto* item = dynamic_cast<const core::ShopItem*>(board.At(x, y).GetUnit());
-                if (item == nullptr)
-                    continue;
-                const auto value = ItemValue(game, *item);
-                if (!value || *value <= bestValue)
-                    continue;
-                if (const auto step = StepTowards(game, board.At(x, y))) {
-                    bestValue = *value;
-                    bestStep = step;
-                }
-            }
-        }
-        if (bestStep)
-            return Play(*bestStep);
-        if (const auto step = StepTowardsUpgradeIfStairsLocked(game))
-            return Play(*step);
-        return Walk(game, board.FloorExitTile());
-    }
+    BotChoice ChooseShoppingStep(Game& game) override { return WalkTheShop(game, ItemValue); }
 
   private:
     int floor_ = -1;
@@ -592,6 +511,44 @@ class GreedyPolicy final : public BotPolicy {
 };
 
 }  // namespace
+
+std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
+    Player& hero = *game.GetPlayer();
+    Board& board = game.GetBoard();
+    const Vector2Int start = hero.GetTile()->Position();
+    struct Node {
+        Vector2Int at;
+        std::optional<LegalPlay> first;
+    };
+    std::array<bool, 25> seen{};
+    const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
+    std::deque<Node> queue{{start, std::nullopt}};
+    seen[index(start)] = true;
+    while (!queue.empty()) {
+        const Node node = queue.front();
+        queue.pop_front();
+        for (Card* card : hero.Hand) {
+            for (const Vector2Int next : card->GetPiece().PossibleMoves(board, node.at)) {
+                if (seen[index(next)])
+                    continue;
+                Tile& tile = board[next];
+                // A locked square is closed to the hero, as it is to a player.
+                if (tile.IsTutorialLocked)
+                    continue;
+                const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
+                if (&tile == &goal)
+                    return step;
+                seen[index(next)] = true;
+                const bool passable = tile.GetUnit() == nullptr &&
+                                      &tile != &board.FloorExitTile() &&
+                                      !(game.IsVictoryFloor() && &tile == &board.RunExitTile());
+                if (passable)
+                    queue.push_back({next, step});
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     std::vector<LegalPlay> plays;
@@ -603,6 +560,47 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
             plays.push_back({card, tile});
     }
     return plays;
+}
+
+std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
+    Board& board = game.GetBoard();
+    if (!board.FloorExitTile().IsTutorialLocked)
+        return std::nullopt;
+    for (const core::ShopItem* item : game.GetShopManager().Items()) {
+        if (dynamic_cast<const core::UpgradeItem*>(item) == nullptr || !item->IsAffordable() ||
+            item->GetTile() == nullptr)
+            continue;
+        if (const auto step = StepTowards(game, *item->GetTile()))
+            return step;
+    }
+    return std::nullopt;
+}
+
+BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
+    Board& board = game.GetBoard();
+    if (game.IsVictoryFloor())
+        return Walk(game, board.RunExitTile());
+    std::optional<LegalPlay> bestStep;
+    double bestValue = 0.0;
+    for (int x = 0; x < board.Width(); ++x) {
+        for (int y = 0; y < board.Height(); ++y) {
+            const auto* item = dynamic_cast<const core::ShopItem*>(board.At(x, y).GetUnit());
+            if (item == nullptr)
+                continue;
+            const auto value = worth(game, *item);
+            if (!value || *value <= bestValue)
+                continue;
+            if (const auto step = StepTowards(game, board.At(x, y))) {
+                bestValue = *value;
+                bestStep = step;
+            }
+        }
+    }
+    if (bestStep)
+        return Play(*bestStep);
+    if (const auto step = StepTowardsUpgradeIfStairsLocked(game))
+        return Play(*step);
+    return Walk(game, board.FloorExitTile());
 }
 
 bool CanEndTurn(Game& game) {
@@ -622,6 +620,8 @@ std::unique_ptr<BotPolicy> MakePolicy(std::string_view name, std::int32_t seed) 
         return std::make_unique<RandomPolicy>(seed);
     if (name == "greedy")
         return std::make_unique<GreedyPolicy>();
+    if (name == "expert")
+        return MakeExpertPolicy();
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,7 @@ class Game;
 namespace marchbrute::core {
 class Card;
 class Player;
+class ShopItem;
 class Tile;
 }  // namespace marchbrute::core
 
@@ -40,6 +43,22 @@ struct LegalPlay {
 // its moves give them; a square two moves reach is listed once per card.
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<core::Card*>& hand);
 
+// The first step of a shortest walk in the shop to `goal` with the shopping hand, over free
+// squares only: stepping onto an affordable item buys it, and the stairs and the portal end the
+// shop. None when the goal cannot be reached.
+std::optional<LegalPlay> StepTowards(Game& game, core::Tile& goal);
+
+// The tutorial shuts the stairs until an upgrade is bought: a step towards the nearest
+// affordable one, as its text asks; none while the stairs are open.
+std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game);
+
+// What a bot would pay for a shop item; nothing for one it does not want or cannot afford.
+using ItemWorth = std::function<std::optional<double>(Game&, const core::ShopItem&)>;
+
+// One shop step: towards the most wanted item it can afford and reach (the first of equals in
+// board order), else the stairs; on the victory floor, the portal.
+BotChoice WalkTheShop(Game& game, const ItemWorth& worth);
+
 // Whether the hero action (the shogun's charges) may be used now.
 bool CanUseHeroAction(Game& game);
 // Whether ending the turn is a choice the player has (the first tutorial floor allows it only
@@ -57,8 +76,9 @@ class BotPolicy {
     virtual BotChoice ChooseShoppingStep(Game& game) = 0;
 };
 
-// "random" (a random legal play; random shop steps, then the stairs) or "greedy" (one play
-// ahead: kills first, no telegraphed squares, sensible purchases); null for another name.
+// "random" (a random legal play; random shop steps, then the stairs), "greedy" (one play
+// ahead: kills first, no telegraphed squares, sensible purchases) or "expert" (the whole turn
+// planned: expert_policy.h); null for another name.
 std::unique_ptr<BotPolicy> MakePolicy(std::string_view name, std::int32_t seed);
 
 }  // namespace marchbrute::sim

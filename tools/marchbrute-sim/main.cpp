@@ -24,7 +24,7 @@ int Usage() {
                  "       marchbrute-sim floor --dungeon ID --floor N --chain C --seed S\n"
                  "       marchbrute-sim content [--data DIR]\n"
                  "       marchbrute-sim run --character ID --dungeon ID --chain C --runs N "
-                 "--seed S [--policy random|greedy]\n";
+                 "--seed S [--policy random|greedy|expert]\n";
     return 2;
 }
 

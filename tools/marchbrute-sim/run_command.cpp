@@ -41,13 +41,14 @@ using core::GameState;
 
 constexpr std::string_view RunUsage =
     "usage: marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S\n"
-    "                          [--run-seed TEXT] [--policy random|greedy] [--data DIR]\n"
+    "                          [--run-seed TEXT] [--policy random|greedy|expert] [--data DIR]\n"
     "                          [--trace on]\n"
     "  plays N whole runs headless with a bot and prints a JSON summary. Run k is seeded\n"
     "  from S and k, so the same arguments always print the same summary.\n"
     "  --run-seed plays every run from that run seed, as the dungeon screen's seed does:\n"
     "  the same floors and shops for every run and every player (S may then be left out).\n"
-    "  random: a random legal play; greedy: one play ahead (kills, safe squares, purchases).\n"
+    "  random: a random legal play; greedy: one play ahead (kills, safe squares, purchases);\n"
+    "  expert: the whole turn planned (every order of the plays, the enemies' next aims).\n"
     "  DIR is the authored data folder (default: the source tree's assets/data).\n"
     "  --trace on writes every decision, with the board, to standard error.\n";
 
@@ -338,8 +339,9 @@ int Run(const std::vector<std::string_view>& args) {
                 return Usage("--run-seed takes a seed of digits or words, not an empty one");
             hasSeed = true;
         } else if (option == "--policy") {
-            if (value != "random" && value != "greedy")
-                return Usage(fmt::format("--policy is random or greedy, not \"{}\"", value));
+            if (value != "random" && value != "greedy" && value != "expert")
+                return Usage(
+                    fmt::format("--policy is random, greedy or expert, not \"{}\"", value));
             options.policy = value;
         } else if (option == "--data") {
             dataFolder = std::string(value);

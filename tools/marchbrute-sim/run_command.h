@@ -63,8 +63,8 @@ std::uint64_t RunSeed(std::int32_t seed, int k);
 RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k);
 
 // `marchbrute-sim run --character ID --dungeon ID --chain C --runs N --seed S
-// [--run-seed TEXT] [--policy random|greedy] [--data DIR] [--trace on]`: plays N runs and prints
-// the summary as one JSON object on one line; the same arguments always print the same text.
+// [--run-seed TEXT] [--policy random|greedy|expert] [--data DIR] [--trace on]`: plays N runs and
+// prints the summary as one JSON object on one line; the same arguments always print the same text.
 // Returns the exit code: 0, 1 for data that does not load or an unknown character or dungeon, 2 for
 // malformed arguments.
 int Run(const std::vector<std::string_view>& args);

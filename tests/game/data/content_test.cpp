@@ -308,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "enemies/beasts.json at /CaveSpider/onKilledTraits"},
         Breakage{"DeckShorterThanTheHand", "characters/characters.json",
                  "\"Piece/ChessPawn\",\n      \"Piece/ChessPawn\",\n      "
-                 "\"Piece/ChessKnight\",\n      \"Piece/ChessBishop\",\n",
+                 "\"Piece/ChessKnight\",\n      "
+                 "{ \"piece\": \"Piece/ChessBishop\", \"upgrades\": [\"Purify\"] },\n",
                  "",
                  "characters/characters.json at /Marchbrute/decklist: 2 cards are fewer than "
                  "the hand size of 3"},
