@@ -81,9 +81,10 @@ class Strings {
     static bool UsesSpaces() { return usesSpaces; }
     // " " between an inline icon and a name, or nothing in languages written without spaces.
     static std::string_view SpaceIfApplicable() { return usesSpaces ? " " : ""; }
-    // The dash between the parts of a one-line summary: " - ", or the fullwidth hyphen-minus
-    // without spaces.
-    static std::string_view AppropriateDash() { return usesSpaces ? " - " : "\xEF\xBC\x8D"; }
+    // The separator between the parts of a one-line summary: " - ", or without spaces the
+    // fullwidth solidus, which no one reads as part of a word (a dash beside katakana looks
+    // like the long-vowel mark, beside hanzi like the numeral one).
+    static std::string_view AppropriateDash() { return usesSpaces ? " - " : "\xEF\xBC\x8F"; }
 
     // The upgrade's inline sprite in the "upgrades" atlas, led by a zero-width space.
     static std::string_view InlineIconByUpgrade(Upgrade upgrade);

@@ -20,6 +20,7 @@
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/button_glyph.h"
+#include "presentation/tooltip_panel.h"
 #include "presentation/views.h"
 
 namespace marchbrute::menus {
@@ -136,6 +137,8 @@ void RunMenus::AfterLoad() {
 void RunMenus::BindViews(presentation::Views& views) {
     views.gameOverBackButton = gameOverScreen_->BoardBackButton();
     views.openInGameSettings = [this] { ingameMenu_->Open(); };
+    // The menu button stands in the game screen's corner: no tooltip hides it.
+    views.tooltipView->KeepClear(*menuButton_);
 }
 
 void RunMenus::OnExitScreen() {

@@ -150,13 +150,21 @@ CardView::CardView(engine::SpriteLibrary& sprites) : Node("CardView"), sprites_(
     glyph_->SetWordWrap(false);
     glyph_->SetActive(false);
 
+    // The name sits on one line above the upgrade icons; a long one (a promoted shogi piece,
+    // most names in some languages) shrinks, and past 70% it takes two lines of the room up to
+    // the picture.
     name_ = outline_->AddChild<Label>("Name");
-    name_->Place({0.5f, 0}, {0, 44}, {Width - 12, 28});
+    name_->Place({0.5f, 0}, {0, 38}, {Width - 12, 40});
+    name_->SetPivot({0.5f, 0});
     name_->SetFontSize(20);
     name_->SetBold(true);
     name_->SetColor(Colors::Light);
     name_->SetAlignment(engine::text::TextAlign::Center);
+    name_->SetVerticalAlignment(Label::VerticalAlign::Bottom);
     name_->SetWordWrap(false);
+    name_->SetAutoSizeMinimum(14);
+    name_->SetWrapWhenShrunk(true);
+    name_->SetLineSpacing(0.9f);
 
     upgradesLayout_ = outline_->AddChild<HorizontalLayoutGroup>("Upgrades");
     upgradesLayout_->Place({0.5f, 0}, {0, 24}, {Width - 16, 32});

@@ -150,6 +150,7 @@ class CardView : public engine::ui::Node {
     engine::ui::Image* Border() const { return border_; }
     engine::ui::Image* Background() const { return background_; }
     engine::ui::Image* PieceImage() const { return piece_; }
+    engine::ui::Label* NameLabel() const { return name_; }
     engine::ui::Image* UpgradeIcon(core::Upgrade upgrade) const {
         return iconByUpgrade_[static_cast<std::size_t>(upgrade)];
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/sprite_library.h"
 #include "engine/tween.h"
@@ -135,32 +136,41 @@ namespace marchbrute::presentation {
 void TooltipView::ChoosePlace() {
     if (places_.empty())
         return;
+    engine::Vec2 best = places_.front();
+    float least = std::numeric_limits<float>::infinity();
     for (const engine::Vec2 top : places_) {
         SetAnchoredPosition(top);
-        if (!CoversAKeptPanel())
+        const float covered = CoveredArea();
+        if (covered <= 0)
             return;
+        if (covered < least) {
+            least = covered;
+            best = top;
+        }
     }
-    SetAnchoredPosition(places_.front());
+    SetAnchoredPosition(best);
 }
 
-bool TooltipView::CoversAKeptPanel() const {
-    const auto corners = [](const engine::ui::Node& node) {
+float TooltipView::CoveredArea() const {
+    const auto bounds = [](const engine::ui::Node& node) {
         const engine::RectF rect = node.Rect();
         const engine::Vec2 a = node.TransformPoint({rect.x, rect.y});
         const engine::Vec2 b = node.TransformPoint({rect.x + rect.w, rect.y + rect.h});
         return engine::RectF{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
                              std::abs(b.y - a.y)};
     };
-    const engine::RectF mine = corners(*this);
+    const engine::RectF mine = bounds(*this);
+    float covered = 0;
     for (const engine::ui::Node* panel : keptClear_) {
         if (!panel->IsActiveInHierarchy())
             continue;
-        const engine::RectF theirs = corners(*panel);
-        if (mine.x < theirs.x + theirs.w && theirs.x < mine.x + mine.w &&
-            mine.y < theirs.y + theirs.h && theirs.y < mine.y + mine.h)
-            return true;
+        const engine::RectF theirs = bounds(*panel);
+        const float w = std::min(mine.x + mine.w, theirs.x + theirs.w) - std::max(mine.x, theirs.x);
+        const float h = std::min(mine.y + mine.h, theirs.y + theirs.h) - std::max(mine.y, theirs.y);
+        if (w > 0 && h > 0)
+            covered += w * h;
     }
-    return false;
+    return covered;
 }
 
 }  // namespace marchbrute::presentation

@@ -21,13 +21,14 @@ namespace marchbrute::presentation {
 // few fixed places beside the board, grows downwards with its text, fades in when shown and out
 // when hidden, and never takes the pointer, so it cannot steal the hover of what it explains.
 // Each text takes the first place where the panel covers none of the panels it keeps clear
-// (the tutorial's text, the victory floor's summary), or the first place when none is clear.
+// (the discard list, the turn's controls, the tutorial's text, the victory floor's summary);
+// when every place covers one, the place that covers the least of them.
 //
 // It owns its panel picture and label. Invariant: `IsShown()` is true from `Show` until the
 // next `Hide`; the text stays in the label while the panel fades out.
 class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay {
   public:
-    static constexpr float Width = 480;
+    static constexpr float Width = 470;
     static constexpr float Padding = 26;
     static constexpr float FadeTime = 0.12f;
 
@@ -41,7 +42,7 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
 
     // Where the panel's top edge may hang, in its parent's space, in order of preference.
     void SetPlaces(std::vector<engine::Vec2> tops) { places_ = std::move(tops); }
-    // A panel the tooltip must not cover while it is shown (active and drawn).
+    // A panel the tooltip must not cover while that panel is active.
     void KeepClear(const engine::ui::Node& panel) { keptClear_.push_back(&panel); }
 
     bool IsShown() const { return shown_; }
@@ -53,7 +54,8 @@ class TooltipView final : public engine::ui::CanvasGroup, public TooltipDisplay 
   private:
     void Fit();
     void ChoosePlace();
-    bool CoversAKeptPanel() const;
+    // How much of the kept panels the panel covers where it stands, in canvas pixels squared.
+    float CoveredArea() const;
 
     engine::SpriteLibrary& sprites_;
     engine::ui::Image* panel_ = nullptr;

@@ -173,12 +173,18 @@ void Views::BuildScreen() {
     overlayLayer = content->AddChild<Node>("Overlay");
     overlayLayer->Stretch();
     tooltipView = overlayLayer->AddChild<TooltipView>(sprites_);
-    tooltipView->Place({0, 0}, {1618, 1050}, tooltipView->SizeDelta());
+    tooltipView->Place({0, 0}, {1560, 1050}, tooltipView->SizeDelta());
     tooltipView->SetPivot({0.5f, 1});
-    // Over the discard list; where the tutorial's text or the run summary is in the way, over
-    // the hero's status and draw pile on the other side instead.
-    tooltipView->SetPlaces({{1618, 1050}, {310, 1050}});
-    tooltipView->KeepClear(*tutorialView);
+    // Above the discard list, between the board's frame and the in-run menu's button; where the
+    // panel would reach down over the list or the turn's controls (a tall enemy's text and
+    // diagram), or where the tutorial's text or the run summary is in the way, over the hero's
+    // status and draw pile on the other side instead.
+    tooltipView->SetPlaces({{1560, 1050}, {310, 1050}});
+    for (const Node* panel :
+         {static_cast<const Node*>(tutorialView), static_cast<const Node*>(discardView),
+          static_cast<const Node*>(endTurnButton), static_cast<const Node*>(extraActionButton),
+          static_cast<const Node*>(berserkerCounter)})
+        tooltipView->KeepClear(*panel);
     floorVictory = overlayLayer->AddChild<VictoryPopMessage>(
         sprites_, goodies::GetPhrase("Main/FloorVictory"));
     floorVictory->Place({0, 0}, {boardCentre.x, boardCentre.y + 40}, floorVictory->SizeDelta());

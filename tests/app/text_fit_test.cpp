@@ -12,11 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/screen_tour.h"
 #include "app/screenshot_maker.h"
+#include "core/card.h"
+#include "core/piece.h"
+#include "core/player_type.h"
 #include "engine/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
@@ -24,6 +28,9 @@
 #include "menus/character_select.h"
 #include "menus/dungeon_select.h"
 #include "menus/run_menus.h"
+#include "presentation/card_view.h"
+#include "presentation/hand_view.h"
+#include "presentation/views.h"
 
 namespace marchbrute {
 namespace {
@@ -83,32 +90,52 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
     void ExpectEveryLabelFits(std::string_view screen) {
         engine::ui::Canvas& canvas = *session->App().GetCanvas();
         canvas.EnsureLayout();
-        for (engine::ui::Label* label : canvas.Root().FindAll<engine::ui::Label>(true)) {
-            if (label->Text().empty())
-                continue;
-            const engine::RectF box = label->Rect();
-            for (const Resolution& resolution : kResolutions) {
-                const float scale =
-                    std::min(resolution.width / 1920.0f, resolution.height / 1080.0f);
-                const auto* layout = label->CurrentLayout(scale);
-                ASSERT_NE(layout, nullptr);
-                // A pixel of rounding either way.
-                const float width = std::floor(box.w * scale) + 1;
-                const float height = std::ceil(box.h * scale) + 1;
-                const bool wide = layout->width > width;
-                // A single line may stand taller than its box (the line box holds the
-                // accents and descenders of every script); lines of wrapped text may not.
-                const bool tall = layout->lines.size() > 1 && layout->height > height;
-                if (wide || tall) {
-                    ADD_FAILURE() << GetParam() << ", " << screen << " at " << resolution.width
-                                  << "x" << resolution.height << ": " << PathOf(*label) << " \""
-                                  << label->Text() << "\" is " << layout->width << " by "
-                                  << layout->height << " px in a box of " << box.w * scale << " by "
-                                  << box.h * scale;
-                    break;
-                }
+        for (engine::ui::Label* label : canvas.Root().FindAll<engine::ui::Label>(true))
+            ExpectFits(*label, screen);
+    }
+
+    void ExpectFits(engine::ui::Label& label, std::string_view screen) {
+        if (label.Text().empty())
+            return;
+        const engine::RectF box = label.Rect();
+        for (const Resolution& resolution : kResolutions) {
+            const float scale = std::min(resolution.width / 1920.0f, resolution.height / 1080.0f);
+            const auto* layout = label.CurrentLayout(scale);
+            ASSERT_NE(layout, nullptr);
+            // A pixel of rounding either way.
+            const float width = std::floor(box.w * scale) + 1;
+            const float height = std::ceil(box.h * scale) + 1;
+            const bool wide = layout->width > width;
+            // A single line may stand taller than its box (the line box holds the accents and
+            // descenders of every script); lines of wrapped text may not.
+            const bool tall = layout->lines.size() > 1 && layout->height > height;
+            if (wide || tall) {
+                ADD_FAILURE() << GetParam() << ", " << screen << " at " << resolution.width << "x"
+                              << resolution.height << ": " << PathOf(label) << " \"" << label.Text()
+                              << "\" is " << layout->width << " by " << layout->height
+                              << " px in a box of " << box.w * scale << " by " << box.h * scale;
+                return;
             }
         }
+    }
+
+    // The hands of every hero: each piece its deck and its shop's hand start with, and what
+    // they promote to, named on a card of the hand on screen.
+    void ExpectEveryHandsNamesFit() {
+        presentation::Views* views = session->Tour().Views();
+        ASSERT_TRUE(views != nullptr && !views->handView->CardViews().empty());
+        presentation::CardView& shown = *views->handView->CardViews().front();
+        std::set<const core::Piece*> seen;
+        for (const core::PlayerType* hero : session->Tour().TheGame()->PlayerTypes())
+            for (const std::vector<core::Card>* cards : {&hero->Decklist, &hero->ShoppingHand})
+                for (const core::Card& card : *cards)
+                    for (const core::Piece* piece = &card.GetPiece();
+                         piece != nullptr && seen.insert(piece).second; piece = piece->promotesTo) {
+                        shown.Represent(core::Card(*piece));
+                        ExpectFits(*shown.NameLabel(), hero->Id() + " hand, " + piece->Id());
+                    }
+        shown.SetSprite();
+        EXPECT_GE(seen.size(), 20u) << "the heroes' decks hold chess and shogi pieces";
     }
 
     std::filesystem::path home;
@@ -126,6 +153,8 @@ TEST_P(TextFitTest, EveryLabelOfEveryScreenFitsItsBoxAtEveryResolution) {
         }
         tour.Settle(1.5);
         ExpectEveryLabelFits(screen.name);
+        if (screen.name == "fight")
+            ExpectEveryHandsNamesFit();
         // The set-up screens show one hero or dungeon at a time: every one of them.
         Game& game = *tour.TheGame();
         if (screen.name == "characters") {

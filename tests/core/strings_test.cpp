@@ -21,10 +21,10 @@ struct SpacingCase {
 TEST_F(StringsTest, SpacesAndDashesFollowTheLoadedLanguage) {
     EXPECT_TRUE(Strings::UsesSpaces()) << "English never toggles, so spaces are the default";
     const SpacingCase cases[] = {
-        {"\u65e5\u672c\u8a9e", "", "\uff0d"},  // Japanese
+        {"\u65e5\u672c\u8a9e", "", "\uff0f"},  // Japanese
         {"Polski", " ", " - "},
-        {"\u7b80\u4f53\u4e2d\u6587", "", "\uff0d"},  // Simplified Chinese
-        {"\u7e41\u9ad4\u4e2d\u6587", "", "\uff0d"},  // Traditional Chinese
+        {"\u7b80\u4f53\u4e2d\u6587", "", "\uff0f"},  // Simplified Chinese
+        {"\u7e41\u9ad4\u4e2d\u6587", "", "\uff0f"},  // Traditional Chinese
         {"\ud55c\uad6d\uc5b4", " ", " - "},          // Korean is written with spaces
         {"English", " ", " - "},
     };

@@ -186,7 +186,7 @@ TEST_F(LanguageLoaderTest, ALanguageWithoutSpacesChangesSpacingUntilEnglishIsLoa
     EXPECT_EQ(localization.CurrentLanguage(), japanese);
     EXPECT_EQ(localization.Get("Greeting"), "\u3053\u3093\u306b\u3061\u306f");
     EXPECT_EQ(core::Strings::SpaceIfApplicable(), "");
-    EXPECT_EQ(core::Strings::AppropriateDash(), "\uff0d");
+    EXPECT_EQ(core::Strings::AppropriateDash(), "\uff0f");
     EXPECT_GE(refreshes, 1) << "texts on screen are told to refresh";
 
     // The next scene load, after the settings screen chose English.

@@ -2,6 +2,7 @@
 // views' pictures, on a headless game with a fake board.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "presentation/button_glyph.h"
 #include "presentation/card_view.h"
@@ -288,6 +290,32 @@ TEST_F(CardViewTest, FiveUpgradesShrinkTheIcons) {
     Play(0.25);
     EXPECT_FALSE(view->UpgradeIcon(core::Upgrade::Purify)->IsActiveSelf());
     EXPECT_FLOAT_EQ(IconScale(core::Upgrade::Shield), 1.0f) << "back to four";
+}
+
+// A card's name keeps to its card: a short one at full size, a long one shrunk, and one too
+// long even at the smallest readable size on two lines, at the usual and the smallest
+// supported resolution.
+TEST_F(CardViewTest, ACardsNameShrinksThenWrapsToStayOnItsCard) {
+    engine::ui::Label& name = *view->NameLabel();
+    struct Case {
+        std::string text;
+        bool shrinks;
+        std::size_t lines;
+    };
+    for (const float scale : {1.0f, 720 / 1080.0f}) {
+        for (const Case& c : {Case{"King", false, 1}, Case{"Promoted Lance", true, 1},
+                              Case{"Превращённая пешка", true, 2}}) {
+            SCOPED_TRACE(c.text + " at scale " + std::to_string(scale));
+            name.SetText(c.text);
+            const auto* layout = name.CurrentLayout(scale);
+            ASSERT_NE(layout, nullptr);
+            EXPECT_LE(layout->width, std::floor(name.Rect().w * scale) + 1);
+            EXPECT_LE(layout->height, std::ceil(name.Rect().h * scale) + 1);
+            EXPECT_EQ(layout->lines.size(), c.lines);
+            EXPECT_EQ(name.DrawnFontSize() < name.FontSize(), c.shrinks);
+            EXPECT_GE(name.DrawnFontSize(), 14.0f) << "never smaller than readable";
+        }
+    }
 }
 
 TEST_F(CardViewTest, ShogiPiecesAreInkedDarkAndRedWhenPromoted) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout_group.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/card_list_view.h"
 #include "presentation/effects/victory_pop_message.h"
 #include "presentation/extra_action_button.h"
 #include "presentation/hand_view.h"
@@ -131,6 +134,59 @@ TEST(ViewsTest, AKeySelectedCardTakesItsTooltipAlongWhenTheHandIsDiscarded) {
     world.Hero().ClearMoves();
     ASSERT_TRUE(world.RunUntilHandIsDealt());
     EXPECT_TRUE(tooltip.IsShown());
+}
+
+// The node's rectangle on the canvas.
+engine::RectF Bounds(const engine::ui::Node& node) {
+    const engine::Vec2 a = node.TransformPoint(node.Rect().Min());
+    const engine::Vec2 b = node.TransformPoint(node.Rect().Max());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+bool Overlap(const engine::RectF& a, const engine::RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The tooltip panel never reaches down over the discard list or the turn's controls, however
+// tall its text and diagram, at the usual, a small and the smallest window the game allows.
+TEST(ViewsTest, TheTooltipPanelKeepsTheDiscardListAndTheTurnControlsInSight) {
+    ViewsWorld world;
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHandIsDealt());
+    Views& views = *world.views;
+    TooltipView& tooltip = *views.tooltipView;
+    std::string tall = "<b>Many-Legged Horror</b>";
+    for (int line = 0; line < 7; ++line)
+        tall += "\nA trait that explains at some length what the enemy does to the hero.";
+
+    struct Case {
+        int width, height;
+    };
+    for (const Case size : {Case{1920, 1080}, Case{1280, 720}, Case{480, 320}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        world.canvas.SetPixelSize(size.width, size.height);
+        world.Step();
+
+        tooltip.Show("A square.");
+        const engine::RectF board = Bounds(*views.boardView);
+        const engine::RectF shortPanel = Bounds(tooltip);
+        EXPECT_GE(shortPanel.x, board.x + board.w) << "a short text stays right of the board";
+        EXPECT_FALSE(Overlap(shortPanel, Bounds(*views.discardView)));
+
+        tooltip.ShowWithPattern(tall, world.content.goblin);
+        const engine::RectF tallPanel = Bounds(tooltip);
+        ASSERT_GT(tallPanel.h, Bounds(*views.discardView).y - shortPanel.y)
+            << "the text must be tall enough to reach the discard list from the first place";
+        for (const engine::ui::Node* kept :
+             {static_cast<const engine::ui::Node*>(views.discardView),
+              static_cast<const engine::ui::Node*>(views.endTurnButton),
+              static_cast<const engine::ui::Node*>(views.extraActionButton),
+              static_cast<const engine::ui::Node*>(views.berserkerCounter)})
+            EXPECT_FALSE(Overlap(tallPanel, Bounds(*kept))) << "the panel covers " << kept->Name();
+        EXPECT_FALSE(Overlap(tallPanel, board)) << "the panel stands beside the board";
+
+        tooltip.Hide();
+    }
 }
 
 // The game-over screen's shade is see-through: the turn's controls leave with the loss.
