@@ -91,6 +91,8 @@ class PadPlayTest : public scene_testing::SceneTest {
 
     // Starts a run in the caves from the main menu with the pad alone.
     void StartCavesRun(VirtualPad& pad) {
+        // A press before the game has opened the pad is heard by no one.
+        ASSERT_TRUE(RunUntil([&] { return !app->Input().GamepadIds().empty(); }, 5));
         menus::MainMenu& main = screens->menus.GetMainMenu();
         ASSERT_TRUE(PadTo(pad, *main.NewGameButton()));
         Press(pad, SDL_CONTROLLER_BUTTON_A);
