@@ -220,10 +220,15 @@ void Enemy::ClearAttacks() {
     if (attackTargets_.empty())
         return;
     // Emptied first, so a listener of the tiles' events already sees the enemy unmarked.
-    std::vector<Tile*> targets = std::move(attackTargets_);
-    attackTargets_.clear();
+    std::vector<Tile*> targets;
+    targets.swap(attackTargets_);
     for (Tile* tile : targets)
         tile->RemoveAttack(*this);
+    // The list keeps its room for the next telegraph, unless a listener telegraphed meanwhile.
+    if (attackTargets_.empty()) {
+        targets.clear();
+        attackTargets_.swap(targets);
+    }
 }
 
 bool Enemy::PerformAttack() {
@@ -276,13 +281,16 @@ goodies::Sequence Enemy::PerformMove() {
     }
     const EnemyType& type = *type_;
     Board& board = game.GetBoard();
+    // Read once for the whole walk: a pattern never changes.
+    const std::vector<Vector2Int> offsets = type.MovementPattern->Targets();
     for (int step = 0; step < type.MovementSteps; ++step) {
         // A walk that outlived its life (destroyed, or pooled and reused meanwhile) stops.
         if (life_ != life || !IsOnBoard())
             co_return;
         const Vector2Int position = GetTile()->Position();
         std::vector<Tile*> candidates;
-        for (const Vector2Int offset : type.MovementPattern->Targets()) {
+        candidates.reserve(offsets.size());
+        for (const Vector2Int offset : offsets) {
             const Vector2Int square = position + offset;
             if (board.IsInbounds(square) && board[square].GetUnit() == nullptr)
                 candidates.push_back(&board[square]);

@@ -184,11 +184,20 @@ std::vector<Enemy*> EnemyManager::Enemies() const {
 
 std::vector<Enemy*> EnemyManager::EnemiesByProcessOrder() const {
     auto ordered = Enemies();
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Enemy* a, const Enemy* b) {
+    const auto before = [](const Enemy* a, const Enemy* b) {
         const auto pa = a->GetTile()->Position();
         const auto pb = b->GetTile()->Position();
         return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
-    });
+    };
+    // A stable insertion sort: a floor holds a couple of dozen enemies at most, and unlike
+    // std::stable_sort it needs no buffer of its own.
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        Enemy* enemy = ordered[i];
+        std::size_t j = i;
+        for (; j > 0 && before(enemy, ordered[j - 1]); --j)
+            ordered[j] = ordered[j - 1];
+        ordered[j] = enemy;
+    }
     return ordered;
 }
 

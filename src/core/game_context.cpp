@@ -47,7 +47,8 @@ void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
         seed = static_cast<std::int32_t>(goodies::RandomExtensions::General()());
     }
     randomSeed_ = *seed;
-    gameplayRandom_ = std::make_unique<goodies::Random>(randomSeed_);
+    // Reseeded in place: the generator is always there, from the constructor on.
+    *gameplayRandom_ = goodies::Random(randomSeed_);
 }
 
 const PlayerType* GameContext::FindPlayerType(std::string_view /*id*/) const {

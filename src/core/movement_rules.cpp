@@ -18,6 +18,7 @@ namespace {
 template <typename Score, typename Better>
 std::vector<Tile*> BestGroup(const std::vector<Tile*>& candidates, Score score, Better better) {
     std::vector<Tile*> best;
+    best.reserve(candidates.size());
     std::int64_t bestScore = 0;
     for (Tile* tile : candidates) {
         const std::int64_t value = score(*tile);

@@ -336,6 +336,8 @@ std::vector<Tile*> Player::CardTargets(const Card& card) const {
     if (tile == nullptr)
         return targets;
     Board& board = game.GetBoard();
+    // One allocation, whatever the piece: a card can reach every other square at most.
+    targets.reserve(static_cast<std::size_t>(board.Width() * board.Height() - 1));
     for (const goodies::Vector2Int position :
          card.GetPiece().PossibleMoves(board, tile->Position())) {
         // A square two moves reach counts once.

@@ -158,8 +158,14 @@ void Application::CreateRenderer(bool forceSoftware) {
                 "[Application.CreateRenderer] No accelerated renderer ({}); drawing in software",
                 SDL_GetError());
     }
-    if (renderer_ == nullptr)
+    if (renderer_ == nullptr) {
+        // The software renderer draws into the window's surface; shown through the system's
+        // own framebuffer it costs a copy, where SDL's default would upload the whole window
+        // to a texture of an accelerated renderer every frame (a full-screen textured draw,
+        // which on a CPU rasteriser costs more than the frame itself).
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer_ == nullptr) {
         goodies::Log::Error("[Application.CreateRenderer] No renderer at all: {}", SDL_GetError());
         return;
@@ -406,17 +412,22 @@ void Application::RunFrame() {
         scheduler_->Update();
     Tweens& tweens = Tweens::Global();
     tweens.Update(clock_.DeltaTime());
-    if (tweens.ActiveCount() > 0)
+    // Endless loops mark what they change as ambient; the tweens that end are drawn at full rate.
+    if (tweens.EndingCount() > 0)
         KeepAwake();
     Updating.Raise(clock_.DeltaTime());
     if (canvas_)
         canvas_->Update(clock_.DeltaTime());
 
     const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-    const bool draw = redrawRequested_ || (canvas_ && canvas_->IsDirty());
+    if (redrawRequested_ || (canvas_ && canvas_->IsDirty()))
+        redraws_.RequestNow();
+    if (canvas_ && canvas_->IsAmbientDirty())
+        redraws_.RequestAmbient();
     redrawRequested_ = false;
+    const bool draw = !minimized && redraws_.Decide(frameStart);
     double presentStart = 0;
-    if (draw && !minimized) {
+    if (draw) {
         Draw();
         presentStart = Seconds();
         SDL_RenderPresent(renderer_);
@@ -428,7 +439,7 @@ void Application::RunFrame() {
     const double presentEnd = Seconds();
     if (quitRequested_)
         return;
-    if (draw && !minimized) {
+    if (draw) {
         double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
         // In the background (another window has the focus) animations go on at a few frames a
         // second: smooth enough to glance at, and nearly free.

@@ -7,6 +7,7 @@
 
 #include "engine/frame_pacer.h"
 #include "engine/game_clock.h"
+#include "engine/redraw_schedule.h"
 #include "goodies/event.h"
 #include "goodies/vector2.h"
 
@@ -137,6 +138,8 @@ class Application {
     void RequestRedraw() { redrawRequested_ = true; }
     // Something animates this frame (tweens, particles): keep drawing at the paced rate.
     void KeepAwake() { redrawRequested_ = true; }
+    // Which frames draw: every change at once, ambient animation at its own slower pace.
+    RedrawSchedule& Redraws() { return redraws_; }
 
     // Runs frames until Quit; returns the exit code.
     int Run();
@@ -176,6 +179,7 @@ class Application {
     std::unique_ptr<InputSystem> input_;
     GameClock clock_;
     FramePacer pacer_;
+    RedrawSchedule redraws_;
     goodies::Scheduler* scheduler_ = nullptr;
     ui::Canvas* canvas_ = nullptr;
     bool quitRequested_ = false;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/ambient_scope.h"
 #include "goodies/log.h"
 
 namespace marchbrute::engine {
@@ -78,6 +79,7 @@ class TweenCore {
     Ease ease = Ease::Linear;
     double speed = 1;
     bool paused = false;
+    bool ambient = false;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
     double position = 0;
@@ -88,6 +90,7 @@ class TweenCore {
 
     virtual bool IsSequence() const { return false; }
     int Passes() const { return loops < 0 ? -1 : std::max(loops, 1); }
+    bool IsAmbient() const { return ambient || loops < 0; }
     double TotalDuration() const {
         return loops < 0 ? std::numeric_limits<double>::infinity() : delay + duration * Passes();
     }
@@ -357,7 +360,12 @@ void Tweens::Update(double deltaSeconds) {
         TweenCore* core = roots_[i].get();
         if (!core || core->killed || core->paused)
             continue;
-        core->Goto(core->position + step * core->speed);
+        if (core->IsAmbient()) {
+            AmbientScope ambient;
+            core->Goto(core->position + step * core->speed);
+        } else {
+            core->Goto(core->position + step * core->speed);
+        }
     }
 }
 
@@ -422,6 +430,13 @@ bool Tweens::IsTweening(TweenTarget target) const {
     return std::any_of(roots_.begin(), roots_.end(), [target](const auto& core) {
         return core && !core->killed && core->target == target;
     });
+}
+
+std::size_t Tweens::EndingCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(roots_.begin(), roots_.end(), [](const auto& core) {
+            return core && !core->killed && !core->paused && !core->IsAmbient();
+        }));
 }
 
 std::size_t Tweens::ActiveCount() const {
@@ -582,6 +597,11 @@ void TweenRef::DoSetLoops(int loops, LoopType type) {
 void TweenRef::DoSetSpeed(float speed) {
     if (auto* core = Core())
         core->speed = std::isfinite(speed) && speed > 0 ? speed : 0.0;
+}
+
+void TweenRef::DoSetAmbient() {
+    if (auto* core = Core())
+        core->ambient = true;
 }
 
 void TweenRef::DoSetTarget(TweenTarget target) {

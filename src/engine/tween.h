@@ -137,6 +137,7 @@ class TweenRef {
     void DoSetDelay(float seconds);
     void DoSetLoops(int loops, LoopType type);
     void DoSetSpeed(float speed);
+    void DoSetAmbient();
     void DoSetTarget(TweenTarget target);
     enum class Callback { Start, Update, StepComplete, Complete, Kill };
     void DoSetCallback(Callback which, std::function<void()> callback);
@@ -161,6 +162,10 @@ class TweenSettings : public TweenRef {
     // The tween's own playback speed, on top of the manager's time scale; may change while
     // it plays.
     Self& SetSpeed(float speed) { return DoSetSpeed(speed), self(); }
+    // Part of an ambient animation that goes on pass after pass (a flickering light whose
+    // passes chain one tween to the next), drawn at the frame loop's ambient pace as an
+    // endless loop is.
+    Self& SetAmbient() { return DoSetAmbient(), self(); }
     Self& SetTarget(TweenTarget target) { return DoSetTarget(target), self(); }
     Self& OnStart(std::function<void()> f) { return DoSetCallback(Callback::Start, f), self(); }
     Self& OnUpdate(std::function<void()> f) { return DoSetCallback(Callback::Update, f), self(); }
@@ -283,6 +288,9 @@ class Tweens {
     bool IsTweening(TweenTarget target) const;
     // Tweens and sequences the manager drives itself (not counting those inside sequences).
     std::size_t ActiveCount() const;
+    // Of those, the ones that play and will end: not paused, not ambient. Endless loops and
+    // tweens set ambient are ambient animation; their changes are made inside an AmbientScope.
+    std::size_t EndingCount() const;
 
     // Builds a tween from a driver (for new kinds of tweens).
     Tween Create(TweenTarget target, std::unique_ptr<detail::TweenDriver> driver, float duration);

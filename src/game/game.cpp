@@ -66,7 +66,7 @@ void Game::Load() {
     for (const core::PlayerType* type : data_.playerTypes)
         playerTypeById_[type->Id()] = type;
 
-    saveManager_ = std::make_unique<SaveManager>(*this, services_.files);
+    saveManager_ = std::make_unique<SaveManager>(*this, services_.files, services_.writesSaves);
     if (saveManager_->TryLoadRun(RunData))
         EnsureRunDataCompatible();
 

@@ -52,6 +52,10 @@ struct GameServices {
     // The languages the player can choose, "English" first (the language loader's list); none
     // means English alone.
     const std::vector<std::string>* languages = nullptr;
+    // False for a tool that plays a game from empty files and never reads back what it saved
+    // (the simulator): the run and progress records are then not written at all, which spares
+    // serialising them at every floor. Loading, deleting and backing up work as usual.
+    bool writesSaves = true;
 };
 
 // The hub of the rules and the run flow. One game lives per scene load: it loads the save

@@ -146,7 +146,8 @@ Game& HeadlessHost::NewGame() {
                                                        .files = *files_,
                                                        .preferences = *preferences_,
                                                        .restarter = restarter_,
-                                                       .presentation = presentation_});
+                                                       .presentation = presentation_,
+                                                       .writesSaves = false});
     driver_ = std::make_unique<goodies::ManualDriver>(game_->Sequences(), clock_, frameStep_);
     game_->Load();
     game_->AfterLoad();

@@ -19,7 +19,9 @@ class PreferenceStore;
 // simulator, benchmarks). It owns what a game reaches outside the rules: a manual clock, a data
 // folder and a preference store that live in memory, the headless presentation and the
 // restarter. Each run gets a fresh game, as a scene reload would give it; a game never outlives
-// the host.
+// the host. Every game starts from empty files and nothing reads back what it would save, so the
+// games write no save records (`GameServices::writesSaves`): a run plays exactly as it would
+// with them, without serialising them at every floor.
 //
 // Each game is stepped by a `goodies::ManualDriver`: frames while a sequence waits on a frame
 // boundary, otherwise the clock jumps to the next due wait, so a whole floor plays out in

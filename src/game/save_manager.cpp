@@ -11,14 +11,17 @@
 
 namespace marchbrute {
 
-SaveManager::SaveManager(Game& game, FileSystem& files) : game_(game), files_(files) {}
+SaveManager::SaveManager(Game& game, FileSystem& files, bool writesRecords)
+    : game_(game), files_(files), writesRecords_(writesRecords) {}
 
 void SaveManager::SaveRun(core::GameState gameState) {
-    SaveData(game_.ToRunSaveData(gameState), RunFileName);
+    if (writesRecords_)
+        SaveData(game_.ToRunSaveData(gameState), RunFileName);
 }
 
 void SaveManager::SaveProgress() {
-    SaveData(game_.ProgressData, ProgressFileName);
+    if (writesRecords_)
+        SaveData(game_.ProgressData, ProgressFileName);
 }
 
 std::string SaveManager::SaveData(const RunSaveData& record, std::string_view name) {

@@ -25,7 +25,9 @@ class SaveManager {
     static constexpr std::string_view RunFileName = "run.json";
     static constexpr std::string_view ProgressFileName = "progress.json";
 
-    SaveManager(Game& game, FileSystem& files);
+    // Without `writesRecords` the game's records are never written (see
+    // `GameServices::writesSaves`); everything else works as usual.
+    SaveManager(Game& game, FileSystem& files, bool writesRecords = true);
 
     // Writes the game's run record for the given state.
     void SaveRun(core::GameState gameState);
@@ -57,6 +59,7 @@ class SaveManager {
 
     Game& game_;
     FileSystem& files_;
+    bool writesRecords_;
 };
 
 }  // namespace marchbrute

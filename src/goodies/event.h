@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -87,35 +86,42 @@ class EventSink {
     EventSink& operator=(const EventSink&) = delete;
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
+        // Most events of a board, a hero or an enemy are never subscribed to: the list is made
+        // by the first subscriber, so an event costs nothing until then.
+        if (!core_)
+            core_ = std::make_shared<Core>();
         const auto id = ++core_->nextId;
-        core_->entries.push_back({id, std::move(handler)});
+        core_->entries.push_back(std::make_unique<Entry>(Entry{id, std::move(handler)}));
         return Subscription(core_, id);
     }
 
     std::size_t SubscriberCount() const {
         std::size_t n = 0;
-        for (const auto& e : core_->entries)
-            n += e.id != 0;
+        if (core_) {
+            for (const auto& e : core_->entries)
+                n += e->id != 0;
+        }
         return n;
     }
 
   protected:
-    EventSink() : core_(std::make_shared<Core>()) {}
+    EventSink() = default;
     ~EventSink() = default;
 
     void Raise(Args... args) {
-        if (core_->entries.empty())
+        if (!core_ || core_->entries.empty())
             return;
         // Keep the core alive even if a subscriber destroys the owner of this event.
         auto core = core_;
         ++core->raising;
         const std::size_t count = core->entries.size();
         for (std::size_t i = 0; i < count && i < core->entries.size(); ++i) {
-            if (core->entries[i].id == 0)
+            Entry& entry = *core->entries[i];
+            if (entry.id == 0)
                 continue;
-            // Entries are only erased when no raise is running, and a deque keeps references
-            // stable while subscribers are added, so the handler stays valid while it runs.
-            core->entries[i].handler(args...);
+            // Entries are only erased when no raise is running, and each lives on its own, so
+            // the handler stays where it is while subscribers are added during its call.
+            entry.handler(args...);
         }
         if (--core->raising == 0)
             core->Compact();
@@ -127,15 +133,15 @@ class EventSink {
         Handler handler;
     };
     struct Core final : detail::EventCore {
-        std::deque<Entry> entries;
+        std::vector<std::unique_ptr<Entry>> entries;
         std::uint64_t nextId = 0;
         int raising = 0;
         bool dirty = false;
         void Unsubscribe(std::uint64_t id) override {
             for (auto& e : entries) {
-                if (e.id != id)
+                if (e->id != id)
                     continue;
-                e.id = 0;
+                e->id = 0;
                 if (raising > 0) {
                     dirty = true;
                 } else {
@@ -145,7 +151,7 @@ class EventSink {
             }
         }
         void Compact() {
-            std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+            std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->id == 0; });
             dirty = false;
         }
     };

@@ -26,6 +26,7 @@ std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept
     }
     task->done = true;
     task->exception = promise.exception;
+    task->scheduler->waitsChanged_ = true;
     return std::noop_coroutine();
 }
 
@@ -46,6 +47,7 @@ namespace detail {
 void Register(Sequence::Handle h, WaitKind kind) {
     Task* task = h.promise().task;
     Scheduler* s = task->scheduler;
+    s->waitsChanged_ = true;
     task->wait = kind;
     task->waitFrame = s->frame_;
     task->waitInEndPass = s->inEndPass_;
@@ -76,21 +78,39 @@ Scheduler::~Scheduler() {
     for (auto& task : tasks_)
         Destroy(*task);
     tasks_.clear();
-    byId_.clear();
+}
+
+Task* Scheduler::FindRunning(std::uint64_t id) const {
+    // Tasks are kept in start order, which is the order of their ids.
+    const auto it = std::lower_bound(
+        tasks_.begin(), tasks_.end(), id,
+        [](const std::unique_ptr<Task>& task, std::uint64_t value) { return task->id < value; });
+    return it != tasks_.end() && (*it)->id == id && !(*it)->ended ? it->get() : nullptr;
+}
+
+bool Scheduler::IsRunning(std::uint64_t id) const {
+    return FindRunning(id) != nullptr;
 }
 
 SequenceHandle Scheduler::Start(Sequence sequence) {
     auto handle = sequence.Release();
     if (!handle)
         return {};
-    auto task = std::make_unique<Task>();
+    std::unique_ptr<Task> task;
+    if (spare_.empty()) {
+        task = std::make_unique<Task>();
+    } else {
+        task = std::move(spare_.back());
+        spare_.pop_back();
+        *task = Task{};
+    }
     task->id = ++nextId_;
     task->scheduler = this;
     task->root = handle;
     task->leaf = handle;
     handle.promise().task = task.get();
     Task& ref = *task;
-    byId_.emplace(ref.id, &ref);
+    ++runningCount_;
     tasks_.push_back(std::move(task));
     const SequenceHandle result(this, ref.id);
     Resume(ref);
@@ -100,10 +120,10 @@ SequenceHandle Scheduler::Start(Sequence sequence) {
 }
 
 void Scheduler::Stop(const SequenceHandle& handle) {
-    auto it = byId_.find(handle.Id());
-    if (it == byId_.end())
+    Task* found = FindRunning(handle.Id());
+    if (found == nullptr)
         return;
-    Task& task = *it->second;
+    Task& task = *found;
     if (task.running) {
         task.stopRequested = true;
         return;
@@ -127,6 +147,7 @@ void Scheduler::Resume(Task& task) {
         return;
     task.wait = WaitKind::None;
     task.predicate = nullptr;
+    waitsChanged_ = true;
     task.running = true;
     ++resumedThisFrame_;
     {
@@ -169,11 +190,28 @@ void Scheduler::Destroy(Task& task) {
     task.done = true;
     task.wait = WaitKind::None;
     task.predicate = nullptr;
-    byId_.erase(task.id);
+    waitsChanged_ = true;
+    if (!task.ended) {
+        task.ended = true;
+        --runningCount_;
+        hasEndedTasks_ = true;
+    }
 }
 
 void Scheduler::Compact() {
-    std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) { return t->done; });
+    if (!hasEndedTasks_)
+        return;
+    hasEndedTasks_ = false;
+    // Keeps the running tasks in start order; the records of the others are kept for reuse.
+    std::size_t kept = 0;
+    for (auto& task : tasks_) {
+        if (task->done) {
+            spare_.push_back(std::move(task));
+        } else {
+            tasks_[kept++] = std::move(task);
+        }
+    }
+    tasks_.resize(kept);
 }
 
 bool Scheduler::Ready(const Task& task, bool endPass) const {
@@ -229,21 +267,31 @@ void Scheduler::EndOfFrame() {
         Compact();
 }
 
-std::optional<double> Scheduler::NextDueTime() const {
-    std::optional<double> best;
+void Scheduler::SummariseWaits() const {
+    // Drivers ask several times a frame; the tasks are looked at again only after a wait changed.
+    if (!waitsChanged_)
+        return;
+    waitsChanged_ = false;
+    nextDue_.reset();
+    hasFrameWaits_ = false;
     for (const auto& task : tasks_) {
-        if (task->done || task->wait != WaitKind::Seconds)
+        if (task->done)
             continue;
-        if (!best || task->due < *best)
-            best = task->due;
+        if (task->wait == WaitKind::Seconds && (!nextDue_ || task->due < *nextDue_))
+            nextDue_ = task->due;
+        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame ||
+                         task->wait == WaitKind::EndOfFrame;
     }
-    return best;
+}
+
+std::optional<double> Scheduler::NextDueTime() const {
+    SummariseWaits();
+    return nextDue_;
 }
 
 bool Scheduler::HasFrameWaits() const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [](const std::unique_ptr<Task>& t) {
-        return !t->done && (t->wait == WaitKind::NextFrame || t->wait == WaitKind::EndOfFrame);
-    });
+    SummariseWaits();
+    return hasFrameWaits_;
 }
 
 void ManualDriver::Frame() {

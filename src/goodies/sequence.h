@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +33,8 @@ struct Task {
     const std::function<bool()>* predicate = nullptr;  // for Until and While
     std::uint64_t awaited = 0;                         // for Sequence
     bool done = false;
+    // Destroyed by its scheduler (finished or stopped): no longer counted as running.
+    bool ended = false;
     bool running = false;
     bool stopRequested = false;
     std::exception_ptr exception;
@@ -222,8 +223,8 @@ class Scheduler {
     void Update();
     void EndOfFrame();
 
-    bool IsRunning(std::uint64_t id) const { return byId_.contains(id); }
-    std::size_t RunningCount() const { return byId_.size(); }
+    bool IsRunning(std::uint64_t id) const;
+    std::size_t RunningCount() const { return runningCount_; }
     double Now() const { return clock_.Now(); }
     std::uint64_t Frame() const { return frame_; }
 
@@ -246,15 +247,27 @@ class Scheduler {
     friend struct SequenceHandle::Awaiter;
     friend struct Sequence::FinalAwaiter;
 
+    // The started task with this id that has not ended; null for any other id.
+    detail::Task* FindRunning(std::uint64_t id) const;
     void Resume(detail::Task& task);
     void Finish(detail::Task& task);
     void Destroy(detail::Task& task);
     void Compact();
     bool Ready(const detail::Task& task, bool endPass) const;
+    void SummariseWaits() const;
 
     const Clock& clock_;
+    // In start order, which is the order of their ids.
     std::vector<std::unique_ptr<detail::Task>> tasks_;
-    std::unordered_map<std::uint64_t, detail::Task*> byId_;
+    // Records of ended tasks, reused by the next starts.
+    std::vector<std::unique_ptr<detail::Task>> spare_;
+    std::size_t runningCount_ = 0;
+    // Some task has ended since the last compaction.
+    bool hasEndedTasks_ = false;
+    // What the drivers ask of the waits, kept until a wait is registered, resumed or ended.
+    mutable bool waitsChanged_ = true;
+    mutable std::optional<double> nextDue_;
+    mutable bool hasFrameWaits_ = false;
     std::uint64_t nextId_ = 0;
     std::uint64_t frame_ = 0;
     bool inEndPass_ = false;

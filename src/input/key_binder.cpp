@@ -44,10 +44,9 @@ std::string EffectivePath(const RebindableAction& action) {
 }  // namespace
 
 KeyBinder::KeyBinder(Game& game, std::string actionName)
-    : Node("KeyBinder/" + actionName), game_(game), actionName_(std::move(actionName)) {
+    : Selectable("KeyBinder/" + actionName), game_(game), actionName_(std::move(actionName)) {
     SetSizeDelta({900, 80});
     SetRaycastTarget(true);
-    SetHandlesPointerEvents(true);
     background_ = AddChild<engine::ui::Image>("Background");
     background_->Stretch();
     background_->SetColor(engine::ui::Theme::Light.WithAlpha(0));
@@ -69,6 +68,8 @@ KeyBinder::KeyBinder(Game& game, std::string actionName)
 KeyBinder::~KeyBinder() {
     // Destroying the operation cancels it without its handlers, which would reach this binder.
     rebindingOperation_.reset();
+    engine::Tweens::Global().KillTweensOf(keyName_);
+    engine::Tweens::Global().KillTweensOf(background_);
     std::erase(keyBinders_, this);
 }
 
@@ -107,7 +108,7 @@ void KeyBinder::UpdateKeyNameText(const RebindableAction& action,
 }
 
 void KeyBinder::OnPointerClick(const engine::ui::PointerEvent& e) {
-    Node::OnPointerClick(e);
+    Selectable::OnPointerClick(e);
     if (e.button != engine::ui::PointerEvent::Left)
         return;
     if (isFocused_)
@@ -116,23 +117,37 @@ void KeyBinder::OnPointerClick(const engine::ui::PointerEvent& e) {
         GainFocus();
 }
 
-void KeyBinder::OnDisable() {
-    LoseFocus();
+void KeyBinder::OnSubmit() {
+    Selectable::OnSubmit();
+    if (!IsInteractable())
+        return;
+    if (isFocused_)
+        LoseFocus();
+    else
+        GainFocus(true);
 }
 
-bool KeyBinder::Tick(double /*delta*/) {
+void KeyBinder::OnDisable() {
+    LoseFocus();
+    Selectable::OnDisable();
+}
+
+bool KeyBinder::Tick(double delta) {
+    const bool tinting = Selectable::Tick(delta);
     if (!isFocused_)
-        return false;
+        return tinting;
     // Deactivating an ancestor does not always reach OnDisable, and a rebinding left waiting
     // under a closed screen would swallow the next key the player presses in the game.
     if (!IsActiveInHierarchy()) {
         LoseFocus();
-        return false;
+        return tinting;
     }
+    if (startPending_)
+        StartRebinding();
     return true;
 }
 
-void KeyBinder::GainFocus() {
+void KeyBinder::GainFocus(bool waitForNextKeys) {
     auto* rebindable = dynamic_cast<RebindableInputAction*>(FindAction());
     engine::InputAction* action = rebindable != nullptr ? rebindable->Action() : nullptr;
     engine::InputSystem* system =
@@ -146,8 +161,26 @@ void KeyBinder::GainFocus() {
         binder->LoseFocus();
     isFocused_ = true;
     FadeBackground(FocusedAlpha);
-    if (engine::ui::Canvas* canvas = GetCanvas())
+    PulseKeyName(true);
+    if (engine::ui::Canvas* canvas = GetCanvas()) {
         canvas->AddTicker(this);
+        canvas->Events().TakeKeyboard(this);
+    }
+    startPending_ = waitForNextKeys;
+    if (!startPending_)
+        StartRebinding();
+}
+
+void KeyBinder::StartRebinding() {
+    startPending_ = false;
+    auto* rebindable = dynamic_cast<RebindableInputAction*>(FindAction());
+    engine::InputAction* action = rebindable != nullptr ? rebindable->Action() : nullptr;
+    engine::InputSystem* system =
+        action != nullptr ? action->ActionMap().Asset().System() : nullptr;
+    if (system == nullptr) {
+        LoseFocus();
+        return;
+    }
     rebindingOperation_ = std::make_unique<engine::RebindingOperation>(*system, *action);
     rebindingOperation_->WithControlsHavingToMatchPath("<Keyboard>")
         .WithControlsExcluding("<Keyboard>/anyKey")
@@ -164,10 +197,26 @@ void KeyBinder::LoseFocus() {
         auto operation = std::move(rebindingOperation_);
         operation->Cancel();
     }
+    startPending_ = false;
     if (!isFocused_)
         return;
     isFocused_ = false;
+    if (engine::ui::Canvas* canvas = GetCanvas())
+        canvas->Events().ReleaseKeyboard(this);
     FadeBackground(0);
+    PulseKeyName(false);
+}
+
+void KeyBinder::PulseKeyName(bool on) {
+    auto& tweens = engine::Tweens::Global();
+    tweens.KillTweensOf(keyName_);
+    keyName_->SetAlpha(1);
+    // The key being replaced breathes while the binder waits, so the row that takes the next
+    // key stands out wherever the selection is.
+    if (on)
+        tweens.Fade(keyName_, NodeTweens::Alpha(keyName_), 0.3f, 0.45f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void KeyBinder::FadeBackground(float alpha) {

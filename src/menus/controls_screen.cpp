@@ -30,6 +30,12 @@ ControlsScreen::ControlsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
         face->Stretch();
         face->SetColor(engine::Color(1, 1, 1, 0.85f));
         face->SetAsFirstSibling();
+        binder->SetTargetGraphic(face);
+        engine::ui::Selectable::Tints tints;
+        tints.highlighted = engine::Color::FromRgba8(255, 240, 225);
+        tints.pressed = engine::Color::FromRgba8(220, 205, 195);
+        binder->SetTints(tints);
+        list->AddSelectableRow(*binder);
         binders.push_back(binder);
     }
     list->AddGap(16);
@@ -37,7 +43,7 @@ ControlsScreen::ControlsScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     resetButton->keepSelection = true;
     ClickConfirmator::Attach(*resetButton, "Settings/ResetKeys", [this] { game.ResetKeys(); });
     list->LinkNavigation(AddBackButton());
-    defaultSelection = resetButton;
+    defaultSelection = binders.front();
 }
 
 void ControlsScreen::AfterLoad() {

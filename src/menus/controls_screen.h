@@ -12,8 +12,9 @@ namespace marchbrute::menus {
 
 class ClickConfirmator;
 
-// The keyboard controls: one key binder per rebindable action (click it, then press the new
-// key) and a guarded control that puts every key back to its default.
+// The keyboard controls: one key binder per rebindable action (click or submit it, then press
+// the new key) and a guarded control that puts every key back to its default. The keyboard and
+// the pad walk the binders like the other settings rows, starting on the first.
 class ControlsScreen : public MenuScreen {
   public:
     ControlsScreen(Game& game, engine::SpriteLibrary& sprites);

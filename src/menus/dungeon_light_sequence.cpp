@@ -57,6 +57,7 @@ void FireLightSequence::Pass(float target) {
     tween.KillActive();
     tween = Tweens::Global()
                 .Fade(light, NodeTweens::Alpha(light), std::min(target, 1.0f), PassTime)
+                .SetAmbient()
                 .OnComplete([this] {
                     // A pass that ended in the frame the picture was hidden starts no other.
                     if (!IsActiveInHierarchy())

@@ -2,7 +2,9 @@
 
 #include "engine/input/input_action.h"
 #include "engine/input/input_action_asset.h"
+#include "engine/tween.h"
 #include "engine/ui/node.h"
+#include "engine/ui/node_tweens.h"
 #include "game/game.h"
 #include "game/game_restarter.h"
 #include "menus/character_select.h"
@@ -17,14 +19,49 @@
 #include "menus/main_menu.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/button_glyph.h"
 #include "presentation/tooltip_panel.h"
 #include "presentation/views.h"
 
 namespace marchbrute::menus {
 
+namespace {
+
+using presentation::ButtonGlyph;
+
+// A hint over the button's top right corner, clear of the icons, which sit on the left.
+ButtonGlyph* AddPressHint(presentation::BouncyButton& button, engine::SpriteLibrary& sprites,
+                          presentation::InputHints& hints, const char* padControl,
+                          const char* key) {
+    constexpr float height = 36;
+    auto* glyph = button.AddChild<ButtonGlyph>(sprites, height, "PressHint");
+    glyph->Place({1, 1}, {10, 10}, {height, height});
+    glyph->SetPivot({1, 1});
+    glyph->SetControls(padControl, {}, key);
+    glyph->Follow(&hints);
+    return glyph;
+}
+
+// Submit presses whichever control holds the selection: its hint shows while the keyboard or
+// the pad has put it there, never for a pointer's press.
+void ShowWhileNavigated(presentation::BouncyButton& button, ButtonGlyph& glyph) {
+    using engine::ui::SelectionCause;
+    const auto fade = [&glyph](float alpha) {
+        auto& tweens = engine::Tweens::Global();
+        tweens.KillTweensOf(&glyph);
+        tweens.Fade(&glyph, engine::ui::NodeTweens::GroupAlpha(&glyph), alpha, 0.1f);
+    };
+    glyph.SetGroupAlpha(0);
+    button.Keep(button.Selected.Subscribe(
+        [fade](SelectionCause cause) { fade(cause == SelectionCause::Pointer ? 0.0f : 1.0f); }));
+    button.Keep(button.Deselected.Subscribe([fade](SelectionCause) { fade(0); }));
+}
+
+}  // namespace
+
 RunMenus::RunMenus(Game& game, engine::ui::Node& parent, engine::SpriteLibrary& sprites,
                    engine::InputActionAsset* actions, engine::DisplayAdapter* display)
-    : game_(game) {
+    : game_(game), sprites_(sprites), actions_(actions) {
     // Under every screen, in the game screen's top right corner, for as long as a run lasts.
     menuButton_ = presentation::BouncyButton::Create(parent, sprites, "", {84, 84}, false,
                                                      "button-menu", "MenuButton");
@@ -67,6 +104,18 @@ void RunMenus::AfterLoad() {
     controls_->AfterLoad();
     subscriptions_ += game_.StartingGame.Subscribe([this] { menuButton_->Show(false); });
     subscriptions_ += game_.LostGame.Subscribe([this] { menuButton_->Hide(false); });
+    hints_.Bind(game_, actions_);
+    for (MenuScreen* screen : screens_)
+        for (presentation::BouncyButton* button : screen->FindAll<presentation::BouncyButton>()) {
+            // The main menu's quit control does what the exit control does there.
+            const bool isBack = button->Name() == "BackButton" || button->Name() == "QuitButton";
+            ButtonGlyph* glyph =
+                AddPressHint(*button, sprites_, hints_, isBack ? "buttonEast" : "buttonSouth",
+                             isBack ? "ESC" : "ENTER");
+            if (!isBack)
+                ShowWhileNavigated(*button, *glyph);
+        }
+    AddPressHint(*menuButton_, sprites_, hints_, "start", "ESC");
     initialTransition_->Start();
     switch (game_.Restarter().restartTarget) {
         case core::RestartTarget::CharacterSelect:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "goodies/event.h"
+#include "presentation/input_hints.h"
 
 namespace marchbrute {
 class Game;
@@ -46,6 +47,11 @@ class SettingsScreen;
 // run starts at once); the exit control backs out of the active screens (and quits from the
 // main menu).
 //
+// Every button of the screens carries the hint of what presses it, drawn as the pad in use or
+// the keyboard labels it (and hidden when the settings turn the hints off): the back controls
+// show the exit button all the time, the others the submit button while the keyboard or the pad
+// has them selected; the in-run menu control shows the button that opens the menu.
+//
 // The screens are nodes under the given parent (the canvas owns them); this object wires them
 // together and keeps the input subscriptions.
 class RunMenus {
@@ -78,9 +84,13 @@ class RunMenus {
     // The in-run menu's control on the game screen, for the pointer and touch.
     presentation::BouncyButton* MenuButton() const { return menuButton_; }
     const std::vector<MenuScreen*>& Screens() const { return screens_; }
+    presentation::InputHints& Hints() { return hints_; }
 
   private:
     Game& game_;
+    engine::SpriteLibrary& sprites_;
+    engine::InputActionAsset* actions_;
+    presentation::InputHints hints_;
     MainMenu* mainMenu_ = nullptr;
     CharacterSelect* characterSelect_ = nullptr;
     DungeonSelect* dungeonSelect_ = nullptr;

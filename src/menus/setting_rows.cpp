@@ -213,6 +213,11 @@ std::vector<presentation::BouncyButton*> SettingsList::AddButtonRow(
     return made;
 }
 
+void SettingsList::AddSelectableRow(engine::ui::Selectable& row) {
+    ShowFrameWhileNavigated(row, Frame(row, sprites_));
+    rows_.push_back({&row});
+}
+
 Label* SettingsList::AddNote(std::string name, std::string text) {
     auto* note = Theme::Text(*this, std::move(text), 24, Theme::Mid,
                              engine::text::TextAlign::Center, std::move(name));

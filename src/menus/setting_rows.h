@@ -77,6 +77,9 @@ class SettingsList : public engine::ui::VerticalLayoutGroup {
     // One row of equal buttons side by side, each a (name, caption) pair.
     std::vector<presentation::BouncyButton*> AddButtonRow(
         const std::vector<std::pair<std::string, std::string>>& buttons);
+    // A row its screen made itself (a key binder), already a child of this list: it takes the
+    // selection in list order like the others and shows the same frame while navigated.
+    void AddSelectableRow(engine::ui::Selectable& row);
     // A line of explanation under the row before it.
     engine::ui::Label* AddNote(std::string name, std::string text = {});
     // Room between groups of rows.

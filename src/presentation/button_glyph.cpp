@@ -134,6 +134,11 @@ ButtonGlyph::ButtonGlyph(engine::SpriteLibrary& sprites, float height, std::stri
     SetActive(false);
 }
 
+ButtonGlyph::~ButtonGlyph() {
+    // Whoever fades it may go first.
+    engine::Tweens::Global().KillTweensOf(this);
+}
+
 void ButtonGlyph::SetControls(std::string padControl, std::string keyAction, std::string fixedKey) {
     padControl_ = std::move(padControl);
     keyAction_ = std::move(keyAction);

@@ -46,6 +46,7 @@ GlyphLook KeyGlyph(std::string_view label);
 class ButtonGlyph final : public engine::ui::CanvasGroup {
   public:
     ButtonGlyph(engine::SpriteLibrary& sprites, float height, std::string name = "ButtonGlyph");
+    ~ButtonGlyph() override;
 
     // What it stands for: the pad control, and the action whose bound key it shows (or a fixed
     // key label, for keys that are no action's, such as Enter). Either may be empty.

@@ -125,8 +125,10 @@ goodies::Sequence LifeItemView::Heartbeat(std::shared_ptr<bool> beating) {
             std::max(0.0f, LifeView::beatDelays[pick] + lives - 1.0f));
         if (!*beating)
             co_return;
-        Tweens::Global().Punch(image, NodeTweens::Scale(image), goodies::Vector2{-0.1f, 0.1f}, 1.0f,
-                               3, 1.0f);
+        // The heart beats for as long as it is offered: ambient animation.
+        Tweens::Global()
+            .Punch(image, NodeTweens::Scale(image), goodies::Vector2{-0.1f, 0.1f}, 1.0f, 3, 1.0f)
+            .SetAmbient();
     }
 }
 

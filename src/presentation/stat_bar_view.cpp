@@ -125,8 +125,11 @@ goodies::Sequence LifeView::Heartbeat(std::shared_ptr<bool> alive) {
         if (isFilled) {
             ++beats_;
             auto& tweens = Tweens::Global();
-            tweens.Punch(icon, NodeTweens::Scale(icon), goodies::Vector2{-0.05f, 0.05f}, 1.0f, 3,
-                         1.0f);
+            // The heart beats for as long as it is shown: ambient animation.
+            tweens
+                .Punch(icon, NodeTweens::Scale(icon), goodies::Vector2{-0.05f, 0.05f}, 1.0f, 3,
+                       1.0f)
+                .SetAmbient();
         }
     }
 }

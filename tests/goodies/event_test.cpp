@@ -40,6 +40,22 @@ TEST(EventTest, SubscribingAndUnsubscribingDuringARaiseIsSafe) {
     EXPECT_EQ(calls, (std::vector<int>{3}));
 }
 
+TEST(EventTest, AHandlerThatSubscribesManyOthersKeepsItsOwnStateWhileTheListGrows) {
+    Event<> event;
+    std::vector<Subscription> added;
+    std::vector<std::string> calls;
+    auto grower = event.Subscribe([&, name = std::string("a handler with a long enough name")] {
+        for (int i = 0; i < 100; ++i)
+            added.push_back(event.Subscribe([&calls] { calls.push_back("added"); }));
+        calls.push_back(name);  // its captures are still where they were
+    });
+    event.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a handler with a long enough name"}));
+    EXPECT_EQ(event.SubscriberCount(), 101u);
+    Event<> untouched;
+    EXPECT_EQ(untouched.SubscriberCount(), 0u);
+}
+
 TEST(EventTest, AHandlerMayUnsubscribeItselfAndSubscriptionsMayOutliveTheEvent) {
     Subscription self, outliving;
     int calls = 0;

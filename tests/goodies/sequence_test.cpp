@@ -169,6 +169,33 @@ TEST_F(SequenceTest, ExceptionsReachTheStarterOrTheAwaitingParent) {
     EXPECT_THROW(driver.RunUntilIdle(), std::runtime_error);
 }
 
+TEST_F(SequenceTest, HandlesOfEndedSequencesStayDoneWhileLaterOnesRun) {
+    // Many short sequences in turn, so later starts run on the records of ended ones.
+    auto brief = []() -> Sequence { co_await NextFrame{}; };
+    auto sleeper = [&]() -> Sequence {
+        co_await CachedWaits::WaitForSeconds(1.0f);
+        log.push_back("woke");
+    };
+    std::vector<SequenceHandle> ended;
+    for (int i = 0; i < 20; ++i) {
+        ended.push_back(scheduler->Start(brief()));
+        scheduler->Stop(scheduler->Start(brief()));
+        ended.push_back(scheduler->Start(brief()));
+        driver.Step();
+    }
+    const SequenceHandle running = scheduler->Start(sleeper());
+    for (const SequenceHandle& handle : ended) {
+        EXPECT_TRUE(handle.IsDone());
+        scheduler->Stop(handle);  // stopping an ended one touches nothing else
+    }
+    EXPECT_TRUE(running.IsRunning());
+    EXPECT_EQ(scheduler->RunningCount(), 1u);
+    driver.RunUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"woke"}));
+    EXPECT_TRUE(running.IsDone());
+    EXPECT_EQ(scheduler->RunningCount(), 0u);
+}
+
 TEST(CachedWaitsTest, OneSharedObjectPerDuration) {
     EXPECT_EQ(&CachedWaits::WaitForSeconds(0.5f), &CachedWaits::WaitForSeconds(0.5f));
     EXPECT_NE(&CachedWaits::WaitForSeconds(0.5f), &CachedWaits::WaitForSeconds(1.0f));

@@ -1,8 +1,8 @@
 // The menus in a real window (under Xvfb, or SDL's offscreen driver without a display), driven
 // as a player would through the window's event queue: from the main menu into the settings and
-// every screen under them and back, then in a run the in-run menu, its settings and back to the
-// board; once with the keyboard, once with the mouse and once with a gamepad (SDL's virtual
-// joystick).
+// every screen under them and back (a key rebound on the way), then in a run the in-run menu,
+// its settings and back to the board; once with the keyboard, once with the mouse and once with
+// a gamepad (SDL's virtual joystick).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,8 +13,10 @@
 #include "app/game_scene.h"
 #include "core/player.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/selectable.h"
 #include "game/game.h"
+#include "input/key_binder.h"
 #include "menus/controls_screen.h"
 #include "menus/credits_screen.h"
 #include "menus/display_settings_screen.h"
@@ -140,13 +142,19 @@ class MenusWindowTest : public scene_testing::SceneTest,
             Key(SDL_SCANCODE_ESCAPE);
         }
     }
+    // Waits until a screen is active and has grown to its full size: a click aimed while it
+    // still grows in lands where its control was some frames before, and on slow frames (a
+    // loaded machine, a sanitized build) that is off the control.
+    bool Settled(menus::MenuScreen& screen) {
+        return RunUntil([&] { return screen.IsActive() && screen.Scale().x == 1.0f; });
+    }
     // Opens a screen with a control and comes back from it.
     void Visit(engine::ui::Selectable& control, menus::MenuScreen& screen,
                menus::MenuScreen& from) {
         Use(control);
-        ASSERT_TRUE(RunUntil([&] { return screen.IsActive(); })) << screen.Name();
+        ASSERT_TRUE(Settled(screen)) << screen.Name();
         Back(screen);
-        ASSERT_TRUE(RunUntil([&] { return from.IsActive(); })) << "back from " << screen.Name();
+        ASSERT_TRUE(Settled(from)) << "back from " << screen.Name();
     }
     engine::ui::Selectable& Control(menus::MenuScreen& screen, const char* name) {
         auto* control = dynamic_cast<engine::ui::Selectable*>(screen.Find(name));
@@ -158,16 +166,9 @@ class MenusWindowTest : public scene_testing::SceneTest,
 };
 
 TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the address sanitizer the window is drawn offscreen in software, where the walk's
-    // clicks come back from the display settings unheard; the plain build walks it by mouse,
-    // and the keyboard and pad walks run here too.
-    if (GetParam() == Device::Mouse)
-        GTEST_SKIP() << "the mouse walk runs in the plain build";
-#endif
     ASSERT_NE(screens, nullptr);
     menus::MainMenu& main = Menus().GetMainMenu();
-    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); })) << "the main menu never came up";
+    ASSERT_TRUE(Settled(main)) << "the main menu never came up";
     if (GetParam() == Device::Gamepad) {
         // The first press the game sees puts it in gamepad mode, and the selection on the menu
         // (the pad may take a few frames to be announced).
@@ -178,18 +179,29 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
 
     menus::SettingsScreen& settings = Menus().GetSettings();
     Use(*main.SettingsButton());
-    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); })) << "no settings";
+    ASSERT_TRUE(Settled(settings)) << "no settings";
     Visit(Control(settings, "DisplayButton"), Menus().GetDisplaySettings(), settings);
     Visit(Control(settings, "GamepadButton"), Menus().GetGamepadSettings(), settings);
-    Visit(Control(settings, "ControlsButton"), Menus().GetControls(), settings);
+    // The controls: a key rebound with the device of the test, and then the new key pressed.
+    menus::ControlsScreen& controls = Menus().GetControls();
+    Use(Control(settings, "ControlsButton"));
+    ASSERT_TRUE(RunUntil([&] { return controls.IsActive(); }));
+    input::KeyBinder& heroAction = *controls.KeyBinders().back();
+    ASSERT_EQ(heroAction.ActionName(), "HeroAction");
+    Use(heroAction);
+    EXPECT_TRUE(heroAction.IsWaitingForKey()) << "the binder waits for its new key";
+    Key(SDL_SCANCODE_H);
+    EXPECT_EQ(heroAction.KeyName().Text(), "[ H ]");
+    Back(controls);
+    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); })) << "back from the controls";
     Visit(Control(settings, "CreditsButton"), Menus().GetCredits(), settings);
     Back(settings);
-    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); })) << "back to the main menu";
+    ASSERT_TRUE(Settled(main)) << "back to the main menu";
 
     // Into a run: a first launch goes to the dungeons, where the start control is.
     Use(*main.NewGameButton());
     menus::DungeonSelect& dungeons = Menus().GetDungeonSelect();
-    ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive(); }));
+    ASSERT_TRUE(Settled(dungeons));
     Click(*dungeons.Find("Next"));
     Click(*dungeons.StartButton());
     Game& game = *scene->CurrentGame();
@@ -209,11 +221,11 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
             PadButton(SDL_CONTROLLER_BUTTON_START);
             break;
     }
-    ASSERT_TRUE(RunUntil([&] { return menu.IsActive(); })) << "the in-run menu did not open";
+    ASSERT_TRUE(Settled(menu)) << "the in-run menu did not open";
     Use(*menu.SettingsButton());
-    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); }));
+    ASSERT_TRUE(Settled(settings));
     Back(settings);
-    ASSERT_TRUE(RunUntil([&] { return menu.IsActive(); })) << "back to the in-run menu";
+    ASSERT_TRUE(Settled(menu)) << "back to the in-run menu";
     if (GetParam() == Device::Keyboard)
         Key(SDL_SCANCODE_ESCAPE);
     else

@@ -38,6 +38,7 @@
 #include "menus/setting_rows.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/button_glyph.h"
 #include "presentation/game_sound.h"
 #include "support/headless_game.h"
 
@@ -290,6 +291,112 @@ TEST_F(SettingsScreensTest, AKeyReboundOnTheControlsScreenIsStoredSurvivesAndRes
     EXPECT_EQ(world.preferences.GetString("NEndTurn"), "<Keyboard>/space");
     EXPECT_EQ(reloaded->KeyName().Text(), "[ SPACE ]");
     EXPECT_EQ(reset.Caption()->Text(), "Reset to the default keys");
+}
+
+TEST_F(SettingsScreensTest, TheKeyBindersAreWalkedAndUsedByTheKeysAndThePad) {
+    Load();
+    // One frame of the window: the event to the input system and to the canvas, as the
+    // application hands it on, then the input read and the canvas ticked.
+    const auto send = [this](const SDL_Event& event) {
+        system.HandleEvent(event);
+        canvas.HandleEvent(event, 1.0f);
+        system.Update();
+        canvas.Update(0.016);
+        Frame();
+    };
+    const auto tap = [&](SDL_Scancode key) {
+        send(Key(key, true));
+        send(Key(key, false));
+    };
+    ControlsScreen& controls = menus->GetControls();
+    inputMethod.Swap(InputMethod::Gamepad);
+    controls.Show(true);
+    Frame();
+    canvas.EnsureLayout();
+    const std::vector<input::KeyBinder*>& binders = controls.KeyBinders();
+    const auto selected = [this] { return canvas.Events().CurrentSelected(); };
+    ASSERT_EQ(selected(), binders[0]) << "the pad starts on the first binder";
+
+    // The keys walk the rows; Enter starts the wait and is not itself the new key.
+    tap(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(selected(), binders[1]);
+    tap(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(binders[1]->IsWaitingForKey());
+    EXPECT_EQ(binders[1]->KeyName().Text(), "[ 2 ]");
+    Frames(0.3);
+    EXPECT_LT(binders[1]->KeyName().Alpha(), 0.9f) << "the waiting key breathes";
+    // While it waits the arrows are keys like any other: bound, and the selection stays.
+    tap(SDL_SCANCODE_UP);
+    EXPECT_FALSE(binders[1]->IsWaitingForKey());
+    EXPECT_EQ(binders[1]->KeyName().Text(), "[ \u2191 ]");
+    EXPECT_EQ(world.preferences.GetString("NSelectCard2"), "<Keyboard>/upArrow");
+    EXPECT_EQ(selected(), binders[1]);
+    EXPECT_FLOAT_EQ(binders[1]->KeyName().Alpha(), 1);
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(selected(), binders[2]) << "and they walk the rows again afterwards";
+
+    // The pad's south button starts the wait and, pressed again, cancels it; a key press in
+    // between would have been the new key.
+    send(PadButton(0, SDL_CONTROLLER_BUTTON_A, true));
+    send(PadButton(0, SDL_CONTROLLER_BUTTON_A, false));
+    EXPECT_TRUE(binders[2]->IsWaitingForKey());
+    send(PadButton(0, SDL_CONTROLLER_BUTTON_A, true));
+    send(PadButton(0, SDL_CONTROLLER_BUTTON_A, false));
+    EXPECT_FALSE(binders[2]->IsWaitingForKey());
+    tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(selected(), binders[3]) << "a cancelled wait gives the keys back";
+    send(PadButton(0, SDL_CONTROLLER_BUTTON_A, true));
+    send(PadButton(0, SDL_CONTROLLER_BUTTON_A, false));
+    tap(SDL_SCANCODE_E);
+    EXPECT_EQ(binders[3]->KeyName().Text(), "[ E ]");
+    EXPECT_EQ(world.preferences.GetString("NSelectCard3"), "<Keyboard>/3");
+    EXPECT_EQ(world.preferences.GetString("NEndTurn"), "<Keyboard>/e");
+}
+
+TEST_F(SettingsScreensTest, TheMenuButtonsShowWhatPressesThemAsTheHintsSay) {
+    Load();
+    MainMenu& main = menus->GetMainMenu();
+    Frame();
+    const auto hint = [](engine::ui::Node& button) {
+        auto* glyph = dynamic_cast<presentation::ButtonGlyph*>(button.Find("PressHint"));
+        EXPECT_NE(glyph, nullptr) << button.Name();
+        return glyph;
+    };
+    presentation::ButtonGlyph& newGame = *hint(*main.NewGameButton());
+    presentation::ButtonGlyph& quit = *hint(*main.Find("QuitButton"));
+    presentation::ButtonGlyph& back = *hint(*menus->GetSettings().Find("BackButton"));
+
+    // The mouse: the keys, the back controls' at all times, none on a control not navigated.
+    EXPECT_EQ(quit.Look(), presentation::KeyGlyph("ESC"));
+    EXPECT_EQ(back.Look(), presentation::KeyGlyph("ESC"));
+    EXPECT_TRUE(quit.IsActiveSelf());
+    EXPECT_FLOAT_EQ(newGame.GroupAlpha(), 0);
+
+    // The pad: its buttons, and the submit button on the control it stands on.
+    inputMethod.Swap(InputMethod::Gamepad);
+    Frames(0.2);
+    ASSERT_EQ(canvas.Events().CurrentSelected(), main.NewGameButton());
+    EXPECT_EQ(newGame.Look(), presentation::PadGlyph(engine::GamepadKind::Generic, "buttonSouth"));
+    EXPECT_FLOAT_EQ(newGame.GroupAlpha(), 1);
+    EXPECT_EQ(quit.Look(), presentation::PadGlyph(engine::GamepadKind::Generic, "buttonEast"));
+    canvas.Events().Navigate(MoveDirection::Down);
+    Frames(0.2);
+    EXPECT_FLOAT_EQ(newGame.GroupAlpha(), 0) << "it goes with the selection";
+
+    // The keys, navigated: Enter on the control the keys stand on.
+    inputMethod.Swap(InputMethod::Pointer);
+    canvas.Events().SetSelected(main.NewGameButton(), engine::ui::SelectionCause::Navigation);
+    Frames(0.2);
+    EXPECT_EQ(newGame.Look(), presentation::KeyGlyph("ENTER"));
+    EXPECT_FLOAT_EQ(newGame.GroupAlpha(), 1);
+
+    // Hints off: none at all.
+    Game().GetSettings().SetShowGamepadHints(false);
+    EXPECT_FALSE(newGame.IsActiveSelf());
+    EXPECT_FALSE(quit.IsActiveSelf());
+    EXPECT_FALSE(back.IsActiveSelf());
+    Game().GetSettings().SetShowGamepadHints(true);
+    EXPECT_TRUE(quit.IsActiveSelf());
 }
 
 TEST_F(SettingsScreensTest, TheInRunMenuLocksTheGameAndAbandonsOnlyWhenConfirmed) {

@@ -73,7 +73,8 @@ HeadlessGame::HeadlessGame(int floorCount, int enemiesPerFloor)
                                          .scene = &scene,
                                          .input = inputActions,
                                          .inputMethod = inputMethod,
-                                         .languages = &languages});
+                                         .languages = &languages,
+                                         .writesSaves = writesSaves});
     });
 }
 

@@ -96,6 +96,9 @@ class HeadlessGame {
     InputMethodSource* inputMethod = nullptr;
     // The languages the settings offer; none means English alone.
     std::vector<std::string> languages;
+    // Whether the games write their save records (`GameServices::writesSaves`); set before
+    // `Load`.
+    bool writesSaves = true;
 
   private:
     // One frame; no jump of the clock goes past `until`.

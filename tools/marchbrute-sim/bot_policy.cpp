@@ -136,47 +136,80 @@ int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2In
     return hits;
 }
 
-// Whether the piece could strike an enemy `offset` away on an empty board.
-bool Reaches(const core::Piece& piece, Vector2Int offset) {
-    for (const core::PieceMove& move : piece.moves) {
-        if (!move.isAttack)
-            continue;
-        for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
-            if (move.direction * k == offset)
-                return true;
+// What the placement of every play of one decision is scored against, gathered once: the
+// enemies that can be struck, and for every offset between two squares of the board how many
+// cards of the deck could strike that far on an empty board. Scoring a play only reads the
+// game, so both hold for the whole decision.
+class StrikeMap {
+  public:
+    explicit StrikeMap(Game& game) {
+        const Board& board = game.GetBoard();
+        span_ = std::max(board.Width(), board.Height()) - 1;
+        const Player& hero = *game.GetPlayer();
+        deckSize_ = hero.Decklist.size();
+        for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
+            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
+                foes_.push_back({enemy, enemy->GetTile()->Position()});
+        }
+        if (deckSize_ == 0 || foes_.empty())
+            return;
+        // Every square a card's attacks reach on an empty board (a repeatable move up to four
+        // steps), counted once per card however many of its moves reach it.
+        const int side = 2 * span_ + 1;
+        cardsReaching_.assign(static_cast<std::size_t>(side * side), 0);
+        std::vector<std::size_t> countedFor(cardsReaching_.size(), 0);
+        std::size_t cardNumber = 0;
+        for (const auto& card : hero.Decklist) {
+            ++cardNumber;
+            for (const core::PieceMove& move : card->GetPiece().moves) {
+                if (!move.isAttack)
+                    continue;
+                for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
+                    const Vector2Int offset = move.direction * k;
+                    if (std::abs(offset.x) > span_ || std::abs(offset.y) > span_)
+                        continue;
+                    const std::size_t index = Index(offset);
+                    if (countedFor[index] != cardNumber) {
+                        countedFor[index] = cardNumber;
+                        ++cardsReaching_[index];
+                    }
+                }
+            }
         }
     }
-    return false;
-}
 
-// How well placed `from` is for the next turn: the share of the deck that could strike the
-// best-placed enemy from there. Forward-moving pieces want their enemies above them.
-double StrikingChance(Game& game, Vector2Int from, const std::vector<const Enemy*>& killed) {
-    const Player& hero = *game.GetPlayer();
-    if (hero.Decklist.empty())
-        return 0.0;
-    int best = 0;
-    for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
-        if (enemy->Type().isObstacle || Contains(killed, enemy) || enemy->GetTile() == nullptr)
-            continue;
-        const Vector2Int offset = enemy->GetTile()->Position() - from;
-        int cards = 0;
-        for (const auto& card : hero.Decklist)
-            cards += Reaches(card->GetPiece(), offset) ? 1 : 0;
-        best = std::max(best, cards);
+    // How well placed `from` is for the next turn: the share of the deck that could strike the
+    // best-placed enemy from there. Forward-moving pieces want their enemies above them.
+    double StrikingChance(Vector2Int from, const std::vector<const Enemy*>& killed) const {
+        if (deckSize_ == 0)
+            return 0.0;
+        int best = 0;
+        for (const auto& [enemy, at] : foes_) {
+            if (!Contains(killed, enemy))
+                best = std::max(best, cardsReaching_[Index(at - from)]);
+        }
+        return static_cast<double>(best) / static_cast<double>(deckSize_);
     }
-    return static_cast<double>(best) / static_cast<double>(hero.Decklist.size());
-}
 
-int NearestFoe(Game& game, Vector2Int from, const std::vector<const Enemy*>& killed) {
-    int nearest = 8;
-    for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
-        if (enemy->Type().isObstacle || Contains(killed, enemy) || enemy->GetTile() == nullptr)
-            continue;
-        nearest = std::min(nearest, ChebyshevDistanceTo(from, enemy->GetTile()->Position()));
+    int NearestFoe(Vector2Int from, const std::vector<const Enemy*>& killed) const {
+        int nearest = 8;
+        for (const auto& [enemy, at] : foes_) {
+            if (!Contains(killed, enemy))
+                nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
+        }
+        return nearest;
     }
-    return nearest;
-}
+
+  private:
+    std::size_t Index(Vector2Int offset) const {
+        return static_cast<std::size_t>((offset.x + span_) * (2 * span_ + 1) + offset.y + span_);
+    }
+
+    int span_ = 0;
+    std::size_t deckSize_ = 0;
+    std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
+    std::vector<int> cardsReaching_;
+};
 
 int FoesLeft(Game& game) {
     return game.GetEnemyManager().EnemiesCount();
@@ -188,8 +221,8 @@ int FoesAmong(const std::vector<const Enemy*>& killed) {
     }));
 }
 
-double Placement(Game& game, Vector2Int at, const std::vector<const Enemy*>& killed) {
-    return 3.0 * StrikingChance(game, at, killed) - 0.3 * NearestFoe(game, at, killed);
+double Placement(const StrikeMap& strikes, Vector2Int at, const std::vector<const Enemy*>& killed) {
+    return 3.0 * strikes.StrikingChance(at, killed) - 0.3 * strikes.NearestFoe(at, killed);
 }
 
 // A blow that ends the run is out of the question, until a floor has dragged on so long that
@@ -246,7 +279,7 @@ std::vector<Vector2Int> SplashDirections(const Card& card) {
 
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
 // waits for it there.
-double ScorePlay(Game& game, const LegalPlay& play, double harm) {
+double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int from = hero.GetTile()->Position();
@@ -324,10 +357,10 @@ double ScorePlay(Game& game, const LegalPlay& play, double harm) {
     // Boldness stops short of a blow that ends the run.
     if ((movesLeft == 0 && danger >= hero.Lives) || atOnce >= hero.Lives + shields)
         value -= Lethal(harm);
-    return value + Placement(game, end, killed);
+    return value + Placement(strikes, end, killed);
 }
 
-double ScoreHeroAction(Game& game, double harm) {
+double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int at = hero.GetTile()->Position();
@@ -347,15 +380,15 @@ double ScoreHeroAction(Game& game, double harm) {
     if (movesLeft == 0 && danger >= hero.Lives)
         value -= Lethal(harm);
     value += free ? 2.0 : -1.0;
-    return value + Placement(game, at, killed);
+    return value + Placement(strikes, at, killed);
 }
 
-double ScoreEndTurn(Game& game, double harm) {
+double ScoreEndTurn(Game& game, const StrikeMap& strikes, double harm) {
     Player& hero = *game.GetPlayer();
     const Tile& here = *hero.GetTile();
     const int danger = std::max(0, DangerAt(here, {}, false) - hero.Shields);
     return -harm * danger - (danger >= hero.Lives ? Lethal(harm) : 0.0) +
-           Placement(game, here.Position(), {}) - 0.5;
+           Placement(strikes, here.Position(), {}) - 0.5;
 }
 
 bool IsUnderRowLock(Game& game) {
@@ -507,19 +540,20 @@ class GreedyPolicy final : public BotPolicy {
         // player: a wall of telegraphs is broken through rather than waited out.
         const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
+        const StrikeMap strikes(game);
         // Under the tutorial's row lock the bot does what the lesson asks, making for the top
         // row rather than waiting for an enemy to walk into it.
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
         double bestScore =
-            mayWait ? ScoreEndTurn(game, harm) : -std::numeric_limits<double>::infinity();
+            mayWait ? ScoreEndTurn(game, strikes, harm) : -std::numeric_limits<double>::infinity();
         for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
-            const double score = ScorePlay(game, play, harm);
+            const double score = ScorePlay(game, strikes, play, harm);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
             }
         }
-        if (CanUseHeroAction(game) && ScoreHeroAction(game, harm) > bestScore)
+        if (CanUseHeroAction(game) && ScoreHeroAction(game, strikes, harm) > bestScore)
             best = {BotChoice::Kind::HeroAction};
         return best;
     }
@@ -561,6 +595,8 @@ class GreedyPolicy final : public BotPolicy {
 
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     std::vector<LegalPlay> plays;
+    // Room for a few squares per card: one allocation in all but the widest hands.
+    plays.reserve(hand.size() * 8);
     const Player& hero = *game.GetPlayer();
     for (Card* card : hand) {
         for (Tile* tile : hero.PlayableSquares(*card))

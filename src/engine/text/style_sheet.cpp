@@ -1,6 +1,7 @@
 #include "engine/text/style_sheet.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "goodies/log.h"
@@ -45,7 +46,11 @@ std::optional<Color> ReadColor(const nlohmann::json& json, const char* key) {
 }
 }  // namespace
 
-StyleSheet::StyleSheet(const nlohmann::json& json) : json_(json) {
+StyleSheet::StyleSheet()
+    : json_(std::make_shared<const nlohmann::json>(nlohmann::json::object())) {}
+
+StyleSheet::StyleSheet(const nlohmann::json& json)
+    : json_(std::make_shared<const nlohmann::json>(json)) {
     const auto label = json.value("label", nlohmann::json::object());
     defaultFontSize_ = label.value("size", defaultFontSize_);
     if (auto color = ReadColor(label, "color"))

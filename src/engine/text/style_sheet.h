@@ -2,11 +2,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/color.h"
 
@@ -35,18 +36,20 @@ struct TextStyle {
 // FontLibrary) and the defaults of a label.
 class StyleSheet {
   public:
-    StyleSheet() = default;
+    StyleSheet();
     explicit StyleSheet(const nlohmann::json& json);
     static StyleSheet Load(const std::filesystem::path& file);
 
     const TextStyle* Find(std::string_view name) const;
     void Add(std::string name, TextStyle style) { styles_[std::move(name)] = std::move(style); }
-    const nlohmann::json& Json() const { return json_; }
+    // The whole document, for the parts others read (the fonts); an empty object by default.
+    const nlohmann::json& Json() const { return *json_; }
     float DefaultFontSize() const { return defaultFontSize_; }
     Color DefaultColor() const { return defaultColor_; }
 
   private:
-    nlohmann::json json_ = nlohmann::json::object();
+    // Held apart, so the many files that lay out text need not compile the JSON library.
+    std::shared_ptr<const nlohmann::json> json_;
     std::map<std::string, TextStyle, std::less<>> styles_;
     float defaultFontSize_ = 36;
     Color defaultColor_ = Color::White();

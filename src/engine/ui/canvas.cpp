@@ -145,6 +145,18 @@ void Canvas::Update(double delta) {
 
 void Canvas::Draw(SDL_Renderer* renderer) {
     EnsureLayout();
+    // What lies under an opaque picture over the whole window (a menu's backdrop over the game
+    // screen) is never seen: it is not drawn.
+    int firstShown = 0;
+    {
+        DrawContext finder;
+        finder.renderer = renderer;
+        finder.resources = resources_;
+        finder.canvas = this;
+        finder.scale = scale_;
+        root_->FindCover(finder, CanvasToPixels(), 1.0f, {0, 0, pixelSize_.x, pixelSize_.y}, false,
+                         firstShown);
+    }
     const auto drawTree = [&](const Node* hiddenUntil) {
         SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
                                static_cast<Uint8>(background_.g * 255),
@@ -155,6 +167,7 @@ void Canvas::Draw(SDL_Renderer* renderer) {
         context.resources = resources_;
         context.canvas = this;
         context.scale = scale_;
+        context.firstShown = firstShown;
         context.hiddenUntil = hiddenUntil;
         root_->Draw(context, CanvasToPixels(), 1.0f);
         return context.hiddenUntil == nullptr && (hiddenUntil == nullptr || context.coverOpaque);
@@ -165,6 +178,7 @@ void Canvas::Draw(SDL_Renderer* renderer) {
     if (resources_ && resources_->Textures())
         resources_->Textures()->EndFrame();
     dirty_ = false;
+    ambientDirty_ = false;
     ++drawCount_;
 }
 

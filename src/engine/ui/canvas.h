@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ambient_scope.h"
 #include "engine/color.h"
 #include "engine/geometry.h"
 #include "engine/ui/event_system.h"
@@ -68,11 +69,20 @@ class Canvas {
     void Draw(SDL_Renderer* renderer);
     void HandleEvent(const SDL_Event& event, float pixelRatio);
 
+    // Whether the picture changed since the last draw in a way the player must see at once;
+    // changes made inside an AmbientScope count apart, as ambient, and are drawn at the frame
+    // loop's ambient pace.
     bool IsDirty() const { return dirty_; }
-    void MarkDirty() { dirty_ = true; }
+    bool IsAmbientDirty() const { return ambientDirty_; }
+    void MarkDirty() {
+        if (AmbientScope::IsOpen())
+            ambientDirty_ = true;
+        else
+            dirty_ = true;
+    }
     void MarkLayoutDirty() {
         layoutDirty_ = true;
-        dirty_ = true;
+        MarkDirty();
     }
     bool IsLayoutDirty() const { return layoutDirty_; }
     // Runs the layout now if anything changed (positions read by views stay current).
@@ -108,6 +118,7 @@ class Canvas {
     RectF safeArea_{0, 0, 1920, 1080};
     Color background_ = Color::FromRgba8(18, 14, 20);
     bool dirty_ = true;
+    bool ambientDirty_ = false;
     bool layoutDirty_ = true;
     bool layingOut_ = false;
     std::vector<Node*> tickers_;

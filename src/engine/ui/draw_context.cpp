@@ -51,6 +51,18 @@ void DrawContext::DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const 
     SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }
 
+RectF DrawContext::UprightPixels(const Affine2& toPixels, const RectF& rect) {
+    const bool upright = std::abs(toPixels.b) < 1e-4f && std::abs(toPixels.c) < 1e-4f &&
+                         toPixels.a > 0 && toPixels.d < 0;
+    if (!upright)
+        return {};
+    const Vec2 tl = toPixels.Apply({rect.x, rect.y + rect.h});
+    const Vec2 br = toPixels.Apply({rect.x + rect.w, rect.y});
+    const float left = std::round(tl.x);
+    const float top = std::round(tl.y);
+    return {left, top, std::round(br.x) - left, std::round(br.y) - top};
+}
+
 void DrawContext::DrawSliced(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect,
                              Color color, float left, float right, float bottom, float top,
                              RectF uvBorder) const {

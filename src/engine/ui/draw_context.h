@@ -28,6 +28,10 @@ struct DrawContext {
     Canvas* canvas = nullptr;
     float scale = 1;
     float alpha = 1;
+    // Nodes are numbered in drawing order as they are drawn; those numbered below `firstShown`
+    // lie under an opaque picture that hides the whole window, and skip their own drawing.
+    int drawn = 0;
+    int firstShown = 0;
     // While set, nodes are walked but not drawn until this one: an opaque cover hides them.
     // Whether the cover was then drawn at full alpha (else the canvas draws everything).
     const Node* hiddenUntil = nullptr;
@@ -47,6 +51,10 @@ struct DrawContext {
     float RasterScale(const Affine2& toPixels) const;
     // The texture of a sprite for a local size drawn with this transform, at RasterScale.
     SDL_Texture* SpriteTexture(const Sprite& sprite, Vec2 localSize, const Affine2& toPixels) const;
+
+    // The pixel rectangle an upright quad over `rect` fills, snapped as DrawQuad snaps it; empty
+    // for a rotated or mirrored one.
+    static RectF UprightPixels(const Affine2& toPixels, const RectF& rect);
 
     // Scissor rectangles of clipping nodes, in pixels.
     void PushClip(const Affine2& toPixels, const RectF& rect);

@@ -201,6 +201,8 @@ void EventSystem::Forget(Node* subtree) {
         firstSelected_ = nullptr;
     if (scope_ && scope_->IsDescendantOf(subtree))
         scope_ = nullptr;
+    if (keyboardHolder_ && keyboardHolder_->IsDescendantOf(subtree))
+        keyboardHolder_ = nullptr;
 }
 
 bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
@@ -255,7 +257,8 @@ bool EventSystem::HandleSdlEvent(const SDL_Event& event, float pixelRatio) {
             return true;
         }
         case SDL_KEYDOWN: {
-            if (!defaultKeys_ || (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0)
+            if (!defaultKeys_ || keyboardHolder_ != nullptr ||
+                (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)) != 0)
                 return false;
             if (reservedKeys_ && reservedKeys_(event.key.keysym.scancode))
                 return false;

@@ -81,6 +81,15 @@ class EventSystem {
     // Keys (SDL scancodes) the game uses for its own actions; they never navigate or submit.
     using ReservedKeyTest = std::function<bool(int scancode)>;
     void SetReservedKeys(ReservedKeyTest isReserved) { reservedKeys_ = std::move(isReserved); }
+    // While a control waits for a key of its own (a key binder), the keys neither navigate nor
+    // submit: the next key pressed is that control's. Only the holder releases it; a holder
+    // deactivated or removed lets go of it.
+    void TakeKeyboard(const Node* holder) { keyboardHolder_ = holder; }
+    void ReleaseKeyboard(const Node* holder) {
+        if (keyboardHolder_ == holder)
+            keyboardHolder_ = nullptr;
+    }
+    bool IsKeyboardTaken() const { return keyboardHolder_ != nullptr; }
     // Sees every navigation step of the keys and the pad first; true when it handled the step.
     using NavigationHook = std::function<bool(MoveDirection, NavigationSource)>;
     void SetNavigationHook(NavigationHook hook) { navigationHook_ = std::move(hook); }
@@ -95,6 +104,7 @@ class EventSystem {
         selected_ = nullptr;
         firstSelected_ = nullptr;
         scope_ = nullptr;
+        keyboardHolder_ = nullptr;
     }
 
     // Every selectable of the canvas that can take the selection now.
@@ -122,6 +132,7 @@ class EventSystem {
     bool defaultKeys_ = true;
     ReservedKeyTest reservedKeys_;
     NavigationHook navigationHook_;
+    const Node* keyboardHolder_ = nullptr;
 };
 
 }  // namespace marchbrute::engine::ui

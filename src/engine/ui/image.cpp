@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sprite.h"
+#include "engine/texture_cache.h"
 #include "engine/ui/draw_context.h"
 
 namespace marchbrute::engine::ui {
@@ -78,6 +79,21 @@ void Image::DrawSelf(DrawContext& context, const Affine2& toPixels) {
         }
     }
     context.DrawQuad(context.SpriteTexture(*sprite_, rect.Size(), toPixels), toPixels, rect, color);
+}
+
+bool Image::HidesArea(const DrawContext& context, const Affine2& toPixels, const RectF& area) {
+    if (preserveAspect_ || (type_ == Type::Sliced && sprite_ && !sprite_->border.IsZero()))
+        return false;
+    // Drawn at 255 of 255, the picture replaces what is under it.
+    if (Multiply(GetColor(), StateTint()).a * context.alpha < 254.5f / 255)
+        return false;
+    const RectF rect = Rect();
+    const RectF pixels = DrawContext::UprightPixels(toPixels, rect);
+    if (pixels.w <= 0 || pixels.x > area.x || pixels.y > area.y ||
+        pixels.x + pixels.w < area.x + area.w || pixels.y + pixels.h < area.y + area.h)
+        return false;
+    return !sprite_ ||
+           TextureCache::IsOpaque(context.SpriteTexture(*sprite_, rect.Size(), toPixels));
 }
 
 }  // namespace marchbrute::engine::ui

@@ -33,6 +33,8 @@ class Image : public Node {
     float PreferredWidth() override;
     float PreferredHeight(float width) override;
     void DrawSelf(DrawContext& context, const Affine2& toPixels) override;
+    // A plain rectangle or an upright picture without transparent pixels, at full opacity.
+    bool HidesArea(const DrawContext& context, const Affine2& toPixels, const RectF& area) override;
 
   private:
     const Sprite* sprite_ = nullptr;

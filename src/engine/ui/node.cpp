@@ -403,11 +403,12 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
     if (alpha <= 0.001f)
         return;  // an invisible group draws nothing, but still lays out and may hit
     context.alpha = alpha;
+    const bool hidden = context.drawn++ < context.firstShown;
     if (context.hiddenUntil == this) {
         context.hiddenUntil = nullptr;
         context.coverOpaque = alpha * Alpha() >= 0.999f;
     }
-    if (context.hiddenUntil == nullptr)
+    if (context.hiddenUntil == nullptr && !hidden)
         DrawSelf(context, toPixels);
     if (children_.empty())
         return;
@@ -417,6 +418,23 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
         children_[i]->Draw(context, toPixels, alpha);
     if (clipChildren_)
         context.PopClip();
+    context.alpha = parentAlpha;
+}
+
+void Node::FindCover(DrawContext& context, const Affine2& parentToPixels, float parentAlpha,
+                     const RectF& area, bool clipped, int& cover) {
+    if (!active_)
+        return;
+    const float alpha = EffectiveAlpha(parentAlpha);
+    const Affine2 toPixels = parentToPixels * LocalMatrix();
+    if (alpha <= 0.001f)
+        return;
+    context.alpha = alpha;
+    const int number = context.drawn++;
+    if (!clipped && HidesArea(context, toPixels, area))
+        cover = number;
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->FindCover(context, toPixels, alpha, area, clipped || clipChildren_, cover);
     context.alpha = parentAlpha;
 }
 

@@ -209,6 +209,17 @@ class Node {
     // Drawing: the node's own picture, with `toPixels` mapping its local space to pixels.
     virtual void DrawSelf(DrawContext& /*context*/, const Affine2& /*toPixels*/) {}
     void Draw(DrawContext& context, const Affine2& parentToPixels, float parentAlpha);
+    // Whether the node's own picture, drawn with `context.alpha`, leaves nothing of what was
+    // drawn before it to be seen within `area` (pixels): opaque, and covering all of it.
+    virtual bool HidesArea(const DrawContext& /*context*/, const Affine2& /*toPixels*/,
+                           const RectF& /*area*/) {
+        return false;
+    }
+    // Goes through the subtree as Draw would, numbering the nodes it would draw in the same
+    // order, and sets `cover` to the number of the last one that hides `area` (none under a
+    // clipping node counts).
+    void FindCover(DrawContext& context, const Affine2& parentToPixels, float parentAlpha,
+                   const RectF& area, bool clipped, int& cover);
 
     // Called when the node becomes active or inactive in the hierarchy.
     virtual void OnEnable() {}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ambient_scope.h"
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
@@ -53,7 +54,13 @@ bool ParticleNode::Tick(double delta) {
         return false;
     SyncEmitter();
     system_.Update(delta * timeScale_);
-    MarkDirty();
+    if (system_.IsPlaying() && system_.Settings().looping) {
+        // An emitter that goes on for as long as it is shown is ambient animation.
+        AmbientScope ambient;
+        MarkDirty();
+    } else {
+        MarkDirty();
+    }
     return system_.IsAlive();
 }
 

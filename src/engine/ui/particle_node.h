@@ -13,7 +13,8 @@ namespace marchbrute::engine::ui {
 // them (over the board, under the hand). The emitter sits at the node's pivot and points
 // along its up axis; the live particles are in canvas space, so moving the node moves where
 // new particles are born, not the ones in flight. While it emits or has live particles it
-// ticks with the frame (in game time) and keeps the canvas redrawing; then it costs nothing.
+// ticks with the frame (in game time) and keeps the canvas redrawing (a looping emitter that
+// plays, at the ambient pace); then it costs nothing.
 class ParticleNode : public Node {
   public:
     explicit ParticleNode(std::string name = "Particles", ParticleSettings settings = {});

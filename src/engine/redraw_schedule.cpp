@@ -1,0 +1,32 @@
+#include "engine/redraw_schedule.h"
+
+#include <algorithm>
+
+namespace marchbrute::engine {
+
+namespace {
+// Frames come at whole refreshes with a little jitter; an ambient drawing due within this much
+// is drawn now rather than a whole refresh late, so 15 a second on a 60 Hz display is every
+// fourth refresh and never every fifth.
+constexpr double tolerance = 0.004;
+}  // namespace
+
+bool RedrawSchedule::Decide(double time) {
+    const bool ambientDue =
+        ambient_ && (!drawn_ || time + tolerance >= lastDrawn_ + AmbientPeriod());
+    if (!now_ && !ambientDue)
+        return false;
+    now_ = false;
+    ambient_ = false;
+    drawn_ = true;
+    lastDrawn_ = time;
+    return true;
+}
+
+double RedrawSchedule::AmbientDue(double time) const {
+    if (!ambient_ || !drawn_)
+        return time;
+    return std::max(time, lastDrawn_ + AmbientPeriod() - tolerance);
+}
+
+}  // namespace marchbrute::engine

@@ -1,0 +1,42 @@
+#pragma once
+
+namespace marchbrute::engine {
+
+// Decides which frames of the loop draw. It owns no clock: the loop hands it times in seconds
+// from any monotonic source.
+//
+// Two kinds of change ask for a drawing. A change the player must see at once (input, a tween
+// that plays once, a layout change, a window event) is drawn by the very next frame. A change
+// of an ambient animation (a glow that breathes forever, a looping emitter, a pulsing mark) is
+// drawn at the ambient pace, far below the display's refresh rate: such loops are slow and
+// soft, and drawing them a few times less a second is invisible while it saves most of an
+// idle screen's cost. A frame that draws for any reason shows every change made so far.
+// With no request pending nothing draws at all.
+class RedrawSchedule {
+  public:
+    static constexpr double defaultAmbientRate = 15;
+
+    // Drawings per second of ambient changes alone; <= 0 draws them at once like any other.
+    void SetAmbientRate(double perSecond) { ambientRate_ = perSecond; }
+    double AmbientRate() const { return ambientRate_; }
+    double AmbientPeriod() const { return ambientRate_ > 0 ? 1 / ambientRate_ : 0; }
+
+    void RequestNow() { now_ = true; }
+    void RequestAmbient() { ambient_ = true; }
+    bool HasRequest() const { return now_ || ambient_; }
+
+    // Whether the frame starting at `time` draws. A frame that draws takes every request.
+    bool Decide(double time);
+    // For a frame that did not draw: the time before which no ambient drawing is due (the loop
+    // may wait for input until then); `time` itself when nothing ambient waits.
+    double AmbientDue(double time) const;
+
+  private:
+    double ambientRate_ = defaultAmbientRate;
+    bool now_ = false;
+    bool ambient_ = false;
+    bool drawn_ = false;
+    double lastDrawn_ = 0;
+};
+
+}  // namespace marchbrute::engine
