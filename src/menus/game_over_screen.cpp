@@ -68,9 +68,11 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
         b->Place({0.5f, 0.5f}, {x, 0}, {360, 80});
         return b;
     };
-    boardBackButton = button("Menu/TryAgain", -390, true, "TryAgainButton");
+    // Far enough apart that a button grown under the pointer or the selection keeps clear of
+    // its neighbours.
+    boardBackButton = button("Menu/TryAgain", -400, true, "TryAgainButton");
     auto* newHero = button("Menu/NewHero", 0, false, "NewHeroButton");
-    auto* mainMenu = button("Menu/MainMenu", 390, false, "MainMenuButton");
+    auto* mainMenu = button("Menu/MainMenu", 400, false, "MainMenuButton");
     Keep(boardBackButton->Clicked.Subscribe([this] { game.FadeAndRestartDungeon(0); }));
     Keep(newHero->Clicked.Subscribe([this] { game.FadeAndRestartToCharacterSelect(0); }));
     Keep(mainMenu->Clicked.Subscribe([this] { game.FadeAndRestartToMenu(0); }));

@@ -2,9 +2,12 @@
 // game-over verdict, on a headless game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/player.h"
 #include "engine/resources.h"
@@ -188,6 +191,37 @@ TEST_F(RunMenusTest, TheGameOverScreenComesWithTheLoss) {
     TheGame().TriggerLoss();
     EXPECT_TRUE(over.IsShown());
     EXPECT_EQ(over.Floor()->Text(), "Floor 1 of 3");
+}
+
+// A verdict button grown under the pointer keeps clear of its neighbours.
+TEST_F(RunMenusTest, AGrownVerdictButtonKeepsClearOfItsNeighbours) {
+    world.Load();
+    GameOverScreen& over = Menus().GetGameOverScreen();
+    world.StartNewRun("Dungeon/Caves");
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    TheGame().TriggerLoss();
+    engine::Tweens::Global().Update(5);
+    canvas.Update(0);
+    std::vector<presentation::BouncyButton*> row;
+    for (const char* name : {"TryAgainButton", "NewHeroButton", "MainMenuButton"}) {
+        row.push_back(dynamic_cast<presentation::BouncyButton*>(over.Find(name)));
+        ASSERT_NE(row.back(), nullptr) << name;
+    }
+    const auto span = [](const engine::ui::Node& node) {
+        const float a = node.TransformPoint(node.Rect().Min()).x;
+        const float b = node.TransformPoint(node.Rect().Max()).x;
+        return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    for (std::size_t grown = 0; grown < row.size(); ++grown) {
+        row[grown]->OnPointerEnter(engine::ui::PointerEvent{});
+        engine::Tweens::Global().Update(1);
+        for (std::size_t i = 0; i + 1 < row.size(); ++i)
+            EXPECT_LT(span(*row[i]).second, span(*row[i + 1]).first)
+                << row[grown]->Name() << " grown: " << row[i]->Name() << " reaches "
+                << row[i + 1]->Name();
+        row[grown]->OnPointerExit(engine::ui::PointerEvent{});
+        engine::Tweens::Global().Update(1);
+    }
 }
 
 }  // namespace
