@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -21,17 +24,26 @@ using Json = nlohmann::json;
 struct Result {
     int exitCode;
     std::string out;
+    // Standard error: the speed line, and a count of the errors the rules logged, if any.
+    std::string err;
 };
 
 Result RunSim(const std::string& arguments) {
-    const std::string command = std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>/dev/null";
+    // The test programs run in parallel, so each run has a file of its own.
+    std::string errPath = ::testing::TempDir() + "sim_run_test_XXXXXX";
+    close(mkstemp(errPath.data()));
+    const std::string command =
+        std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>" + errPath;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 4096> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr)
         out += buffer.data();
     const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), out};
+    std::ifstream errFile(errPath);
+    std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+    std::remove(errPath.c_str());
+    return {WEXITSTATUS(status), out, err};
 }
 
 std::string RunArguments(std::string_view character, std::string_view dungeon, int chain, int runs,
@@ -46,6 +58,9 @@ Json Summary(const std::string& arguments) {
     EXPECT_EQ(result.exitCode, 0) << arguments;
     if (result.exitCode != 0)
         return Json::object();
+    // A bot plays as a player can, so the rules have nothing to complain about.
+    EXPECT_EQ(result.err.find("the rules logged"), std::string::npos) << arguments << "\n"
+                                                                      << result.err;
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
     return Json::parse(result.out);
 }
