@@ -200,7 +200,7 @@ TEST_F(RunMenusTest, AGrownVerdictButtonKeepsClearOfItsNeighbours) {
     world.StartNewRun("Dungeon/Caves");
     ASSERT_TRUE(world.RunUntilHeroCanFight());
     TheGame().TriggerLoss();
-    engine::Tweens::Global().Update(5);
+    canvas.GetTweens().Update(5);
     canvas.Update(0);
     std::vector<presentation::BouncyButton*> row;
     for (const char* name : {"TryAgainButton", "NewHeroButton", "MainMenuButton"}) {
@@ -214,13 +214,13 @@ TEST_F(RunMenusTest, AGrownVerdictButtonKeepsClearOfItsNeighbours) {
     };
     for (std::size_t grown = 0; grown < row.size(); ++grown) {
         row[grown]->OnPointerEnter(engine::ui::PointerEvent{});
-        engine::Tweens::Global().Update(1);
+        canvas.GetTweens().Update(1);
         for (std::size_t i = 0; i + 1 < row.size(); ++i)
             EXPECT_LT(span(*row[i]).second, span(*row[i + 1]).first)
                 << row[grown]->Name() << " grown: " << row[i]->Name() << " reaches "
                 << row[i + 1]->Name();
         row[grown]->OnPointerExit(engine::ui::PointerEvent{});
-        engine::Tweens::Global().Update(1);
+        canvas.GetTweens().Update(1);
     }
 }
 
