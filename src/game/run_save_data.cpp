@@ -88,7 +88,8 @@ nlohmann::ordered_json ToJson(const RunSaveData& data) {
     json["totalDamageTaken"] = data.totalDamageTaken;
     json["totalDamageShielded"] = data.totalDamageShielded;
     json["lifeCost"] = data.lifeCost;
-    if (!data.runSeed.empty()) {
+    // A run without a seed keeps the layout of the files written before seeds.
+    if (!data.runSeed.empty() || data.seedDraws != 0 || !data.daily.empty()) {
         json["runSeed"] = data.runSeed;
         json["seedDraws"] = data.seedDraws;
         if (!data.daily.empty())
