@@ -128,8 +128,11 @@ RunSaveData RunSaveDataFromJson(const nlohmann::json& json) {
     ReadField(json, "totalDamageShielded", data.totalDamageShielded);
     ReadField(json, "lifeCost", data.lifeCost);
     ReadField(json, "runSeed", data.runSeed);
-    ReadField(json, "seedDraws", data.seedDraws);
-    ReadField(json, "daily", data.daily);
+    // Only a run with a seed has draws and a day; written only with the seed, read only with it.
+    if (!data.runSeed.empty()) {
+        ReadField(json, "seedDraws", data.seedDraws);
+        ReadField(json, "daily", data.daily);
+    }
     return data;
 }
 
