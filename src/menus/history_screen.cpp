@@ -15,9 +15,7 @@
 
 namespace marchbrute::menus {
 
-using engine::ui::Image;
 using engine::ui::Label;
-using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
 
 namespace {
@@ -47,8 +45,7 @@ constexpr float rowHeight = 60;
 
 HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("HistoryScreen", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/HistoryTitle"));
     Theme::Panel(*this, sprites, {70, 170, 1780, 720}, "HistoryPanel");
 
@@ -79,11 +76,9 @@ HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
     emptyInfo_->SetAutoSizeMinimum(18);
 
     auto arrow = [&](bool forward) {
-        auto* button = BouncyButton::Create(*this, sprites, forward ? "\u203A" : "\u2039", {84, 84},
-                                            false, "", forward ? "NextPage" : "PreviousPage");
+        auto* button = AddArrow(*this, forward, {forward ? 170.0f : -170.0f, 98}, 84, 60,
+                                forward ? "NextPage" : "PreviousPage");
         button->Place({0.5f, 0}, {forward ? 170.0f : -170.0f, 98}, {84, 84});
-        button->Caption()->SetFontSize(60);
-        button->Caption()->Stretch(0, 0, 8, 0);
         Keep(button->Clicked.Subscribe([this, forward] { TurnPage(forward); }));
         return button;
     };

@@ -238,6 +238,24 @@ TEST_F(RunHistoryTest, FilesWrittenBeforeSeedsLoadContinueAndKeepTheirLayout) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(RunHistoryTest, SeedKeysComeAfterEveryOlderKeyAndReadBack) {
+    RunSaveData old = RunSaveDataFromJson(nlohmann::json::parse(oldRunFile));
+    EXPECT_EQ(ToJson(old).dump(), oldRunFile) << "a run without a seed writes the old layout";
+    RunSaveData seeded = old;
+    seeded.runSeed = "banana";
+    seeded.seedDraws = 3;
+    seeded.daily = "2026-12-25";
+    const std::string text = ToJson(seeded).dump();
+    EXPECT_TRUE(
+        text.ends_with(R"("lifeCost":5,"runSeed":"banana","seedDraws":3,"daily":"2026-12-25"})"))
+        << text;
+    EXPECT_EQ(RunSaveDataFromJson(nlohmann::json::parse(text)), seeded);
+    // Whatever a hand-edited file holds, what is read is what is written again.
+    RunSaveData stray = old;
+    stray.seedDraws = 2;
+    EXPECT_EQ(RunSaveDataFromJson(nlohmann::json::parse(ToJson(stray).dump())), stray);
+}
+
 TEST_F(RunHistoryTest, ASavedSeedStreamOutsideWhatARunCanDrawIsRefused) {
     for (const int draws : {-1, 1'000'000'000}) {
         fakes::HeadlessGame fresh;
