@@ -47,8 +47,8 @@ void RunInfo::Refresh() {
             // The seed goes last: the line a player reads out to share the run.
             if (!game->CurrentRunSeed().empty()) {
                 auto& text = goodies::Localization::Instance();
-                text.SetToken("SEED", game->CurrentRunSeed());
-                line += std::string(core::Strings::AppropriateDash()) + text.Get("Main/RunSeed");
+                line += std::string(core::Strings::AppropriateDash()) +
+                        text.Get("Main/RunSeed", {{"SEED", game->CurrentRunSeed()}});
             }
             SetText(line);
         })
