@@ -2,8 +2,10 @@
 // press does one thing, the square cursor, and the turn's buttons growing and shrinking back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "core/card.h"
 #include "core/player.h"
@@ -15,7 +17,9 @@
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
 #include "presentation/hand_view.h"
+#include "presentation/info_view.h"
 #include "presentation/tile_view.h"
+#include "presentation/tooltip_panel.h"
 #include "presentation/views.h"
 #include "presentation/views_fixture.h"
 
@@ -149,6 +153,21 @@ TEST_F(KeysAndPadTest, TheSquareCursorStartsAtTheHeroAndKeepsItsSquareWhenACardI
     EXPECT_EQ(SelectedSquare(), square) << "choosing a card leaves the cursor where it was";
     EXPECT_TRUE(Selected()->IsFocused());
     EXPECT_TRUE(Selected()->CursorFrame()->IsActiveSelf()) << "the cursor's frame marks it";
+    // Drawn over the figures and every square's marks, so nothing tints or hides it, and under
+    // the threat counts, which it must not hide either.
+    std::vector<const engine::ui::Node*> drawOrder;
+    world.canvas.Root().Visit([&](engine::ui::Node& node) { drawOrder.push_back(&node); });
+    const auto drawn = [&](const engine::ui::Node* node) {
+        return std::find(drawOrder.begin(), drawOrder.end(), node) - drawOrder.begin();
+    };
+    const auto frame = drawn(Selected()->CursorFrame());
+    for (const engine::ui::Node* row : world.Board().UnitRows)
+        EXPECT_GT(frame, drawn(row)) << "under the figures of " << row->Name();
+    for (const TileView* tile : world.Board().TileViews()) {
+        EXPECT_GT(frame, drawn(tile->AttackTelegraph(TileView::attackTelegraphCount - 1)));
+        EXPECT_GT(frame, drawn(tile->FocusHighlight()));
+    }
+    EXPECT_LT(frame, drawn(Selected()->ThreatBadge())) << "over its square's threat count";
     TileView* left = Selected();
     Tap(SDL_SCANCODE_DOWN);
     SettleTweens();
@@ -170,6 +189,38 @@ TEST_F(KeysAndPadTest, ThePadsCursorRepeatsWhileHeldAndLeavesTheBoardOnlyFromIts
     const Vector2Int held = SelectedSquare();
     world.RunFor(0.5);
     EXPECT_EQ(SelectedSquare(), held) << "released, it stays";
+}
+
+// Off the board's edge the keys and the pad go on to the parts of the screen around it, whose
+// explanations show when they are reached, as a pointer resting on them shows them.
+TEST_F(KeysAndPadTest, TheArrowsAndThePadReachTheExplanationsAroundTheBoard) {
+    using engine::sdl_events::PadButton;
+    const struct {
+        const char* device;
+        std::function<void()> left;
+    } devices[] = {
+        {"the keyboard", [this] { Tap(SDL_SCANCODE_LEFT); }},
+        {"the pad",
+         [this] {
+             world.Send(PadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+             world.Step();
+             world.Send(PadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false));
+             world.Step();
+         }},
+    };
+    for (const auto& device : devices) {
+        world.views->DeselectEverything();
+        SettleTweens();
+        for (int steps = 0; steps < 6 && (Selected() != nullptr ||
+                                          world.canvas.Events().CurrentSelected() == nullptr);
+             ++steps)
+            device.left();
+        auto* info = dynamic_cast<InfoView*>(world.canvas.Events().CurrentSelected());
+        ASSERT_NE(info, nullptr) << device.device << " left the board for no explanation";
+        SettleTweens();
+        EXPECT_TRUE(world.views->tooltipView->IsShown()) << device.device;
+        EXPECT_EQ(world.views->tooltipView->Text(), info->BuildText()) << device.device;
+    }
 }
 
 TEST_F(KeysAndPadTest, TheEndTurnButtonShrinksBackWhateverTakesItsGrowthAway) {
