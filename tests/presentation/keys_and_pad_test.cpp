@@ -279,6 +279,51 @@ TEST_F(KeysAndPadTest, AFloorPlayedByTheKeyboardAlone) {
         << "the keys won the floor";
 }
 
+// Touch has no hover: a finger held on a square or on a part of the screen shows its
+// explanation while it stays down, and a press held that long on a gold square only inspects it.
+TEST_F(KeysAndPadTest, AHeldFingerInspectsAndAShortTapPlays) {
+    const auto finger = [this](Uint32 type, const engine::ui::Node& node) {
+        world.canvas.EnsureLayout();
+        const engine::Vec2 pixel = world.canvas.CanvasToPixel(node.WorldCenter());
+        const engine::Vec2 size = world.canvas.PixelSize();
+        world.Send(engine::sdl_events::Finger(type, pixel.x / size.x, pixel.y / size.y));
+        world.Step();
+    };
+    TooltipView& tooltip = *world.views->tooltipView;
+    TileView* target = ChooseACardWithATarget();
+    ASSERT_NE(target, nullptr) << "no card of the hand has a gold square";
+    const core::Tile* start = world.Hero().GetTile();
+
+    finger(SDL_FINGERDOWN, *target);
+    world.RunFor(0.6);
+    EXPECT_TRUE(tooltip.IsShown()) << "the held square explains itself";
+    EXPECT_EQ(tooltip.Text(), target->Tile()->GetTooltip());
+    finger(SDL_FINGERUP, *target);
+    SettleTweens();
+    EXPECT_EQ(world.Hero().GetTile(), start) << "a press of 0.6 s only inspects";
+    EXPECT_FALSE(tooltip.IsShown()) << "the lifted finger takes the explanation away";
+
+    InfoView* info = nullptr;
+    for (InfoView* view : world.canvas.Root().FindAll<InfoView>(false))
+        if (info == nullptr && view->Id() == "Info/Lives")
+            info = view;
+    ASSERT_NE(info, nullptr);
+    finger(SDL_FINGERDOWN, *info);
+    world.RunFor(0.6);
+    EXPECT_EQ(tooltip.Text(), info->BuildText()) << "a held part of the screen explains itself";
+    finger(SDL_FINGERUP, *info);
+    SettleTweens();
+    EXPECT_FALSE(tooltip.IsShown()) << "and lifted takes it away";
+
+    ASSERT_TRUE(target->IsValidMovementTarget()) << "the inspection kept the card chosen";
+    const std::size_t cards = world.Hero().Hand.size();
+    finger(SDL_FINGERDOWN, *target);
+    world.RunFor(0.4);
+    finger(SDL_FINGERUP, *target);
+    EXPECT_TRUE(world.Hero().GetTile() != start || world.Hero().Hand.size() < cards)
+        << "a tap of 0.4 s plays the card";
+}
+
 TEST_F(KeysAndPadTest, AFloorPlayedByTouchAlone) {
     // A finger down and up where the node is, as SDL reports a tap.
     const auto tap = [this](const engine::ui::Node& node) {
