@@ -78,7 +78,9 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     Keep(newHero->Clicked.Subscribe([this] { game.FadeAndRestartToCharacterSelect(0); }));
     Keep(mainMenu->Clicked.Subscribe([this] { game.FadeAndRestartToMenu(0); }));
     // Beside the seed: a seed worth sharing is one press away.
-    copySeedButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/CopySeed"),
+    seedRow_ = AddChild<engine::ui::CanvasGroup>("SeedRow");
+    seedRow_->Stretch();
+    copySeedButton_ = BouncyButton::Create(*seedRow_, sprites, goodies::GetPhrase("Menu/CopySeed"),
                                            {240, 60}, false, "", "CopySeedButton");
     copySeedButton_->Place({0.5f, 0.5f}, {240, -292}, {240, 60});
     copySeedButton_->Caption()->SetAutoSizeMinimum(14);
@@ -153,6 +155,12 @@ void GameOverScreen::OnLostGame() {
         label->SetAlpha(0);
         tweens.Fade(label, NodeTweens::Alpha(label), 1.0f, 1.0f)
             .SetDelay(baseDelay + 0.5f * static_cast<float>(i));
+        if (label == seedInfo_) {
+            tweens.KillTweensOf(seedRow_);
+            seedRow_->SetGroupAlpha(0);
+            tweens.Fade(seedRow_, NodeTweens::GroupAlpha(seedRow_), 1.0f, 1.0f)
+                .SetDelay(baseDelay + 0.5f * static_cast<float>(i));
+        }
     }
 }
 

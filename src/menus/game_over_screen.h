@@ -48,6 +48,8 @@ class GameOverScreen : public MenuScreen {
     engine::ui::Label* statistics = nullptr;
     engine::ui::Label* seedInfo_ = nullptr;
     presentation::BouncyButton* copySeedButton_ = nullptr;
+    // The copy control's group, fading in with the seed's line.
+    engine::ui::CanvasGroup* seedRow_ = nullptr;
     engine::ui::Image* helmet = nullptr;
     engine::ui::Image* eyes = nullptr;
     engine::ui::Node* buttons = nullptr;
