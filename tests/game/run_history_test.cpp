@@ -221,6 +221,13 @@ TEST_F(RunHistoryTest, FilesWrittenBeforeSeedsLoadContinueAndKeepTheirLayout) {
     Files()["progress.json"] = std::string(oldProgressFile);
     world.Load();
     ASSERT_TRUE(TheGame().RunDataExists());
+    // The load rewrites the progress file in the same layout: the version new, and after the
+    // saved hero those this world has unlocked from the start.
+    nlohmann::ordered_json progress = nlohmann::ordered_json::parse(Files().at("progress.json"));
+    progress["version"] = "0.9.0";
+    auto& heroes = progress["characters"];
+    heroes.erase(heroes.begin() + 1, heroes.end());
+    EXPECT_EQ(progress.dump(), oldProgressFile);
     EXPECT_TRUE(TheGame().IsDungeonConquered(*TheGame().GetPlayerType(), 0,
                                              *TheGame().FindDungeon("Dungeon/Caves")));
     TheGame().ContinueGame();

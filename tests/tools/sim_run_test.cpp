@@ -127,10 +127,6 @@ TEST(SimRunTest, TheSameArgumentsPrintTheSameSummaryAndOtherSeedsPlayOtherRuns) 
     EXPECT_EQ(first.out, second.out);
     const Result other = RunSim(RunArguments("PlayerType/Cleric", "Dungeon/Fortress", 5, 40, 12));
     EXPECT_NE(first.out, other.out);
-    // A batch's first runs are the runs of a shorter batch with the same seed.
-    const Json one = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
-    const Json alone = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
-    EXPECT_EQ(one, alone);
 }
 
 // The board of each run's first decision, as the trace draws it.
@@ -157,6 +153,16 @@ std::vector<std::string> FirstBoards(const std::string& arguments) {
         }
     }
     return boards;
+}
+
+// A batch's first runs are the runs of a shorter batch with the same seed.
+TEST(SimRunTest, ABatchBeginsWithTheRunsOfAShorterOne) {
+    const auto three = FirstBoards(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 3, 5));
+    const auto one = FirstBoards(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
+    ASSERT_EQ(three.size(), 3u);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(three[0], one[0]);
+    EXPECT_NE(three[1], one[0]);
 }
 
 TEST(SimRunTest, ARunSeedPlaysTheSameFloorsWhateverTheBatchSeedAndBot) {
