@@ -13,7 +13,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace marchbrute {
@@ -218,6 +222,41 @@ TEST(SimRunTest, TheExpertBotOutplaysTheGreedyOneOnTheSameSeeds) {
     }
     EXPECT_GE(expertWins, greedyWins * 3 / 2 + 30)
         << "greedy " << greedyWins << ", expert " << expertWins;
+}
+
+// Every real boss answers a free play with a new escort that keeps it immune. The expert neither
+// feeds the boss free plays nor waits for a wandering escort to come back: the boss floor is won
+// in a few turns, where feeding it had taken a dozen and more.
+TEST(SimRunTest, TheExpertWinsTheBossFloorsQuickly) {
+    for (const auto& [character, dungeon, bossFloor] :
+         std::vector<std::tuple<std::string, std::string, int>>{
+             {"PlayerType/Nomad", "Dungeon/Caves", 4}, {"PlayerType/Cleric", "Dungeon/Abyss", 5}}) {
+        SCOPED_TRACE(character + " in " + dungeon);
+        const Result result =
+            RunSim(RunArguments(character, dungeon, 0, 20, 31, "expert") + " --trace on");
+        ASSERT_EQ(result.exitCode, 0);
+        // Trace lines read "run R floor F turn T Fighting ...": count the distinct turns.
+        std::set<std::pair<int, int>> bossTurns;
+        std::set<int> bossRuns;
+        std::istringstream lines(result.err);
+        std::string line;
+        while (std::getline(lines, line)) {
+            int run = 0;
+            int floor = 0;
+            int turn = 0;
+            char state[16] = {};
+            if (std::sscanf(line.c_str(), "run %d floor %d turn %d %15s", &run, &floor, &turn,
+                            state) == 4 &&
+                floor == bossFloor && std::string_view(state) == "Fighting") {
+                bossTurns.insert({run, turn});
+                bossRuns.insert(run);
+            }
+        }
+        ASSERT_GE(bossRuns.size(), 15u);
+        const double meanTurns =
+            static_cast<double>(bossTurns.size()) / static_cast<double>(bossRuns.size());
+        EXPECT_LT(meanTurns, 7.0);
+    }
 }
 
 // Whatever the board does (immune enemies that walk away, free plays that call up new enemies,
