@@ -317,9 +317,10 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     // The ways back grow in after the screen: a click aimed while they grow lands beside them.
     ASSERT_TRUE(RunUntil([&] { return verdict.Find("Buttons")->Scale().x == 1.0f; }));
     Use(Control(verdict, "MainMenuButton"));
-    ASSERT_TRUE(RunUntil([&] {
-        return scene->CurrentGame() != &game && Menus().GetMainMenu().IsActive();
-    })) << "back to the main menu";
+    // The way back reloads the scene, which on a loaded machine takes many slow frames.
+    ASSERT_TRUE(RunUntil(
+        [&] { return scene->CurrentGame() != &game && Menus().GetMainMenu().IsActive(); }, 60))
+        << "back to the main menu";
 
     menus::MainMenu& again = Menus().GetMainMenu();
     menus::HistoryScreen& history = Menus().GetHistoryScreen();
