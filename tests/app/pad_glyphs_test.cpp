@@ -2,8 +2,8 @@
 // the keyboard does: the game walked through its screens by the screen tour with three pads
 // plugged in, and on each screen every pad used in turn, then the mouse. Every hint on screen
 // must be drawn as the family of the pad just used labels its control (or as a key, after the
-// mouse). Each screen is pictured for each pad and for the keyboard ("glyphs_*.png" next to the
-// build's assets) for whoever looks.
+// mouse), and none may show with the hints turned off. Each screen is pictured for each pad and
+// for the keyboard ("glyphs_*.png" next to the build's assets) for whoever looks.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@
 #include "engine/input/virtual_pad.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "game/game.h"
+#include "game/settings.h"
 #include "presentation/button_glyph.h"
 #include "support/display_lock.h"
 
@@ -184,6 +186,13 @@ TEST_F(PadGlyphsTest, EveryScreensHintsMatchThePadInUseAndTheKeyboard) {
             padHints = ExpectHintsDrawnFor(std::string(screen.name), &families[i].kind);
             Picture(std::string(screen.name) + "_" + families[i].name);
         }
+        // The setting hides them all, whatever is in use.
+        Settings& settings = tour.TheGame()->GetSettings();
+        settings.SetShowGamepadHints(false);
+        tour.Settle(0.4);
+        EXPECT_EQ(ExpectHintsDrawnFor(std::string(screen.name), &families[2].kind), 0)
+            << screen.name << " shows hints with hints turned off";
+        settings.SetShowGamepadHints(true);
         MoveMouse();
         tour.Settle(0.4);
         ExpectHintsDrawnFor(std::string(screen.name), nullptr);
