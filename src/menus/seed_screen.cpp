@@ -16,7 +16,6 @@
 
 namespace marchbrute::menus {
 
-using engine::ui::Image;
 using engine::ui::Label;
 using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
@@ -36,8 +35,7 @@ std::size_t Characters(std::string_view text) {
 
 SeedScreen::SeedScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("SeedScreen", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/RunSeed"));
 
     auto* panel = Theme::Panel(*this, sprites, {360, 250, 1200, 620}, "SeedPanel");
