@@ -34,9 +34,9 @@ using engine::VirtualPad;
 using presentation::ButtonGlyph;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kGlyphsSanitized = true;
+constexpr bool glyphsSanitized = true;
 #else
-constexpr bool kGlyphsSanitized = false;
+constexpr bool glyphsSanitized = false;
 #endif
 
 // Shown: active, and no group on the way up faded out (a hint swapped out by its button's
@@ -69,7 +69,7 @@ class PadGlyphsTest : public ::testing::Test {
         options.width = 1920;
         options.height = 1080;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        if (std::getenv("DISPLAY") == nullptr || kGlyphsSanitized) {
+        if (std::getenv("DISPLAY") == nullptr || glyphsSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
