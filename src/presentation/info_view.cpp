@@ -66,7 +66,7 @@ void InfoView::OnPointerExit(const engine::ui::PointerEvent& e) {
     Selectable::OnPointerExit(e);
     // A press selects it too, but only the keyboard's or pad's selection keeps the text up:
     // a tapped or clicked explanation goes with the finger or the pointer.
-    if (!IsSelected() || !isNavigated)
+    if (!IsSelected() || !isNavigated_)
         HideText();
 }
 
@@ -79,14 +79,14 @@ void InfoView::OnSelect(engine::ui::SelectionCause cause) {
                 ->SetActive(true);
         }
     Selectable::OnSelect(cause);
-    isNavigated = cause != engine::ui::SelectionCause::Pointer;
-    if (isNavigated)
+    isNavigated_ = cause != engine::ui::SelectionCause::Pointer;
+    if (isNavigated_)
         ShowText();
 }
 
 void InfoView::OnDeselect(engine::ui::SelectionCause cause) {
     Selectable::OnDeselect(cause);
-    isNavigated = false;
+    isNavigated_ = false;
     if (!IsHovered())
         HideText();
 }

@@ -43,7 +43,7 @@ class InfoView : public engine::ui::Selectable {
     TooltipDisplay* tooltipView = nullptr;
     bool hasFrame = false;
     // Selected by the keyboard or the pad (not by a press).
-    bool isNavigated = false;
+    bool isNavigated_ = false;
 };
 
 }  // namespace marchbrute::presentation

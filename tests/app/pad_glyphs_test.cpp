@@ -2,8 +2,8 @@
 // the keyboard does: the game walked through its screens by the screen tour with three pads
 // plugged in, and on each screen every pad used in turn, then the mouse. Every hint on screen
 // must be drawn as the family of the pad just used labels its control (or as a key, after the
-// mouse). Each screen is pictured for each pad and for the keyboard ("glyphs_*.png" next to the
-// build's assets) for whoever looks.
+// mouse), and none may show with the hints turned off. Each screen is pictured for each pad and
+// for the keyboard ("glyphs_*.png" next to the build's assets) for whoever looks.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -21,6 +21,8 @@
 #include "engine/input/virtual_pad.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "game/game.h"
+#include "game/settings.h"
 #include "presentation/button_glyph.h"
 #include "support/display_lock.h"
 
@@ -32,9 +34,9 @@ using engine::VirtualPad;
 using presentation::ButtonGlyph;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kGlyphsSanitized = true;
+constexpr bool glyphsSanitized = true;
 #else
-constexpr bool kGlyphsSanitized = false;
+constexpr bool glyphsSanitized = false;
 #endif
 
 // Shown: active, and no group on the way up faded out (a hint swapped out by its button's
@@ -67,7 +69,7 @@ class PadGlyphsTest : public ::testing::Test {
         options.width = 1920;
         options.height = 1080;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
-        if (std::getenv("DISPLAY") == nullptr || kGlyphsSanitized) {
+        if (std::getenv("DISPLAY") == nullptr || glyphsSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             options.forceSoftware = true;
@@ -184,6 +186,13 @@ TEST_F(PadGlyphsTest, EveryScreensHintsMatchThePadInUseAndTheKeyboard) {
             padHints = ExpectHintsDrawnFor(std::string(screen.name), &families[i].kind);
             Picture(std::string(screen.name) + "_" + families[i].name);
         }
+        // The setting hides them all, whatever is in use.
+        Settings& settings = tour.TheGame()->GetSettings();
+        settings.SetShowGamepadHints(false);
+        tour.Settle(0.4);
+        EXPECT_EQ(ExpectHintsDrawnFor(std::string(screen.name), &families[2].kind), 0)
+            << screen.name << " shows hints with hints turned off";
+        settings.SetShowGamepadHints(true);
         MoveMouse();
         tour.Settle(0.4);
         ExpectHintsDrawnFor(std::string(screen.name), nullptr);

@@ -237,24 +237,35 @@ TEST_F(KeysAndPadTest, TheEndTurnButtonShrinksBackWhateverTakesItsGrowthAway) {
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base) << "a code deselect shrinks it";
 
-    // Hovered, then the turn ends under the pointer, then the pointer leaves.
-    engine::ui::PointerEvent e{button.WorldCenter(), engine::ui::PointerEvent::Left, false, 0};
-    button.OnPointerEnter(e);
+    // The real mouse: it rests on the button and clicks it, so the turn ends under it; it
+    // leaves while the enemies act, comes back, and waits there for the hero's next turn.
+    world.canvas.EnsureLayout();
+    const engine::Vec2 on = world.canvas.CanvasToPixel(button.WorldCenter());
+    const auto moveTo = [this](engine::Vec2 pixel) {
+        world.Send(engine::sdl_events::MouseMotion(static_cast<int>(pixel.x),
+                                                   static_cast<int>(pixel.y), 4, 0));
+        world.Step();
+    };
+    moveTo(on);
     SettleTweens();
-    EXPECT_GT(button.Scale().x, base * 1.1f);
-    button.SetInteractable(false);
-    button.OnPointerExit(e);
+    EXPECT_GT(button.Scale().x, base * 1.1f) << "the pointer over it grows it";
+    for (const bool down : {true, false})
+        world.Send(engine::sdl_events::MouseButton(SDL_BUTTON_LEFT, down, static_cast<int>(on.x),
+                                                   static_cast<int>(on.y)));
+    world.Step();
+    ASSERT_FALSE(world.Hero().IsAcceptingInput()) << "the click ended the turn";
+    ASSERT_FALSE(button.IsInteractable());
+    moveTo({10, 10});
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base) << "left while disabled";
 
-    // Hovered while disabled: no growth until it can be used.
-    button.OnPointerEnter(e);
+    moveTo(on);
     SettleTweens();
-    EXPECT_FLOAT_EQ(button.Scale().x, base);
-    button.SetInteractable(true);
+    EXPECT_FLOAT_EQ(button.Scale().x, base) << "no growth while it cannot be used";
+    ASSERT_TRUE(world.RunUntil([&] { return world.Hero().IsAcceptingInput(); }));
     SettleTweens();
     EXPECT_GT(button.Scale().x, base * 1.1f) << "usable under the pointer again";
-    button.OnPointerExit(e);
+    moveTo({10, 10});
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base);
 }
