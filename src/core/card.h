@@ -72,7 +72,6 @@ class Card {
     const std::string& TooltipText();
     bool IsTooltipDirty() const { return isTooltipDirty; }
     // For changes the card cannot see, such as a new language.
-    void MarkTooltipDirty() { isTooltipDirty = true; }
 
     // The card inside running text: the piece's inline sprite followed by its upgrade icons.
     const std::string& InlineRepresentation() const { return inlineRepresentation_; }
