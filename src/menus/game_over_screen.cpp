@@ -14,6 +14,7 @@
 #include "menus/run_text.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
+#include "presentation/hero_statistics.h"
 
 namespace marchbrute::menus {
 
@@ -128,25 +129,22 @@ void GameOverScreen::OnLostGame() {
     if (floorIndex < floorCount) {
         title->SetText("<style=\"H1-outline\">" + text.Get("Main/GameOver") + "</style>");
         title->SetColor(Theme::Red);
-        text.SetToken("FLOOR", floorIndex + 1);
-        text.SetToken("FLOORS", floorCount);
-        floor->SetText(text.Get("Main/FloorMessage"));
+        floor->SetText(text.Get("Main/FloorMessage", {{"FLOOR", std::to_string(floorIndex + 1)},
+                                                      {"FLOORS", std::to_string(floorCount)}}));
     } else {
         title->SetText("<style=\"H1-outline\">" + text.Get("Main/GameOverGauntlet") + "</style>");
         title->SetColor(Theme::Gold);
-        text.SetToken("FLOOR", floorIndex - floorCount + 1);
-        floor->SetText(text.Get("Main/FloorGauntletMessage"));
+        floor->SetText(text.Get("Main/FloorGauntletMessage",
+                                {{"FLOOR", std::to_string(floorIndex - floorCount + 1)}}));
     }
     const core::Dungeon* current = game.GetDungeon();
     dungeon->SetText(current ? text.Get(current->Id()) : "");
 
     if (hero) {
-        text.SetToken("TOTAL_TURNS", hero->TotalTurns);
-        text.SetToken("TOTAL_KILLS", hero->TotalKills);
-        text.SetToken("TOTAL_DAMAGE_TAKEN", hero->TotalDamageTaken);
-        text.SetToken("TOTAL_DAMAGE_SHIELDED", hero->TotalDamageShielded);
-        statistics->SetText(text.Get("Main/TotalTurns") + "   " + text.Get("Main/TotalKills") +
-                            "\n" + text.Get("Main/TotalDamage"));
+        const auto tokens = presentation::HeroStatisticTokens(*hero);
+        statistics->SetText(text.Get("Main/TotalTurns", tokens) + "   " +
+                            text.Get("Main/TotalKills", tokens) + "\n" +
+                            text.Get("Main/TotalDamage", tokens));
     }
 
     ShowSeed(*seedInfo_, *copySeedButton_, game.CurrentRunSeed());

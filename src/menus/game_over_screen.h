@@ -34,7 +34,7 @@ class GameOverScreen : public MenuScreen {
     presentation::BouncyButton* BoardBackButton() const { return boardBackButton; }
     engine::ui::Label* Title() const { return title; }
     engine::ui::Label* Floor() const { return floor; }
-    const std::vector<engine::ui::Label*>& Labels() const { return labels; }
+    engine::ui::Label* Statistics() const { return statistics; }
     engine::ui::Label* SeedInfo() const { return seedInfo_; }
     presentation::BouncyButton* CopySeedButton() const { return copySeedButton_; }
 

@@ -73,7 +73,7 @@ SeedScreen::SeedScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     Keep(pasteButton_->Clicked.Subscribe([this] { Paste(); }));
 
     doneButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {360, 84},
-                                       true, "button-back", "DoneButton");
+                                       true, "button-back", "BackButton");
     doneButton_->Place({0.5f, 0}, {0, 100}, {360, 84});
     Keep(doneButton_->Clicked.Subscribe([this] { GoBack(); }));
     defaultSelection = doneButton_;

@@ -63,9 +63,9 @@ std::string RunInfo::Line(bool copied) const {
     // The seed goes last: the line a player reads out to share the run.
     if (!game->CurrentRunSeed().empty()) {
         auto& text = goodies::Localization::Instance();
-        text.SetToken("SEED", game->CurrentRunSeed());
         line += std::string(core::Strings::AppropriateDash()) +
-                text.Get(copied ? "Menu/SeedCopied" : "Main/RunSeed");
+                text.Get(copied ? "Menu/SeedCopied" : "Main/RunSeed",
+                         {{"SEED", game->CurrentRunSeed()}});
     }
     return line;
 }

@@ -257,10 +257,12 @@ TEST_F(RunHistoryTest, SeedKeysComeAfterEveryOlderKeyAndReadBack) {
         text.ends_with(R"("lifeCost":5,"runSeed":"banana","seedDraws":3,"daily":"2026-12-25"})"))
         << text;
     EXPECT_EQ(RunSaveDataFromJson(nlohmann::json::parse(text)), seeded);
-    // Whatever a hand-edited file holds, what is read is what is written again.
-    RunSaveData stray = old;
-    stray.seedDraws = 2;
-    EXPECT_EQ(RunSaveDataFromJson(nlohmann::json::parse(ToJson(stray).dump())), stray);
+    // A hand-edited file with draws but no seed reads as no draws, and writes the old layout.
+    nlohmann::json stray = nlohmann::json::parse(oldRunFile);
+    stray["seedDraws"] = 2;
+    const RunSaveData read = RunSaveDataFromJson(stray);
+    EXPECT_EQ(read.seedDraws, 0);
+    EXPECT_EQ(ToJson(read).dump(), oldRunFile);
 }
 
 TEST_F(RunHistoryTest, ASavedSeedStreamOutsideWhatARunCanDrawIsRefused) {

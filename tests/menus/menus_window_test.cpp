@@ -199,7 +199,7 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     // The controls: a key rebound with the device of the test, and then the new key pressed.
     menus::ControlsScreen& controls = Menus().GetControls();
     Use(Control(settings, "ControlsButton"));
-    ASSERT_TRUE(RunUntil([&] { return controls.IsActive(); }));
+    ASSERT_TRUE(Settled(controls)) << controls.Name();
     input::KeyBinder& heroAction = *controls.KeyBinders().back();
     ASSERT_EQ(heroAction.ActionName(), "HeroAction");
     Use(heroAction);
@@ -207,7 +207,7 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     Key(SDL_SCANCODE_H);
     EXPECT_EQ(heroAction.KeyName().Text(), "[ H ]");
     Back(controls);
-    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); })) << "back from the controls";
+    ASSERT_TRUE(Settled(settings)) << "back from the controls";
     Visit(Control(settings, "CreditsButton"), Menus().GetCredits(), settings);
     Back(settings);
     ASSERT_TRUE(Settled(main)) << "back to the main menu";
