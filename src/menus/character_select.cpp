@@ -179,7 +179,6 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
         return;
     auto& text = goodies::Localization::Instance();
     const std::string name = text.Get(character->Id());
-    text.SetToken("CHARACTER", name);
     // The deck line comes first: it assembles inline pictures in the nested builder.
     const std::string deck = DeckLine(*character);
     core::TextBuilder builder;

@@ -139,9 +139,6 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
 
 void DungeonSelect::Show(bool isInstant) {
     MenuScreen::Show(isInstant);
-    if (const core::PlayerType* character = game.GetPlayerType())
-        goodies::Localization::Instance().SetToken("CHARACTER",
-                                                   goodies::GetPhrase(character->Id()));
     availableDungeons = game.GetAvailableDungeons();
     game.KeepDungeonAvailable();
     UpdateChosenDungeon();
@@ -151,8 +148,8 @@ void DungeonSelect::Show(bool isInstant) {
     if (game.RunSeedChoice.empty()) {
         seedButton_->SetCaption(goodies::GetPhrase("Menu/SeedButtonRandom"));
     } else {
-        goodies::Localization::Instance().SetToken("SEED", game.RunSeedChoice);
-        seedButton_->SetCaption(goodies::GetPhrase("Menu/SeedButton"));
+        seedButton_->SetCaption(goodies::Localization::Instance().Get(
+            "Menu/SeedButton", {{"SEED", game.RunSeedChoice}}));
     }
     if (const core::Dungeon* dungeon = game.GetDungeon())
         presentation::PlayCue(dungeon->sfxIntro);

@@ -84,8 +84,8 @@ void SeedScreen::Show(bool isInstant) {
     const std::string last = game.GetSettings().LastSeed();
     lastButton_->SetInteractable(!last.empty());
     if (!last.empty()) {
-        goodies::Localization::Instance().SetToken("SEED", last);
-        lastInfo_->SetText(goodies::GetPhrase("Menu/SeedLastInfo"));
+        lastInfo_->SetText(
+            goodies::Localization::Instance().Get("Menu/SeedLastInfo", {{"SEED", last}}));
     } else {
         lastInfo_->SetText("");
     }
