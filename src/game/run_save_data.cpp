@@ -88,6 +88,8 @@ nlohmann::ordered_json ToJson(const RunSaveData& data) {
     json["totalDamageTaken"] = data.totalDamageTaken;
     json["totalDamageShielded"] = data.totalDamageShielded;
     json["lifeCost"] = data.lifeCost;
+    // A run without a seed keeps the layout of the files written before seeds (and the reader
+    // takes no draws or day without a seed, so what is read is what is written again).
     if (!data.runSeed.empty()) {
         json["runSeed"] = data.runSeed;
         json["seedDraws"] = data.seedDraws;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -21,17 +24,26 @@ using Json = nlohmann::json;
 struct Result {
     int exitCode;
     std::string out;
+    // Standard error: the speed line, and a count of the errors the rules logged, if any.
+    std::string err;
 };
 
 Result RunSim(const std::string& arguments) {
-    const std::string command = std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>/dev/null";
+    // The test programs run in parallel, so each run has a file of its own.
+    std::string errPath = ::testing::TempDir() + "sim_run_test_XXXXXX";
+    close(mkstemp(errPath.data()));
+    const std::string command =
+        std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>" + errPath;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 4096> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr)
         out += buffer.data();
     const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), out};
+    std::ifstream errFile(errPath);
+    std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+    std::remove(errPath.c_str());
+    return {WEXITSTATUS(status), out, err};
 }
 
 std::string RunArguments(std::string_view character, std::string_view dungeon, int chain, int runs,
@@ -46,6 +58,9 @@ Json Summary(const std::string& arguments) {
     EXPECT_EQ(result.exitCode, 0) << arguments;
     if (result.exitCode != 0)
         return Json::object();
+    // A bot plays as a player can, so the rules have nothing to complain about.
+    EXPECT_EQ(result.err.find("the rules logged"), std::string::npos) << arguments << "\n"
+                                                                      << result.err;
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
     return Json::parse(result.out);
 }
@@ -108,10 +123,6 @@ TEST(SimRunTest, TheSameArgumentsPrintTheSameSummaryAndOtherSeedsPlayOtherRuns) 
     EXPECT_EQ(first.out, second.out);
     const Result other = RunSim(RunArguments("PlayerType/Cleric", "Dungeon/Fortress", 5, 40, 12));
     EXPECT_NE(first.out, other.out);
-    // A batch's first runs are the runs of a shorter batch with the same seed.
-    const Json one = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
-    const Json alone = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
-    EXPECT_EQ(one, alone);
 }
 
 // The board of each run's first decision, as the trace draws it.
@@ -138,6 +149,16 @@ std::vector<std::string> FirstBoards(const std::string& arguments) {
         }
     }
     return boards;
+}
+
+// A batch's first runs are the runs of a shorter batch with the same seed.
+TEST(SimRunTest, ABatchBeginsWithTheRunsOfAShorterOne) {
+    const auto three = FirstBoards(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 3, 5));
+    const auto one = FirstBoards(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
+    ASSERT_EQ(three.size(), 3u);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(three[0], one[0]);
+    EXPECT_NE(three[1], one[0]);
 }
 
 TEST(SimRunTest, ARunSeedPlaysTheSameFloorsWhateverTheBatchSeedAndBot) {

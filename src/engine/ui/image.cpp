@@ -78,7 +78,9 @@ void Image::DrawSelf(DrawContext& context, const Affine2& toPixels) {
             rect = {rect.x, rect.y + (rect.h - h) * 0.5f, rect.w, h};
         }
     }
-    context.DrawQuad(context.SpriteTexture(*sprite_, rect.Size(), toPixels), toPixels, rect, color);
+    RectF shown;
+    SDL_Texture* texture = context.ShownSpriteTexture(*sprite_, toPixels, rect, shown);
+    context.DrawQuad(texture, toPixels, shown, color);
 }
 
 bool Image::HidesArea(const DrawContext& context, const Affine2& toPixels, const RectF& area) {
@@ -92,8 +94,9 @@ bool Image::HidesArea(const DrawContext& context, const Affine2& toPixels, const
     if (pixels.w <= 0 || pixels.x > area.x || pixels.y > area.y ||
         pixels.x + pixels.w < area.x + area.w || pixels.y + pixels.h < area.y + area.h)
         return false;
+    RectF shown;
     return !sprite_ ||
-           TextureCache::IsOpaque(context.SpriteTexture(*sprite_, rect.Size(), toPixels));
+           TextureCache::IsOpaque(context.ShownSpriteTexture(*sprite_, toPixels, rect, shown));
 }
 
 }  // namespace marchbrute::engine::ui
