@@ -116,6 +116,16 @@ void Game::Load() {
         PlayerTypeId = DefaultPlayerTypeId;
     DungeonId = settings_.SelectedDungeon();
     ChainLevel = settings_.SelectedChain();
+    // A remembered chain that is not open (edited by hand, or from a progress file since set
+    // aside) never reaches a screen or a run: the highest open one stands in.
+    if (!IsChainAvailable(ChainLevel)) {
+        const int remembered = ChainLevel;
+        KeepChainAvailable();
+        goodies::Log::Warning(
+            "[Game.Load] The remembered SelectedChain {} is not open; chain {} "
+            "is chosen instead",
+            remembered, ChainLevel);
+    }
 
     BuildBoardAndManagers(5, 5);
     if (services_.input != nullptr) {

@@ -153,7 +153,7 @@ class Game final : public core::GameContext {
     int MaxChainConquered(const core::Dungeon& dungeon) const;
     // The highest chain the player may choose, 0 to MaxChainLevel.
     int MaxChainAvailable() const;
-    bool IsChainAvailable(int chain) const { return MaxChainAvailable() >= chain; }
+    bool IsChainAvailable(int chain) const { return chain >= 0 && MaxChainAvailable() >= chain; }
     // The dungeons the dungeon selection offers: the tutorial only to the default character at
     // chain 0.
     std::vector<const core::Dungeon*> GetAvailableDungeons() const;

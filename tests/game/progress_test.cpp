@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dungeon.h"
@@ -322,6 +324,36 @@ TEST(ProgressLoadTest, OnlyARealDungeonOfTheDefaultCharacterUnlocksEveryoneOnLoa
             << dungeon;
         EXPECT_FALSE(world.CurrentGame().isFirstLaunch);
     }
+    goodies::Log::SetQuiet(false);
+}
+
+// A remembered chain that is not open (a hand-edited or stale preference) is pulled down to
+// the highest open one on load, before any screen shows it or a run starts at it.
+TEST(ProgressLoadTest, ARememberedChainThatIsNotOpenIsPulledDownOnLoad) {
+    goodies::Log::SetQuiet(true);
+    std::vector<std::string> warnings;
+    const auto previous =
+        goodies::Log::SetListener([&](goodies::LogLevel level, std::string_view line) {
+            if (level == goodies::LogLevel::Warning)
+                warnings.emplace_back(line);
+        });
+    for (const int remembered : {-5, 3, 99, 0}) {
+        SCOPED_TRACE(remembered);
+        fakes::HeadlessGame world;
+        world.files.Files()["progress.json"] = R"({"characters":[{"id":"PlayerType/Marchbrute"}]})";
+        world.preferences.SetInt("SelectedChain", remembered);
+        warnings.clear();
+        world.Load();
+        Game& game = world.CurrentGame();
+        ASSERT_FALSE(game.isFirstLaunch);
+        EXPECT_EQ(game.ChainLevel, 0);
+        EXPECT_FALSE(game.IsChainAvailable(-1));
+        const bool logged = std::any_of(warnings.begin(), warnings.end(), [](const auto& line) {
+            return line.find("SelectedChain") != std::string::npos;
+        });
+        EXPECT_EQ(logged, remembered != 0);
+    }
+    goodies::Log::SetListener(previous);
     goodies::Log::SetQuiet(false);
 }
 
