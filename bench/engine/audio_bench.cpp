@@ -26,7 +26,7 @@ const AudioProject& Project() {
 }
 
 double MiB(const RenderedEvent& rendered) {
-    std::size_t bytes = rendered.samples.size() * sizeof(float);
+    std::size_t bytes = rendered.samples.size() * sizeof(std::int16_t);
     for (const auto& track : rendered.tracks) {
         for (const auto& buffer : track.buffers)
             bytes += buffer.size() * sizeof(std::int16_t);

@@ -4,16 +4,32 @@
 // bench/baseline. The game goes first to its first screen as the player sees it (`Menu`), and
 // to the busiest fight it has. The children run in turn within each iteration, so a busy
 // neighbour slows all of them alike; the figures are medians over the iterations.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/game_scene.h"
+#include "app/run_menu_screens.h"
+#include "bot_policy.h"
+#include "core/dungeon.h"
+#include "core/player.h"
+#include "core/player_type.h"
+#include "engine/application.h"
+#include "game/game.h"
+#include "menus/main_menu.h"
 #include "support/child_process.h"
+#include "support/registry.h"
+#include "support/scratch_folders.h"
 
 namespace marchbrute::bench {
 namespace {
@@ -147,6 +163,157 @@ void BM_PeakMemoryAgainstBaseline(benchmark::State& state, std::string renderer)
     state.counters["title_over_goal_MiB"] = title - b0 - titleMemoryAllowanceMiB;
     state.counters["fight_over_goal_MiB"] = fight - b0 - fightMemoryAllowanceMiB;
 }
+
+// The resident set now, in MiB.
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// In the child: `soak RUNS`. The real scene, as main builds it, plays RUNS whole runs with the
+// simulator's greedy bot in the last dungeon, each run after the first started by the
+// restart a player's "try again" makes (a scene reload: the game, its views and menus built
+// anew). The views animate every play at twenty times the game's pace. Reports the resident
+// set after each run as "soak MiB MiB ...".
+int SoakProbe(const std::vector<std::string>& args) {
+    const int runs = args.empty() ? 0 : std::atoi(args[0].c_str());
+    if (runs <= 0)
+        return 2;
+    ScratchFolders folders;
+    engine::ApplicationOptions options;
+    options.assets = MARCHBRUTE_BUILD_ASSETS;
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    auto app = std::make_unique<engine::Application>(options);
+    if (!app->IsOpen())
+        return 3;
+    app->SetVSyncCount(0);
+    app->SetTargetFrameRate(1'000'000);
+    app->SetBackgroundThrottle(false);
+    app->Clock().SetTimeScale(20);
+    std::string samples = "soak";
+    {
+        GameScene scene(*app);
+        if (!scene.IsReady())
+            return 4;
+        RunMenuScreens* menus = nullptr;
+        scene.AddScreens([&menus](SceneParts& parts) {
+            auto screens = std::make_unique<RunMenuScreens>(parts);
+            menus = screens.get();
+            return screens;
+        });
+        scene.Start();
+        const auto runFrames = [&](auto&& until, int limit) {
+            for (int frame = 0; frame < limit; ++frame) {
+                if (until())
+                    return true;
+                app->RunFrame();
+            }
+            return until();
+        };
+        const Game* previous = nullptr;
+        for (int run = 0; run < runs; ++run) {
+            // After a restart, the reloaded scene's game; it starts its run at once, or (after
+            // a restart to the menus) here, as the menus would start it.
+            if (!runFrames(
+                    [&] {
+                        const Game* next = scene.CurrentGame();
+                        return next != nullptr && next != previous;
+                    },
+                    20000))
+                return 6;
+            Game* game = scene.CurrentGame();
+            // A restarted dungeon's run starts within the load's first frames.
+            runFrames([&] { return game->State != core::GameState::Menu; }, 30);
+            if (game->State == core::GameState::Menu) {
+                game->PlayerTypeId = game->PlayerTypes().front()->Id();
+                game->DungeonId = game->Dungeons().back()->Id();
+                menus->Menus().GetMainMenu().Hide(true);
+                game->StartGame(false);
+            }
+            previous = game;
+            auto bot = sim::MakePolicy("greedy", run);
+            bool finished = false;
+            const goodies::Subscription won =
+                game->FinishedRun.Subscribe([&finished] { finished = true; });
+            const auto over = [&] {
+                return finished || scene.CurrentGame() != game ||
+                       game->State == core::GameState::Losing || game->GetPlayer() == nullptr;
+            };
+            const auto decides = [&] {
+                const core::Player* hero = game->GetPlayer();
+                return over() || (hero != nullptr && hero->IsAcceptingInput() &&
+                                  !game->IsProcessingMidTurnTriggers &&
+                                  (game->State == core::GameState::Fighting ||
+                                   game->State == core::GameState::Shopping));
+            };
+            // A run is a few hundred decisions; a board that never asks again ends it.
+            for (int decision = 0; decision < 1000 && runFrames(decides, 3000) && !over();
+                 ++decision) {
+                core::Player& hero = *game->GetPlayer();
+                const bool fighting = game->State == core::GameState::Fighting;
+                const sim::BotChoice choice =
+                    fighting ? bot->ChooseFightingPlay(*game) : bot->ChooseShoppingStep(*game);
+                if (choice.kind == sim::BotChoice::Kind::PlayCard)
+                    hero.PlayCard(*choice.card, *choice.tile);
+                else if (choice.kind == sim::BotChoice::Kind::HeroAction)
+                    hero.ConsumeCharges();
+                else if (fighting)
+                    game->SkipTurn();
+                else
+                    break;  // a shop with no way to the stairs
+                // The play's animation starts before the next decision.
+                app->RunFrame();
+            }
+            samples += fmt::format(" {:.1f}", ResidentMiB());
+            std::fprintf(stderr, "soak: run %d, %.1f MiB\n", run, ResidentMiB());
+            // Try again: the scene reloads and the new game starts its run at once.
+            if (scene.CurrentGame() == game)
+                game->FadeAndRestartDungeon(0);
+        }
+    }
+    SignalParent(samples);
+    return 0;
+}
+const ProbeRegistration soakProbe("soak", &SoakProbe);
+
+// Memory over a long soak in the real scene: the resident set after each of 12 whole runs by
+// the greedy bot, each started by a scene reload (more with MARCHBRUTE_SOAK_RUNS). Counters:
+// `first_MiB` after the first run, `last_MiB` after the last, `growth_MiB` between the second
+// run and the last (the first run makes the textures and sounds that later runs share), and
+// `peak_rss_MiB`.
+void BM_MemorySoak(benchmark::State& state) {
+    const char* runs = std::getenv("MARCHBRUTE_SOAK_RUNS");
+    std::vector<double> samples;
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildRun run = RunProbeInChild({"soak", runs != nullptr ? runs : "12"});
+        if (!run.ok || run.signal.rfind("soak", 0) != 0) {
+            const std::string message =
+                fmt::format("the soak ended with {}; run it alone: --probe soak 12", run.exitCode);
+            state.SkipWithError(message.c_str());
+            return;
+        }
+        state.SetIterationTime(run.exitSeconds);
+        std::istringstream fields(run.signal.substr(4));
+        for (double mib = 0; fields >> mib;)
+            samples.push_back(mib);
+        peak = run.peakRssMiB;
+    }
+    if (samples.size() < 2)
+        return;
+    state.counters["first_MiB"] = samples.front();
+    state.counters["last_MiB"] = samples.back();
+    state.counters["growth_MiB"] = samples.back() - samples[1];
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["runs"] = static_cast<double>(samples.size());
+}
+
+BENCHMARK(BM_MemorySoak)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_CAPTURE(BM_FirstFrameAgainstBaselines, accelerated, std::string("accelerated"))
     ->Iterations(5)

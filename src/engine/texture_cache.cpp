@@ -8,8 +8,11 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/sprite.h"
 #include "goodies/log.h"
@@ -23,6 +26,34 @@ SDL_Surface* RasteriseSvg(const std::string& svg, int w, int h) {
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     return surface;
+}
+
+// The SVG with its root's view box narrowed to a part of the picture: rasterised at the part's
+// size in pixels, it gives those pixels of the whole picture rasterised at `w` by `h`. The part
+// is in pixels of that whole raster. Empty when the root element can't be found.
+std::string CroppedSvg(const Sprite& sprite, int w, int h, int x0, int y0, int x1, int y1) {
+    const std::string& svg = sprite.svgText;
+    const std::size_t open = svg.find("<svg");
+    const std::size_t close = open == std::string::npos ? open : svg.find('>', open);
+    if (close == std::string::npos)
+        return {};
+    std::string root = svg.substr(open, close - open);
+    float box[4] = {0, 0, sprite.nativeSize.x, sprite.nativeSize.y};
+    static const std::regex viewBox(
+        R"re(\sviewBox\s*=\s*["']\s*([-+.\deE]+)[\s,]+([-+.\deE]+)[\s,]+([-+.\deE]+)[\s,]+([-+.\deE]+)\s*["'])re");
+    if (std::smatch found; std::regex_search(root, found, viewBox))
+        for (int i = 0; i < 4; ++i)
+            box[i] = std::stof(found[i + 1].str());
+    static const std::regex size(R"re(\s(width|height|viewBox)\s*=\s*("[^"]*"|'[^']*'))re");
+    root = std::regex_replace(root, size, "");
+    const float unitsX = box[2] / static_cast<float>(w);
+    const float unitsY = box[3] / static_cast<float>(h);
+    const float partW = static_cast<float>(x1 - x0) * unitsX;
+    const float partH = static_cast<float>(y1 - y0) * unitsY;
+    root.insert(4, fmt::format(R"( width="{}" height="{}" viewBox="{} {} {} {}")", partW, partH,
+                               box[0] + static_cast<float>(x0) * unitsX,
+                               box[1] + static_cast<float>(y0) * unitsY, partW, partH));
+    return svg.substr(0, open) + root + svg.substr(close);
 }
 
 }  // namespace
@@ -207,7 +238,16 @@ int TextureCache::Bucket(int pixels) {
 }
 
 SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHeight) {
+    RectF whole{0, 0, 1, 1};
+    return Get(sprite, pixelWidth, pixelHeight, whole);
+}
+
+SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHeight,
+                               RectF& visible) {
+    const RectF shown = visible;
+    visible = {0, 0, 1, 1};
     std::string key = sprite.name;
+    std::string cropped;
     int w = 0, h = 0;
     if (sprite.isSvg) {
         // Rasterise at the sprite's own aspect; the drawn quad stretches it if it must.
@@ -222,6 +262,32 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
             w = std::max(1, static_cast<int>(std::lround(h * aspect)));
         }
         key += '@' + std::to_string(w) + 'x' + std::to_string(h);
+        // Only a picture mostly out of sight is cropped: each crop is a texture of its own.
+        if (shown.w > 0 && shown.h > 0 && shown.w * shown.h < 0.6f) {
+            const auto tileDown = [](float fraction, int size) {
+                const int pixels =
+                    static_cast<int>(std::floor(fraction * static_cast<float>(size)));
+                return std::clamp(pixels / kCropTile * kCropTile, 0, size);
+            };
+            const auto tileUp = [](float fraction, int size) {
+                const int pixels = static_cast<int>(std::ceil(fraction * static_cast<float>(size)));
+                return std::clamp((pixels + kCropTile - 1) / kCropTile * kCropTile, 0, size);
+            };
+            const int x0 = tileDown(shown.x, w), x1 = tileUp(shown.x + shown.w, w);
+            const int y0 = tileDown(shown.y, h), y1 = tileUp(shown.y + shown.h, h);
+            if (x1 > x0 && y1 > y0 &&
+                static_cast<double>(x1 - x0) * (y1 - y0) < 0.75 * static_cast<double>(w) * h)
+                cropped = CroppedSvg(sprite, w, h, x0, y0, x1, y1);
+            if (!cropped.empty()) {
+                key += fmt::format("+{},{},{},{}", x0, y0, x1, y1);
+                visible = {static_cast<float>(x0) / static_cast<float>(w),
+                           static_cast<float>(y0) / static_cast<float>(h),
+                           static_cast<float>(x1 - x0) / static_cast<float>(w),
+                           static_cast<float>(y1 - y0) / static_cast<float>(h)};
+                w = x1 - x0;
+                h = y1 - y0;
+            }
+        }
     }
     auto& entry = entries_[key];
     entry.lastUsed = frame_;
@@ -238,10 +304,11 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
         ++rasterisations_;
         if (deferring_) {
             entry.rasterising = true;
-            rasteriser_->Add({key, sprite.svgText, sprite.file.string(), w, h});
+            rasteriser_->Add(
+                {key, cropped.empty() ? sprite.svgText : cropped, sprite.file.string(), w, h});
             return nullptr;
         }
-        surface = RasteriseSvg(sprite.svgText, w, h);
+        surface = RasteriseSvg(cropped.empty() ? sprite.svgText : cropped, w, h);
     } else {
         surface = IMG_Load(sprite.file.string().c_str());
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/geometry.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
@@ -31,6 +33,12 @@ class TextureCache {
 
     // The texture of the sprite for a drawn size in pixels (either may be 0: keep the aspect).
     SDL_Texture* Get(const Sprite& sprite, int pixelWidth, int pixelHeight);
+    // The same for a picture of which only `visible` shows (fractions of its width and height
+    // from its top left). An SVG drawn much larger than what shows of it (a backdrop reaching
+    // far past the window) is rasterised only there, at the same scale, rounded out to whole
+    // tiles of `kCropTile` pixels; `visible` becomes the part of the picture the texture holds
+    // (the whole picture when it is not cropped).
+    SDL_Texture* Get(const Sprite& sprite, int pixelWidth, int pixelHeight, RectF& visible);
     // The size an SVG is rasterised at for a wanted size (exposed for tests).
     static int Bucket(int pixels);
     // Whether a texture of this cache has no transparent pixel at all.
@@ -53,6 +61,7 @@ class TextureCache {
     SDL_Renderer* Renderer() const { return renderer_; }
 
     static constexpr std::uint64_t kKeepFrames = 600;
+    static constexpr int kCropTile = 64;
 
   private:
     class Rasteriser;

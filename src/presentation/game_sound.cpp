@@ -124,7 +124,12 @@ void GameSound::SetLife(int lives) {
 
 void GameSound::StartMenuMusic(std::string_view musicId) {
     SetGameState(State::Menu);
-    GetEvent(musicId).Start();
+    engine::AudioEventInstance music = GetEvent(musicId);
+    // The menus are come back to after every run: their music is never let go, so it is there
+    // at once each time. A dungeon's theme is rendered anew under the run's opening if need be.
+    if (music.IsValid())
+        audio_.KeepRendered(music.EventId());
+    music.Start();
 }
 
 void GameSound::OnStartingGame() {

@@ -174,7 +174,7 @@ TEST(AuthoredAudioProjectTest, EveryCueIsThereAndRendersCleanly) {
     for (const auto& event : project->events) {
         if (!event.sound)
             continue;
-        const auto samples = RenderedEvent::Render(event, Synth::kSampleRate, 1).samples;
+        const auto samples = RenderedEvent::Render(event, Synth::kSampleRate, 1).CueSamples();
         const auto stats = Measure(samples, 1);
         const double seconds = static_cast<double>(samples.size()) / Synth::kSampleRate;
         EXPECT_TRUE(stats.finite) << event.name;

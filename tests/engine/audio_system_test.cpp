@@ -264,6 +264,45 @@ TEST(AudioBackgroundRenderTest, SoundsAskedForWhileTheRenderIsHeldPlayAsPrerende
     EXPECT_GT(theme.TimelinePosition(), 0) << "the released render never made the music";
 }
 
+// A piece nothing has sounded for a while is let go (cues are kept), and started again it
+// sounds as before.
+TEST(AudioMemoryTest, SilentMusicIsLetGoAndComesBackTheSame) {
+    AudioSystem audio;
+    ASSERT_TRUE(audio.Initialize(TestProject(), false, false));
+    const auto listen = [&audio] {
+        std::vector<float> buffer(2 * AudioSystem::kSampleRate / 2);
+        audio.Render(buffer.data(), static_cast<int>(buffer.size() / 2));
+        return buffer;
+    };
+    auto theme = audio.CreateInstance(kTheme);
+    theme.Start();
+    audio.PlayOneShot(kBeep);
+    const std::vector<float> first = listen();
+    EXPECT_EQ(audio.RenderedCount(), 2);
+    theme.Stop(AudioStopMode::Immediate);
+    listen();  // the cut's tail dies away
+    for (double waited = 0; waited < AudioSystem::kForgetMusicAfter - 1; waited += 0.5)
+        audio.Update(0.5);
+    EXPECT_EQ(audio.RenderedCount(), 2) << "the music was let go too soon";
+    for (int i = 0; i < 4; ++i)
+        audio.Update(0.5);
+    EXPECT_EQ(audio.RenderedCount(), 1) << "the silent music is held, or the cue was let go";
+
+    theme.Start();
+    audio.PlayOneShot(kBeep);
+    EXPECT_TRUE(theme.IsPlaying());
+    EXPECT_EQ(listen(), first);
+    EXPECT_EQ(audio.RenderedCount(), 2);
+
+    // Music that is kept stays however long it is silent.
+    audio.KeepRendered(*AudioId::Parse(kTheme));
+    theme.Stop(AudioStopMode::Immediate);
+    listen();
+    for (double waited = 0; waited < 2 * AudioSystem::kForgetMusicAfter; waited += 0.5)
+        audio.Update(0.5);
+    EXPECT_EQ(audio.RenderedCount(), 2) << "kept music was let go";
+}
+
 TEST_F(AudioSystemTest, ParametersSeekAtTheirSpeedUnlessToldToJump) {
     EXPECT_FLOAT_EQ(audio.GetParameter("Player Life"), 3.0f);
     audio.SetParameter("Player Life", 0);

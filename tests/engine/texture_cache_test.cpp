@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/resources.h"
@@ -122,6 +124,65 @@ TEST_F(TextureCacheTest, AnOpaqueCoverHidesWhatIsDrawnBeforeIt) {
     cover->SetActive(false);
     canvas.Draw(renderer);
     EXPECT_NE(textures.Get(*knight, 64, 64), nullptr);
+}
+
+// A backdrop reaching far past the window (as a curtain does, to cover letter-boxed windows) is
+// rasterised only where it shows, and the window looks as it does with the whole picture.
+TEST(TextureCacheCropTest, APictureMostlyOutOfSightIsRasterisedOnlyWhereItShows) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    const auto window = [&] {
+        std::vector<Uint32> pixels(320 * 180);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 320 * 4);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        return pixels;
+    };
+    {
+        Resources resources(renderer, MARCHBRUTE_BUILD_ASSETS);
+        const Sprite* background = resources.Sprites().Find("ui/background");
+        ASSERT_NE(background, nullptr);
+        TextureCache& textures = *resources.Textures();
+
+        // The cache: the part is rounded out to whole tiles and said back.
+        RectF visible{0.3f, 0.3f, 0.4f, 0.4f};
+        SDL_Texture* part = textures.Get(*background, 800, 450, visible);
+        ASSERT_NE(part, nullptr);
+        int w = 0, h = 0;
+        SDL_QueryTexture(part, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 384) << "columns 192 to 576 of 800";
+        EXPECT_EQ(h, 192) << "rows 128 to 320 of 450";
+        EXPECT_FLOAT_EQ(visible.x, 192.0f / 800);
+        EXPECT_FLOAT_EQ(visible.y, 128.0f / 450);
+        EXPECT_FLOAT_EQ(visible.w, 384.0f / 800);
+        EXPECT_FLOAT_EQ(visible.h, 192.0f / 450);
+        RectF most{0.05f, 0.05f, 0.9f, 0.9f};
+        textures.Get(*background, 800, 450, most);
+        EXPECT_FLOAT_EQ(most.w * most.h, 1) << "a picture mostly in sight is kept whole";
+
+        // Drawn on a canvas, 240 pixels past every edge of a 320 by 180 window.
+        ui::Canvas canvas(&resources);
+        canvas.SetPixelSize(320, 180);
+        auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop", background);
+        backdrop->Stretch(-1440, -1440, -1440, -1440);
+        const std::uint64_t before = textures.Rasterisations();
+        canvas.Draw(renderer);
+        const std::vector<Uint32> drawn = window();
+        EXPECT_EQ(textures.Rasterisations(), before + 1);
+        SDL_Texture* whole = textures.Get(*background, 800, 660);
+        const SDL_Rect everything{-240, -240, 800, 660};
+        SDL_RenderCopy(renderer, whole, nullptr, &everything);
+        const std::vector<Uint32> expected = window();
+        int worst = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((drawn[i] >> shift) & 0xff) -
+                                                 static_cast<int>((expected[i] >> shift) & 0xff)));
+        EXPECT_LE(worst, 8) << "the cropped backdrop looks otherwise than the whole one";
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 TEST(SpriteLibraryTest, ReadsSvgSizesAndNineSliceBordersAndAtlases) {

@@ -414,7 +414,11 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     const Hands hands = GetParam().hands;
     ASSERT_NE(screens, nullptr);
     menus::MainMenu& main = screens->menus.GetMainMenu();
-    ASSERT_TRUE(RunUntil([&] { return main.IsActive(); }, 5)) << "the main menu never came up";
+    // A screen takes no choice while it grows in: wait for it to stand at full size.
+    const auto settled = [&](menus::MenuScreen& screen) {
+        return RunUntil([&] { return screen.IsActive() && screen.Scale().x == 1.0f; });
+    };
+    ASSERT_TRUE(settled(main)) << "the main menu never came up";
 
     // A first launch: the dungeon selection, with the tutorial chosen.
     menus::DungeonSelect& dungeons = screens->menus.GetDungeonSelect();
@@ -424,7 +428,7 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
         ASSERT_TRUE(PadSelect(*main.NewGameButton()));
         Press(SDL_CONTROLLER_BUTTON_A);
     }
-    ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive(); }, 5)) << "no dungeon selection";
+    ASSERT_TRUE(settled(dungeons)) << "no dungeon selection";
     ASSERT_EQ(TheGame().DungeonId, "Dungeon/Tutorial");
     if (hands == Hands::Mouse) {
         Click(*dungeons.StartButton());

@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kBlockFrames = 256;
 constexpr float kFullScale = 32767.0f;
+
+std::int16_t Quantise(float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
+}
+
 constexpr float kTailSeconds = 0.006f;
 
 std::uint32_t SlotOf(AudioMixer::InstanceId id) {
@@ -32,11 +37,20 @@ float SoftClip(float x) {
 
 }  // namespace
 
+std::vector<float> RenderedEvent::CueSamples() const {
+    std::vector<float> out(samples.size());
+    std::transform(samples.begin(), samples.end(), out.begin(),
+                   [](std::int16_t v) { return static_cast<float>(v) / kFullScale; });
+    return out;
+}
+
 RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int sampleRate,
                                     std::uint32_t seed) {
     RenderedEvent rendered;
     if (event.sound) {
-        rendered.samples = Synth::Render(*event.sound, sampleRate, seed);
+        const std::vector<float> samples = Synth::Render(*event.sound, sampleRate, seed);
+        rendered.samples.resize(samples.size());
+        std::transform(samples.begin(), samples.end(), rendered.samples.begin(), Quantise);
         rendered.loop = event.sound->loop;
         return rendered;
     }
@@ -68,10 +82,7 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
                     if (static_cast<std::int64_t>(samples.size()) > rendered.loopSamples)
                         samples.resize(static_cast<std::size_t>(rendered.loopSamples));
                     std::vector<std::int16_t> quantised(samples.size());
-                    std::transform(samples.begin(), samples.end(), quantised.begin(), [](float v) {
-                        return static_cast<std::int16_t>(
-                            std::lround(std::clamp(v, -1.0f, 1.0f) * kFullScale));
-                    });
+                    std::transform(samples.begin(), samples.end(), quantised.begin(), Quantise);
                     // A struck note is silent long before its gate closes: keep what sounds.
                     while (!quantised.empty() && quantised.back() == 0)
                         quantised.pop_back();
@@ -138,6 +149,23 @@ void AudioMixer::Attach(InstanceId id, const RenderedEvent* rendered) {
     instance->trackGains.clear();
     for (const auto& track : rendered->tracks)
         instance->trackGains.push_back(TrackTarget(track));
+}
+
+bool AudioMixer::IsSounding(const RenderedEvent* rendered) const {
+    for (const auto& instance : instances_)
+        if (instance.used && instance.rendered == rendered &&
+            instance.state != AudioPlaybackState::Stopped)
+            return true;
+    return std::any_of(tails_.begin(), tails_.end(),
+                       [rendered](const Tail& tail) { return tail.rendered == rendered; });
+}
+
+void AudioMixer::Detach(const RenderedEvent* rendered) {
+    for (auto& instance : instances_)
+        if (instance.rendered == rendered) {
+            instance.rendered = nullptr;
+            instance.trackGains.clear();
+        }
 }
 
 void AudioMixer::Free(Instance& instance) {
@@ -334,7 +362,8 @@ bool AudioMixer::Mix(const RenderedEvent& rendered, std::int64_t position, float
             else if (p >= size)
                 return false;
             const float v = rendered.samples[static_cast<std::size_t>(p)] *
-                            (gainFrom + (gainTo - gainFrom) * static_cast<float>(i + 1) / n);
+                            (gainFrom + (gainTo - gainFrom) * static_cast<float>(i + 1) / n) *
+                            (1.0f / kFullScale);
             out[2 * i] += v;
             out[2 * i + 1] += v;
         }

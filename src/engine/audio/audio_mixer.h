@@ -25,13 +25,17 @@ struct RenderedEvent {
         std::vector<ParameterCurve> mix;
     };
 
-    std::vector<float> samples;
+    // A cue's sound, mono at 16 bits like the notes of music: half the memory of floats, and
+    // far below anything heard.
+    std::vector<std::int16_t> samples;
     bool loop = false;
     std::vector<Track> tracks;
     std::int64_t loopSamples = 0;
     float glide = 1;
 
     bool IsMusic() const { return !tracks.empty(); }
+    // A cue's samples as floats between -1 and 1 (tests and tools).
+    std::vector<float> CueSamples() const;
     static RenderedEvent Render(const AudioEventDescription& event, int sampleRate,
                                 std::uint32_t seed);
 };
@@ -54,6 +58,17 @@ class AudioMixer {
     // timeline, but stays silent (and its timeline still) until `Attach` gives it its sound.
     InstanceId Create(int eventIndex, const RenderedEvent* rendered);
     void Attach(InstanceId id, const RenderedEvent* rendered);
+    // Whether an instance has its sound (a waiting one has none yet).
+    bool HasSound(InstanceId id) const {
+        const Instance* instance = Find(id);
+        return instance != nullptr && instance->rendered != nullptr;
+    }
+    // Whether anything of a rendered event sounds: an instance playing or fading out, or the
+    // tail of one stopped at once.
+    bool IsSounding(const RenderedEvent* rendered) const;
+    // Lets go of a rendered event that nothing sounds: its instances wait for their sound
+    // again, as new ones do.
+    void Detach(const RenderedEvent* rendered);
     bool Exists(InstanceId id) const { return Find(id) != nullptr; }
     // Starting a playing instance starts it over. When the event already plays its maximum
     // number of instances, the one started longest ago stops.

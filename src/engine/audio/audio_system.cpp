@@ -58,7 +58,9 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
         mixer_ = std::make_unique<AudioMixer>(*project_, kSampleRate);
         rendered_.clear();
         rendered_.resize(project_->events.size());
-        renderOnce_ = std::make_unique<std::once_flag[]>(project_->events.size());
+        renderMutex_ = std::make_unique<std::mutex[]>(project_->events.size());
+        silentFor_.assign(project_->events.size(), 0.0);
+        kept_.assign(project_->events.size(), false);
         ready_ = std::make_unique<std::atomic<bool>[]>(project_->events.size());
         pending_.clear();
         eventIndex_.clear();
@@ -185,7 +187,9 @@ void AudioSystem::Shutdown() {
     mixer_.reset();
     pending_.clear();
     rendered_.clear();
-    renderOnce_.reset();
+    renderMutex_.reset();
+    silentFor_.clear();
+    kept_.clear();
     ready_.reset();
     eventIndex_.clear();
     project_.reset();
@@ -210,6 +214,8 @@ void AudioSystem::Update(double deltaSeconds) {
     if (!mixer_)
         return;
     AttachPending();
+    if (deltaSeconds > 0)
+        ForgetSilentMusic(deltaSeconds);
     if (deviceOpen_ || !(deltaSeconds > 0))
         return;
     // Without a device, time still passes for the instances; a long hitch counts as half a
@@ -272,14 +278,72 @@ const RenderedEvent* AudioSystem::Rendered(int event) {
     // The audio thread never looks at these slots, only at the finished events that
     // instances point to, so they need no lock.
     const auto index = static_cast<std::size_t>(event);
-    std::call_once(renderOnce_[index], [this, index] {
+    std::lock_guard render(renderMutex_[index]);
+    if (!ready_[index].load(std::memory_order_acquire)) {
         const auto& description = project_->events[index];
         rendered_[index] = std::make_unique<RenderedEvent>(RenderedEvent::Render(
             description, kSampleRate,
             static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32))));
         ready_[index].store(true, std::memory_order_release);
-    });
+    }
     return rendered_[index].get();
+}
+
+void AudioSystem::ForgetSilentMusic(double deltaSeconds) {
+    for (std::size_t event = 0; event < silentFor_.size(); ++event) {
+        if (!project_->events[event].music || kept_[event] || !IsRendered(static_cast<int>(event)))
+            continue;
+        const RenderedEvent* rendered = rendered_[event].get();
+        const bool waitedFor = std::any_of(
+            pending_.begin(), pending_.end(),
+            [event](const auto& waiting) { return waiting.second == static_cast<int>(event); });
+        if (waitedFor || mixer_->IsSounding(rendered)) {
+            silentFor_[event] = 0;
+            continue;
+        }
+        silentFor_[event] += deltaSeconds;
+        if (silentFor_[event] < kForgetMusicAfter)
+            continue;
+        // The background render takes this slot's lock only for an event not rendered yet.
+        std::lock_guard render(renderMutex_[event]);
+        mixer_->Detach(rendered);
+        ready_[event].store(false, std::memory_order_release);
+        rendered_[event].reset();
+        silentFor_[event] = 0;
+    }
+}
+
+void AudioSystem::RequestMusic(std::uint64_t instance, int event) {
+    if (!preloading_) {
+        const auto* rendered = Rendered(event);
+        std::lock_guard lock(mutex_);
+        mixer_->Attach(instance, rendered);
+        return;
+    }
+    {
+        std::lock_guard work(workMutex_);
+        if (std::find(work_.begin(), work_.end(), event) == work_.end())
+            work_.push_back(event);
+    }
+    workReady_.notify_one();
+    std::lock_guard lock(mutex_);
+    pending_.emplace_back(instance, event);
+}
+
+void AudioSystem::StartInstance(std::uint64_t id, std::uint64_t session) {
+    int event = -1;
+    {
+        std::lock_guard lock(mutex_);
+        if (!Live(session))
+            return;
+        mixer_->Start(id);
+        const bool waiting = std::any_of(pending_.begin(), pending_.end(),
+                                         [id](const auto& entry) { return entry.first == id; });
+        if (!mixer_->HasSound(id) && !waiting)
+            event = mixer_->EventOf(id);
+    }
+    if (event >= 0)
+        RequestMusic(id, event);
 }
 
 void AudioSystem::PlayOneShot(AudioId id) {
@@ -308,15 +372,12 @@ AudioEventInstance AudioSystem::CreateInstance(AudioId id) {
     // instance waits for it (silent, its timeline still) rather than hold up the frame.
     if (preloading_ && project_->events[static_cast<std::size_t>(event)].music &&
         !IsRendered(event)) {
+        std::uint64_t instance = 0;
         {
-            std::lock_guard work(workMutex_);
-            if (std::find(work_.begin(), work_.end(), event) == work_.end())
-                work_.push_back(event);
+            std::lock_guard lock(mutex_);
+            instance = mixer_->Create(event, nullptr);
         }
-        workReady_.notify_one();
-        std::lock_guard lock(mutex_);
-        const auto instance = mixer_->Create(event, nullptr);
-        pending_.emplace_back(instance, event);
+        RequestMusic(instance, event);
         return AudioEventInstance(this, instance, session_);
     }
     const auto* rendered = Rendered(event);
@@ -400,6 +461,19 @@ void AudioSystem::ReleaseBackgroundRender() {
     workReady_.notify_all();
 }
 
+void AudioSystem::KeepRendered(AudioId id) {
+    std::lock_guard lock(mutex_);
+    if (const auto found = eventIndex_.find(id); found != eventIndex_.end())
+        kept_[static_cast<std::size_t>(found->second)] = true;
+}
+
+int AudioSystem::RenderedCount() const {
+    int count = 0;
+    for (std::size_t event = 0; project_ && event < project_->events.size(); ++event)
+        count += IsRendered(static_cast<int>(event)) ? 1 : 0;
+    return count;
+}
+
 int AudioSystem::PlayingCount() const {
     std::lock_guard lock(mutex_);
     return mixer_ ? mixer_->PlayingCount() : 0;
@@ -413,7 +487,7 @@ bool AudioEventInstance::IsValid() const {
 
 void AudioEventInstance::Start() {
     if (system_)
-        system_->Locked(session_, [&](AudioMixer& m) { m.Start(id_); });
+        system_->StartInstance(id_, session_);
 }
 
 void AudioEventInstance::Stop(AudioStopMode mode) {

@@ -90,14 +90,17 @@ class AudioVca {
 };
 
 // The game's audio middleware: the authored project, the synthesised sounds (rendered on first
-// use and kept), the mixer, and the output device through SDL_mixer. Every operation is for
-// the frame thread; the device's callback runs on the audio thread, and a mutex keeps the two
-// apart. With no audio device it falls back to SDL's dummy driver and runs muted; without any
-// device at all, Update moves time on, so that instances, volumes and buses behave the same.
-// The game scene owns one system for the whole application; it survives scene reloads.
+// use and kept; a piece of music is let go once it has been silent for `kForgetMusicAfter`
+// seconds, and rendered again when it is next started), the mixer, and the output device through
+// SDL_mixer. Every operation is for the frame thread; the device's callback runs on the audio
+// thread, and a mutex keeps the two apart. With no audio device it falls back to SDL's dummy driver
+// and runs muted; without any device at all, Update moves time on, so that instances, volumes and
+// buses behave the same. The game scene owns one system for the whole application; it survives
+// scene reloads.
 class AudioSystem {
   public:
     static constexpr int kSampleRate = Synth::kSampleRate;
+    static constexpr double kForgetMusicAfter = 10;
 
     AudioSystem();
     ~AudioSystem();
@@ -153,6 +156,11 @@ class AudioSystem {
     const AudioProject* Project() const { return project_.get(); }
     // Instances that are playing or fading out.
     int PlayingCount() const;
+    // Events whose sound is rendered and held now.
+    int RenderedCount() const;
+    // Keeps a piece of music rendered however long it is silent (music the player comes back
+    // to again and again, which would otherwise start late each time).
+    void KeepRendered(AudioId id);
     // Frames the output device has taken so far (its clock); 0 without a device.
     std::int64_t FramesPlayed() const { return framesPlayed_.load(std::memory_order_relaxed); }
 
@@ -166,6 +174,13 @@ class AudioSystem {
     void CloseDevice();
     const RenderedEvent* Rendered(int event);
     bool IsRendered(int event) const;
+    // Starts an instance; one whose music was let go waits for it to be rendered again.
+    void StartInstance(std::uint64_t id, std::uint64_t session);
+    // Asks the background render for a piece of music, or renders it now without one; the
+    // instance waits for it. Not under the lock.
+    void RequestMusic(std::uint64_t instance, int event);
+    // Lets go of the music nothing has sounded for a while. Under the lock.
+    void ForgetSilentMusic(double deltaSeconds);
     // Gives waiting instances their sound once the background render has made it. Under the
     // lock.
     void AttachPending();
@@ -191,8 +206,11 @@ class AudioSystem {
     std::unique_ptr<AudioProject> project_;
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<std::unique_ptr<RenderedEvent>> rendered_;
-    // One render per event, whichever thread asks first; the other waits for it.
-    std::unique_ptr<std::once_flag[]> renderOnce_;
+    // One render per event at a time, whichever thread asks first; the other waits for it.
+    std::unique_ptr<std::mutex[]> renderMutex_;
+    // Seconds each piece of music has been silent, and the pieces never let go.
+    std::vector<double> silentFor_;
+    std::vector<bool> kept_;
     // The background render: every cue at start-up, then each piece of music once it is first
     // asked for (a piece is large, and a session hears only a few of them).
     std::thread preloader_;

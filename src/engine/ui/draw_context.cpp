@@ -8,6 +8,7 @@
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "engine/ui/canvas.h"
 
 namespace marchbrute::engine::ui {
 
@@ -113,6 +114,33 @@ SDL_Texture* DrawContext::SpriteTexture(const Sprite& sprite, Vec2 localSize,
     const int w = std::max(1, static_cast<int>(std::lround(localSize.x * px)));
     const int h = std::max(1, static_cast<int>(std::lround(localSize.y * px)));
     return resources->Textures()->Get(sprite, w, h);
+}
+
+SDL_Texture* DrawContext::ShownSpriteTexture(const Sprite& sprite, const Affine2& toPixels,
+                                             const RectF& rect, RectF& shown) const {
+    shown = rect;
+    if (!resources || !resources->Textures() || canvas == nullptr)
+        return SpriteTexture(sprite, rect.Size(), toPixels);
+    const float px = RasterScale(toPixels);
+    const RectF pixels = UprightPixels(toPixels, rect);
+    const Vec2 window = canvas->PixelSize();
+    if (px <= 0 || pixels.w <= 0 || pixels.h <= 0)
+        return SpriteTexture(sprite, rect.Size(), toPixels);
+    // The window's part of the picture, as fractions from its top left.
+    const float left = std::max(0.0f, -pixels.x) / pixels.w;
+    const float top = std::max(0.0f, -pixels.y) / pixels.h;
+    const float right = std::min(pixels.w, window.x - pixels.x) / pixels.w;
+    const float bottom = std::min(pixels.h, window.y - pixels.y) / pixels.h;
+    RectF visible{left, top, right - left, bottom - top};
+    if (visible.w <= 0 || visible.h <= 0)
+        visible = {0, 0, 1, 1};
+    const int w = std::max(1, static_cast<int>(std::lround(rect.w * px)));
+    const int h = std::max(1, static_cast<int>(std::lround(rect.h * px)));
+    SDL_Texture* texture = resources->Textures()->Get(sprite, w, h, visible);
+    // Local y runs up, the picture's rows down.
+    shown = {rect.x + visible.x * rect.w, rect.y + (1 - visible.y - visible.h) * rect.h,
+             visible.w * rect.w, visible.h * rect.h};
+    return texture;
 }
 
 void DrawContext::PushClip(const Affine2& toPixels, const RectF& rect) {

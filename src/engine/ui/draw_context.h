@@ -51,6 +51,11 @@ struct DrawContext {
     float RasterScale(const Affine2& toPixels) const;
     // The texture of a sprite for a local size drawn with this transform, at RasterScale.
     SDL_Texture* SpriteTexture(const Sprite& sprite, Vec2 localSize, const Affine2& toPixels) const;
+    // The same for an upright picture over `rect` that may reach past the window: only what
+    // shows of it is rasterised when that is a small part (TextureCache::Get). `shown` is the
+    // part of `rect` the texture covers, to be drawn with the whole texture.
+    SDL_Texture* ShownSpriteTexture(const Sprite& sprite, const Affine2& toPixels,
+                                    const RectF& rect, RectF& shown) const;
 
     // The pixel rectangle an upright quad over `rect` fills, snapped as DrawQuad snaps it; empty
     // for a rotated or mirrored one.

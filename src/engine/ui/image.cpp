@@ -34,11 +34,6 @@ void Image::SetBorderScale(float scale) {
     MarkDirty();
 }
 
-void Image::SetNativeSize() {
-    if (sprite_)
-        SetSize(sprite_->nativeSize);
-}
-
 float Image::PreferredWidth() {
     if (Layout().preferredWidth)
         return *Layout().preferredWidth;
@@ -78,7 +73,9 @@ void Image::DrawSelf(DrawContext& context, const Affine2& toPixels) {
             rect = {rect.x, rect.y + (rect.h - h) * 0.5f, rect.w, h};
         }
     }
-    context.DrawQuad(context.SpriteTexture(*sprite_, rect.Size(), toPixels), toPixels, rect, color);
+    RectF shown;
+    SDL_Texture* texture = context.ShownSpriteTexture(*sprite_, toPixels, rect, shown);
+    context.DrawQuad(texture, toPixels, shown, color);
 }
 
 bool Image::HidesArea(const DrawContext& context, const Affine2& toPixels, const RectF& area) {
@@ -92,8 +89,9 @@ bool Image::HidesArea(const DrawContext& context, const Affine2& toPixels, const
     if (pixels.w <= 0 || pixels.x > area.x || pixels.y > area.y ||
         pixels.x + pixels.w < area.x + area.w || pixels.y + pixels.h < area.y + area.h)
         return false;
+    RectF shown;
     return !sprite_ ||
-           TextureCache::IsOpaque(context.SpriteTexture(*sprite_, rect.Size(), toPixels));
+           TextureCache::IsOpaque(context.ShownSpriteTexture(*sprite_, toPixels, rect, shown));
 }
 
 }  // namespace marchbrute::engine::ui
