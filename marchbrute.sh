@@ -66,7 +66,8 @@ case "${1:-}" in
   test) setup; build build; run_tests build ;;
   sanitize)
     setup
-    build build-asan -DMARCHBRUTE_SANITIZE=ON -DMARCHBRUTE_WITH_BENCH=OFF -DMARCHBRUTE_UNITY_TESTS=OFF
+    build build-asan -DMARCHBRUTE_SANITIZE=ON -DMARCHBRUTE_WITH_BENCH=OFF -DMARCHBRUTE_UNITY_TESTS=OFF \
+      -DMARCHBRUTE_UNITY_LIBRARIES=OFF
     export LSAN_OPTIONS="suppressions=$PWD/tools/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     run_tests build-asan
     ;;

@@ -8,6 +8,7 @@ target_compile_options(marchbrute_engine PRIVATE ${MARCHBRUTE_WARNINGS})
 # The engine implements the platform interfaces and never sees the rules.
 target_link_libraries(marchbrute_engine PUBLIC marchbrute_goodies marchbrute_platform
   PkgConfig::SDL2 nlohmann_json::nlohmann_json ICU::uc)
+marchbrute_unity(marchbrute_engine)
 
 # Input, views, menus and the scene build as one library, so the engine tests can drive them;
 # the executable adds only main.
@@ -17,6 +18,7 @@ list(REMOVE_ITEM MARCHBRUTE_GAME_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 add_library(marchbrute_game STATIC ${MARCHBRUTE_GAME_SOURCES})
 target_compile_options(marchbrute_game PRIVATE ${MARCHBRUTE_WARNINGS})
 target_link_libraries(marchbrute_game PUBLIC marchbrute_rules marchbrute_engine)
+marchbrute_unity(marchbrute_game)
 add_executable(marchbrute src/app/main.cpp)
 target_compile_options(marchbrute PRIVATE ${MARCHBRUTE_WARNINGS})
 target_link_libraries(marchbrute PRIVATE marchbrute_game)

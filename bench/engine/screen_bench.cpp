@@ -341,8 +341,10 @@ const BenchmarkRegistration registration([] {
                 ->Iterations(5)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
+            // Three seconds give the 99th percentile a hundred frames or more to come from.
             benchmark::RegisterBenchmark(("BM_Frame/" + suffix).c_str(), BM_Frame,
                                          std::string(screen), std::string(renderer))
+                ->MinTime(3)
                 ->MeasureProcessCPUTime()
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);

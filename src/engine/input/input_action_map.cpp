@@ -6,7 +6,7 @@
 namespace marchbrute::engine {
 
 namespace {
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+bool NameEqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
@@ -16,7 +16,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 InputAction* InputActionMap::FindAction(std::string_view nameOrId) const {
     for (const auto& action : actions_)
-        if (EqualsIgnoringCase(action->Name(), nameOrId) || action->Id() == nameOrId)
+        if (NameEqualsIgnoringCase(action->Name(), nameOrId) || action->Id() == nameOrId)
             return action.get();
     return nullptr;
 }

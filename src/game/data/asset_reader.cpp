@@ -10,7 +10,7 @@ namespace marchbrute {
 
 namespace {
 
-constexpr std::string_view CommentField = "$comment";
+constexpr std::string_view CommentKey = "$comment";
 
 // What an author calls the type of a JSON value.
 std::string_view Kind(const nlohmann::ordered_json& value) {
@@ -55,7 +55,7 @@ void AssetLoadContext::ReportUnreadFields() {
     for (; checked_ < tracked.size(); ++checked_) {
         const auto& object = tracked[checked_];
         for (const auto& [key, value] : object.node->items()) {
-            if (key == CommentField || object.read.contains(key))
+            if (key == CommentKey || object.read.contains(key))
                 continue;
             AddFault(*object.file, object.pointer + "/" + JsonPointerToken(key),
                      fmt::format("unknown field \"{}\"", key));

@@ -16,7 +16,7 @@ using core::GameType;
 using core::Piece;
 using core::PieceMove;
 
-bool IsSpriteName(std::string_view name) {
+bool IsPieceSpriteName(std::string_view name) {
     return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
         return std::isspace(static_cast<unsigned char>(c)) || c == '"' || c == '<' || c == '>';
     });
@@ -60,7 +60,7 @@ std::unique_ptr<Piece> ParsePiece(std::string_view name, AssetReader& reader) {
     for (const auto& [key, sprite] : {std::pair{"largeSprite", &piece->largeSprite},
                                       std::pair{"smallSprite", &piece->smallSprite}}) {
         *sprite = reader.String(key);
-        if (reader.Has(key) && !IsSpriteName(*sprite))
+        if (reader.Has(key) && !IsPieceSpriteName(*sprite))
             reader.Fault(key, fmt::format("\"{}\" is not a sprite name", *sprite));
     }
     piece->InlineSprite = reader.String("inlineSprite");
