@@ -3,7 +3,8 @@
 # A table row names a folder (`src/core/`) and, in its last column, the layers it may include in
 # backticks (`goodies`), "SDL2" when it may include SDL's headers, or "all". A layer may include
 # itself, the layers its row names and, through them, the layers theirs name; SDL is never
-# inherited. Every folder under src/ needs a row. Fails with one line per forbidden include.
+# inherited. Every folder under src/ needs a row. The game's header, which most files include,
+# may not reach the JSON library. Fails with one line per forbidden include.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT ROOT OR NOT TABLE)
@@ -81,6 +82,33 @@ foreach(file IN LISTS files)
       endif()
     endif()
   endforeach()
+endforeach()
+
+# The game's header reaches most of the tree: it keeps JSON out, which stays in the files that
+# read and write it. Its quoted includes are followed to the end; none may include the JSON
+# library.
+foreach(start IN ITEMS src/game/game.h)
+  if(NOT EXISTS "${ROOT}/${start}")
+    continue()
+  endif()
+  set(queue ${start})
+  set(seen ${start})
+  while(queue)
+    list(POP_FRONT queue current)
+    file(STRINGS "${ROOT}/${current}" includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(include IN LISTS includes)
+      if(include MATCHES "#[ \t]*include[ \t]*<(nlohmann/[^>]*)>")
+        list(APPEND faults
+          "${start} reaches ${CMAKE_MATCH_1} through ${current}: JSON stays in the files that read and write it")
+      elseif(include MATCHES "#[ \t]*include[ \t]*\"([^\"]*)\"")
+        set(next "src/${CMAKE_MATCH_1}")
+        if(EXISTS "${ROOT}/${next}" AND NOT next IN_LIST seen)
+          list(APPEND seen ${next})
+          list(APPEND queue ${next})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
 endforeach()
 
 list(LENGTH files count)

@@ -6,6 +6,7 @@
 // without a display SDL's offscreen driver stands in.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <fmt/format.h>
 
@@ -280,8 +281,16 @@ void BM_Startup(benchmark::State& state, std::string screen, std::string rendere
     state.counters["peak_rss_MiB"] = peak;
 }
 
+double MainThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // One drawn frame of the whole loop (events, input, clock, sequences, tweens, layout, drawing,
-// presenting). CPU time counts every thread of the process, llvmpipe's too.
+// presenting). CPU time counts every thread of the process, llvmpipe's too. The counters
+// `main_p99_ms` and `main_p99_pct` are the 99th percentile of the frames' CPU time on the frame
+// thread alone, in milliseconds and in percent of a 60 Hz frame (16.7 ms).
 void BM_Frame(benchmark::State& state, std::string screenName, std::string renderer) {
     auto app = OpenApplication(renderer == "accelerated");
     if (!app) {
@@ -302,9 +311,19 @@ void BM_Frame(benchmark::State& state, std::string screenName, std::string rende
             app->RunFrame();
         }
         const std::uint64_t drawnBefore = app->FramesDrawn();
+        std::vector<double> mainMs;
         for (auto _ : state) {
+            const double start = MainThreadCpuMs();
             app->RequestRedraw();
             app->RunFrame();
+            mainMs.push_back(MainThreadCpuMs() - start);
+        }
+        if (!mainMs.empty()) {
+            const auto p99 = mainMs.begin() + static_cast<std::ptrdiff_t>(
+                                                  static_cast<double>(mainMs.size() - 1) * 0.99);
+            std::nth_element(mainMs.begin(), p99, mainMs.end());
+            state.counters["main_p99_ms"] = *p99;
+            state.counters["main_p99_pct"] = 100 * *p99 / (1000.0 / 60);
         }
         if (app->FramesDrawn() - drawnBefore != static_cast<std::uint64_t>(state.iterations()))
             state.SkipWithError("some frames were not drawn");

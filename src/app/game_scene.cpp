@@ -208,9 +208,11 @@ void GameScene::DestroyScreen() {
 
 void GameScene::OnUpdating(double deltaTime) {
     // The screen's tweens move where the canvas's do, before anything this frame starts more.
+    // As there, only the tweens that end keep the loop drawing every frame: the board's endless
+    // loops (auras, pulsing marks) are drawn at the ambient pace.
     if (screenTweens_ != nullptr) {
         screenTweens_->Update(deltaTime);
-        if (screenTweens_->ActiveCount() > 0)
+        if (screenTweens_->EndingCount() > 0)
             app_.KeepAwake();
     }
     // The previous frame's end pass comes first: it is drawn by now. A reload happens there,

@@ -2,9 +2,11 @@
 // --version print and quit. Developer switches: --gallery shows the platform layer's gallery
 // instead; --capture FILE saves the screen as a PNG after a second and quits; --software skips
 // the accelerated renderer; --size WxH sets the window size; --screenshots DIR [--resolutions
-// WxH,WxH...] captures every screen in every language and quits (see screenshot_maker.h).
+// WxH,WxH...] [--languages NAME,NAME...] captures every screen in every language (or the ones
+// named) and quits (see screenshot_maker.h).
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -36,6 +38,7 @@ void PrintUsage(std::FILE* to, const char* program) {
                  "  --capture FILE              save the screen as a PNG after a second and quit\n"
                  "  --screenshots DIR           capture every screen in every language and quit\n"
                  "  --resolutions WxH,WxH...    the resolutions for --screenshots\n"
+                 "  --languages NAME,NAME...    only these languages for --screenshots\n"
                  "\n"
                  "Saved runs and progress: $XDG_DATA_HOME/marchbrute (~/.local/share/marchbrute)\n"
                  "Preferences: $XDG_CONFIG_HOME/marchbrute (~/.config/marchbrute)\n"
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     marchbrute::engine::ApplicationOptions options;
     std::optional<marchbrute::ScreenshotOptions> screenshots;
     std::string resolutions;
+    std::string languages;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--gallery") {
@@ -75,14 +79,16 @@ int main(int argc, char** argv) {
             screenshots.emplace().folder = argv[++i];
         } else if (arg == "--resolutions" && i + 1 < argc) {
             resolutions = argv[++i];
+        } else if (arg == "--languages" && i + 1 < argc) {
+            languages = argv[++i];
         } else {
             std::fprintf(stderr, "%s: unknown option %s\n", argv[0], arg.c_str());
             PrintUsage(stderr, argv[0]);
             return 2;
         }
     }
-    if (!resolutions.empty() && !screenshots) {
-        std::fprintf(stderr, "--resolutions goes with --screenshots DIR\n");
+    if ((!resolutions.empty() || !languages.empty()) && !screenshots) {
+        std::fprintf(stderr, "--resolutions and --languages go with --screenshots DIR\n");
         return 2;
     }
     if (screenshots) {
@@ -94,6 +100,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             screenshots->resolutions = std::move(*parsed);
+        }
+        for (std::size_t start = 0; start < languages.size();) {
+            const std::size_t comma = std::min(languages.find(',', start), languages.size());
+            if (comma > start)
+                screenshots->languages.push_back(languages.substr(start, comma - start));
+            start = comma + 1;
         }
         screenshots->forceSoftware = options.forceSoftware;
         return marchbrute::MakeScreenshots(*screenshots);

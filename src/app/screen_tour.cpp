@@ -11,6 +11,7 @@
 #include "engine/application.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/label.h"
 #include "engine/ui/node.h"
 #include "game/game.h"
 #include "menus/character_select.h"
@@ -36,9 +37,18 @@ constexpr std::string_view kSettingsScreen = "SettingsScreen";
 constexpr std::string_view kControlsButton = "ControlsButton";
 constexpr std::string_view kControlsScreen = "ControlsScreen";
 
+// The cover the game starts under, while the first screen's pictures are prepared.
+constexpr std::string_view kStartCover = "InitialTransition";
+
 bool ReachTitle(ScreenTour& tour) {
     menus::RunMenus* menus = tour.Menus();
-    return menus && tour.RunUntil([&] { return menus->GetMainMenu().IsActive(); }, 10);
+    // The title is seen once the start-up cover has faded away, not while it still hides it.
+    return menus && tour.RunUntil(
+                        [&] {
+                            return menus->GetMainMenu().IsActive() &&
+                                   tour.FindShown(kStartCover) == nullptr;
+                        },
+                        10);
 }
 
 // Opens one of the main menu's screens, backing out of the one before it first.
@@ -179,7 +189,17 @@ bool ReachGameOver(ScreenTour& tour) {
         return false;
     game.TriggerLoss();
     menus::GameOverScreen& gameOver = tour.Menus()->GetGameOverScreen();
-    return tour.RunUntil([&] { return gameOver.IsActive(); }, 20);
+    if (!tour.RunUntil([&] { return gameOver.IsActive(); }, 20))
+        return false;
+    // The summary's lines fade in one after the other: the screen is seen once the last is in.
+    return tour.RunUntil(
+        [&] {
+            for (const engine::ui::Label* line : gameOver.FindAll<engine::ui::Label>(false))
+                if (line->Alpha() < 1)
+                    return false;
+            return true;
+        },
+        20);
 }
 
 constexpr std::array<ScreenTour::Screen, 12> screens{{

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -177,7 +178,16 @@ int MakeScreenshots(const ScreenshotOptions& options) {
     char* base = SDL_GetBasePath();
     const std::filesystem::path assets = std::filesystem::path(base ? base : "./") / "assets";
     SDL_free(base);
-    const std::vector<std::string> languages = ShippedLanguages(assets);
+    std::vector<std::string> languages = ShippedLanguages(assets);
+    if (!options.languages.empty()) {
+        for (const std::string& wanted : options.languages)
+            if (std::find(languages.begin(), languages.end(), wanted) == languages.end()) {
+                std::fprintf(stderr, "No language \"%s\" is shipped\n", wanted.c_str());
+                std::filesystem::remove_all(profiles, error);
+                return 1;
+            }
+        languages = options.languages;
+    }
     int failures = 0;
     int profile = 0;
     for (const ScreenshotResolution& resolution : options.resolutions) {

@@ -27,6 +27,8 @@ struct ScreenshotResolution {
 struct ScreenshotOptions {
     std::filesystem::path folder;
     std::vector<ScreenshotResolution> resolutions{{1920, 1080}, {1280, 720}};
+    // The languages to capture, by table name; empty for every shipped one.
+    std::vector<std::string> languages;
     bool forceSoftware = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/board.h"
 #include "core/piece.h"
 #include "core/strings.h"
 #include "goodies/localization.h"
@@ -29,6 +30,18 @@ std::vector<Upgrade> Card::UpgradesInDisplayOrder() const {
             ordered.push_back(upgrade);
     }
     return ordered;
+}
+
+std::vector<goodies::Vector2Int> Card::SplashDirections() const {
+    const bool diagonal = HasUpgrade(Upgrade::DiagonalSplash);
+    const bool orthogonal = HasUpgrade(Upgrade::OrthogonalSplash);
+    if (diagonal && orthogonal)
+        return Board::Neighbors();
+    if (diagonal)
+        return Board::Diagonals();
+    if (orthogonal)
+        return Board::Orthogonals();
+    return {};
 }
 
 bool Card::HasUpgrade(Upgrade upgrade) const {

@@ -6,6 +6,7 @@
 
 #include "core/upgrade.h"
 #include "goodies/event.h"
+#include "goodies/vector2.h"
 
 namespace marchbrute::core {
 
@@ -44,6 +45,9 @@ class Card {
     int UpgradeCount() const { return static_cast<int>(upgrades_.size()); }
     bool HasUpgrade(Upgrade upgrade) const;
     bool HasAnyUpgrades() const { return !upgrades_.empty(); }
+    // The directions a play of this card splashes its neighbours in, in the board's clockwise
+    // order: the diagonals, the orthogonals, both, or none, by its splash upgrades.
+    std::vector<goodies::Vector2Int> SplashDirections() const;
 
     // Replaces the piece by the one it promotes to. Callers only promote promotable cards; a
     // card whose piece has no promotion is left as it is and the fault is logged.
@@ -68,7 +72,6 @@ class Card {
     const std::string& TooltipText();
     bool IsTooltipDirty() const { return isTooltipDirty; }
     // For changes the card cannot see, such as a new language.
-    void MarkTooltipDirty() { isTooltipDirty = true; }
 
     // The card inside running text: the piece's inline sprite followed by its upgrade icons.
     const std::string& InlineRepresentation() const { return inlineRepresentation_; }

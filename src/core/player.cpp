@@ -329,28 +329,44 @@ bool Player::PossibleMovesExist() const {
     });
 }
 
-std::vector<Tile*> Player::CardTargets(const Card& card) const {
+namespace {
+
+// The squares the piece reaches from `from`, each once, in its move order; with `playable`, not
+// those the tutorial locked.
+std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from,
+                               bool playable) {
     std::vector<Tile*> targets;
-    const Tile* tile = GetTile();
-    if (tile == nullptr)
-        return targets;
-    Board& board = game.GetBoard();
     // One allocation, whatever the piece: a card can reach every other square at most.
     targets.reserve(static_cast<std::size_t>(board.Width() * board.Height() - 1));
-    for (const goodies::Vector2Int position :
-         card.GetPiece().PossibleMoves(board, tile->Position())) {
-        // A square two moves reach counts once.
+    for (const goodies::Vector2Int position : card.GetPiece().PossibleMoves(board, from)) {
         Tile* target = &board[position];
+        if (playable && target->IsTutorialLocked)
+            continue;
+        // A square two moves reach counts once.
         if (std::find(targets.begin(), targets.end(), target) == targets.end())
             targets.push_back(target);
     }
     return targets;
 }
 
+}  // namespace
+
+std::vector<Tile*> Player::CardTargets(const Card& card) const {
+    const Tile* tile = GetTile();
+    if (tile == nullptr)
+        return {};
+    return TargetsFrom(game.GetBoard(), card, tile->Position(), false);
+}
+
 std::vector<Tile*> Player::PlayableSquares(const Card& card) const {
-    std::vector<Tile*> squares = CardTargets(card);
-    std::erase_if(squares, [](const Tile* square) { return square->IsTutorialLocked; });
-    return squares;
+    const Tile* tile = GetTile();
+    if (tile == nullptr)
+        return {};
+    return TargetsFrom(game.GetBoard(), card, tile->Position(), true);
+}
+
+std::vector<Tile*> Player::PlayableSquaresFrom(const Card& card, goodies::Vector2Int from) const {
+    return TargetsFrom(game.GetBoard(), card, from, true);
 }
 
 bool Player::CanPlayOn(const Card& card, const Tile& tile) const {

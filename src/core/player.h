@@ -85,6 +85,9 @@ class Player final : public Unit {
     std::vector<Tile*> CardTargets(const Card& card) const;
     // The card's targets the player may play it on now: those the tutorial does not lock.
     std::vector<Tile*> PlayableSquares(const Card& card) const;
+    // The squares the card could be played on were the hero standing on `from`, each once, in
+    // the piece's move order: what a plan of the hero's path steps through.
+    std::vector<Tile*> PlayableSquaresFrom(const Card& card, goodies::Vector2Int from) const;
     bool CanPlayOn(const Card& card, const Tile& tile) const;
 
     // Playing a card on one of its playable squares (the hand view has checked that with

@@ -33,18 +33,6 @@ constexpr Vector2Int SignStep(Vector2Int offset) {
     return {Sign(offset.x), Sign(offset.y)};
 }
 
-std::vector<Vector2Int> SplashDirections(const Card& card) {
-    const bool diagonal = card.HasUpgrade(Upgrade::DiagonalSplash);
-    const bool orthogonal = card.HasUpgrade(Upgrade::OrthogonalSplash);
-    if (diagonal && orthogonal)
-        return Board::Neighbors();
-    if (diagonal)
-        return Board::Diagonals();
-    if (orthogonal)
-        return Board::Orthogonals();
-    return {};
-}
-
 Enemy* EnemyAt(Board& board, Vector2Int square) {
     if (!board.IsInbounds(square))
         return nullptr;
@@ -107,7 +95,7 @@ void Player::PlayFightingMove(Card& card, Tile& targetTile) {
     }
 
     // Centred on the target square, also for a ranged play.
-    const auto directions = SplashDirections(card);
+    const auto directions = card.SplashDirections();
     if (!directions.empty()) {
         SplashAttacked.Raise(targetTile, directions);
         SplashAround(board, targetTile.Position(), directions);

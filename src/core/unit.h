@@ -39,7 +39,6 @@ class Unit {
     std::string FlavorText() const;
     std::string RulesText() const;
     std::string TooltipText() { return isTooltipDirty ? BuildTooltip() : tooltipText; }
-    void MarkTooltipDirty() { isTooltipDirty = true; }
 
     bool IsVulnerable = true;
 

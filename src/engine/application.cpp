@@ -400,6 +400,10 @@ void Application::RunFrame() {
         return;
     }
     const double frameStart = Seconds();
+    // An idle wait in the event queue (below) leaves SDL's end-of-poll marker queued, and a poll
+    // that finds the marker reads the devices no further: dropping it makes every frame read
+    // them afresh, so a control that changed since the wait is seen this frame, not the next.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(event);

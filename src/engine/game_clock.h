@@ -19,9 +19,16 @@ class GameClock final : public goodies::Clock {
     double UnscaledDeltaTime() const { return unscaledDelta_; }
     double TimeScale() const { return timeScale_; }
     void SetTimeScale(double scale) { timeScale_ = std::max(0.0, scale); }
+    // With a step above zero every frame counts as exactly that many real seconds, however
+    // long it took: game time then depends on the frames run alone, not on the machine's
+    // speed (for tests that time the game through its real loop). Zero counts real time.
+    void SetFixedStep(double seconds) { fixedStep_ = std::max(0.0, seconds); }
+    double FixedStep() const { return fixedStep_; }
 
     // Advances by one frame that took realSeconds.
     void Tick(double realSeconds) {
+        if (fixedStep_ > 0)
+            realSeconds = fixedStep_;
         unscaledDelta_ = std::clamp(realSeconds, 0.0, kMaxFrameTime);
         delta_ = unscaledDelta_ * timeScale_;
         now_ += delta_;
@@ -32,6 +39,7 @@ class GameClock final : public goodies::Clock {
     double delta_ = 0;
     double unscaledDelta_ = 0;
     double timeScale_ = 1;
+    double fixedStep_ = 0;
 };
 
 }  // namespace marchbrute::engine

@@ -46,7 +46,6 @@ struct Vec2 {
     static constexpr Vec2 Lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
     static constexpr Vec2 Zero() { return {0, 0}; }
     static constexpr Vec2 One() { return {1, 1}; }
-    static constexpr Vec2 Half() { return {0.5f, 0.5f}; }
 };
 
 // An axis-aligned rectangle: x, y is the minimum corner (the bottom left in the toolkit's
@@ -90,12 +89,6 @@ struct Affine2 {
         const float na = d * id, nb = -b * id, nc = -c * id, nd = a * id;
         return {na, nb, nc, nd, -(na * tx + nc * ty), -(nb * tx + nd * ty)};
     }
-    // True when the transform only scales by the same positive factor on both axes and moves.
-    constexpr bool IsUprightUniform(float epsilon = 1e-4f) const {
-        return b > -epsilon && b < epsilon && c > -epsilon && c < epsilon && a > 0 &&
-               (a - d) > -epsilon && (a - d) < epsilon;
-    }
-
     static constexpr Affine2 Translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
     static constexpr Affine2 Scaling(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     static Affine2 Rotation(float degrees) {

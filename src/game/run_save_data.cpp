@@ -88,6 +88,8 @@ nlohmann::ordered_json ToJson(const RunSaveData& data) {
     json["totalDamageTaken"] = data.totalDamageTaken;
     json["totalDamageShielded"] = data.totalDamageShielded;
     json["lifeCost"] = data.lifeCost;
+    // A run without a seed keeps the layout of the files written before seeds (and the reader
+    // takes no draws or day without a seed, so what is read is what is written again).
     if (!data.runSeed.empty()) {
         json["runSeed"] = data.runSeed;
         json["seedDraws"] = data.seedDraws;
@@ -127,8 +129,11 @@ RunSaveData RunSaveDataFromJson(const nlohmann::json& json) {
     ReadField(json, "totalDamageShielded", data.totalDamageShielded);
     ReadField(json, "lifeCost", data.lifeCost);
     ReadField(json, "runSeed", data.runSeed);
-    ReadField(json, "seedDraws", data.seedDraws);
-    ReadField(json, "daily", data.daily);
+    // Only a run with a seed has draws and a day; written only with the seed, read only with it.
+    if (!data.runSeed.empty()) {
+        ReadField(json, "seedDraws", data.seedDraws);
+        ReadField(json, "daily", data.daily);
+    }
     return data;
 }
 

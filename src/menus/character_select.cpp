@@ -28,29 +28,17 @@ using engine::Tweens;
 using engine::ui::Image;
 using engine::ui::Label;
 using engine::ui::NodeTweens;
-using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
 
 namespace {
 
 constexpr float pictureSize = 330;
 
-BouncyButton* Arrow(engine::ui::Node& parent, engine::SpriteLibrary& sprites, bool forward,
-                    engine::Vec2 position, float size) {
-    auto* button = BouncyButton::Create(parent, sprites, forward ? "\u203A" : "\u2039",
-                                        {size, size}, false, "", forward ? "Next" : "Previous");
-    button->Place({0.5f, 0.5f}, position, {size, size});
-    button->Caption()->SetFontSize(size * 0.7f);
-    button->Caption()->Stretch(0, 0, 8, 0);
-    return button;
-}
-
 }  // namespace
 
 CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("CharacterSelect", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/ChooseCharacter"));
 
     // The hero, between its arrows, on the left.
@@ -66,8 +54,8 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
     picture = stage->AddChild<Image>("Picture");
     picture->Place({0.5f, 0.5f}, {0, 0}, {pictureSize, pictureSize});
     picture->SetPreserveAspect(true);
-    auto* previous = Arrow(*stage, sprites, false, {-300, 0}, 84);
-    auto* next = Arrow(*stage, sprites, true, {300, 0}, 84);
+    auto* previous = AddArrow(*stage, false, {-300, 0}, 84, 84 * 0.7f);
+    auto* next = AddArrow(*stage, true, {300, 0}, 84, 84 * 0.7f);
     Keep(previous->Clicked.Subscribe([this] { NextCharacter(false); }));
     Keep(next->Clicked.Subscribe([this] { NextCharacter(true); }));
 
@@ -88,8 +76,8 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
     // The chain chooser.
     auto* chainRow = AddChild<engine::ui::Node>("Chains");
     chainRow->Place({0.5f, 0.5f}, {-440, -270}, {700, 220});
-    auto* chainPrevious = Arrow(*chainRow, sprites, false, {-230, 60}, 64);
-    auto* chainNext = Arrow(*chainRow, sprites, true, {230, 60}, 64);
+    auto* chainPrevious = AddArrow(*chainRow, false, {-230, 60}, 64, 64 * 0.7f);
+    auto* chainNext = AddArrow(*chainRow, true, {230, 60}, 64, 64 * 0.7f);
     Keep(chainPrevious->Clicked.Subscribe([this] { NextChain(false); }));
     Keep(chainNext->Clicked.Subscribe([this] { NextChain(true); }));
     chainName =
@@ -121,19 +109,11 @@ CharacterSelect::CharacterSelect(Game& boundGame, engine::SpriteLibrary& spriteL
         Theme::Text(*panel, "", 28, Theme::Light, engine::text::TextAlign::Left, "Description");
     playerDescription->Stretch(40, 40, 40, 40);
 
-    auto* back = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {260, 72},
-                                      false, "button-back", "BackButton");
-    back->Place({0, 0}, {90, 60}, {260, 72});
-    back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
+    AddBackButton();
 
     lockedCharacterGroup = AddChild<engine::ui::CanvasGroup>("Unlocked");
     lockedCharacterGroup->Stretch();
-    nextButton = BouncyButton::Create(*lockedCharacterGroup, sprites,
-                                      goodies::GetPhrase("Menu/ChooseDungeon"), {460, 84}, true,
-                                      "button-play", "DungeonButton");
-    nextButton->Place({1, 0}, {-90, 56}, {460, 84});
-    nextButton->SetPivot({1, 0});
+    nextButton = AddForwardButton(*lockedCharacterGroup, "Menu/ChooseDungeon", "DungeonButton");
     Keep(nextButton->Clicked.Subscribe([this] {
         if (!dungeonSelect || !IsActive())
             return;
@@ -177,9 +157,8 @@ void CharacterSelect::NextCharacter(bool forward) {
     if (characters.empty())
         return;
     const auto it = std::find(characters.begin(), characters.end(), Current());
-    const int count = static_cast<int>(characters.size());
-    int index = it == characters.end() ? 0 : static_cast<int>(it - characters.begin());
-    index = (index + (forward ? 1 : count - 1)) % count;
+    const int index = CycleIndex(static_cast<int>(it - characters.begin()),
+                                 static_cast<int>(characters.size()), forward);
     const core::PlayerType* character = characters[static_cast<std::size_t>(index)];
     game.ChooseCharacter(character->Id());
     UpdateChosenPlayer(false);
@@ -200,7 +179,6 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
         return;
     auto& text = goodies::Localization::Instance();
     const std::string name = text.Get(character->Id());
-    text.SetToken("CHARACTER", name);
     // The deck line comes first: it assembles inline pictures in the nested builder.
     const std::string deck = DeckLine(*character);
     core::TextBuilder builder;
@@ -250,10 +228,7 @@ void CharacterSelect::UpdateChosenPlayer(bool isStartup) {
 }
 
 void CharacterSelect::FadeIn(engine::ui::Node* node) {
-    auto& tweens = GetTweens();
-    tweens.KillTweensOf(node);
-    node->SetAlpha(0);
-    tweens.Fade(node, NodeTweens::Alpha(node), 1.0f, characterTransitionTime);
+    MenuScreen::FadeIn(node, characterTransitionTime);
 }
 
 void CharacterSelect::UpdateChosenChain(bool playSound) {

@@ -18,15 +18,11 @@
 namespace marchbrute::menus {
 
 using core::Strings;
-using engine::ui::Image;
-using engine::ui::Label;
-using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
 
 DailyScreen::DailyScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("DailyScreen", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/DailyRun"));
 
     auto* panel = Theme::Panel(*this, sprites, {360, 210, 1200, 680}, "DailyPanel");
@@ -48,15 +44,8 @@ DailyScreen::DailyScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     existingRunInfo_ = line("ExistingRun", -540, 24, Theme::Red, 70);
     existingRunInfo_->SetText(goodies::GetPhrase("Menu/ExistingRun"));
 
-    backButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {260, 72},
-                                       false, "button-back", "BackButton");
-    backButton_->Place({0, 0}, {90, 60}, {260, 72});
-    backButton_->SetPivot({0, 0});
-    Keep(backButton_->Clicked.Subscribe([this] { GoBack(); }));
-    startButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
-                                        {460, 84}, true, "button-play", "StartButton");
-    startButton_->Place({1, 0}, {-90, 56}, {460, 84});
-    startButton_->SetPivot({1, 0});
+    backButton_ = AddBackButton();
+    startButton_ = AddForwardButton(*this, "Menu/StartRun", "StartButton");
     Keep(startButton_->Clicked.Subscribe([this] { StartDaily(); }));
     defaultSelection = startButton_;
 }

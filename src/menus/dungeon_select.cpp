@@ -68,8 +68,7 @@ std::string Emblem(const core::Dungeon& dungeon) {
 
 DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("DungeonSelect", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/ChooseDungeon"));
 
     auto* stage = AddChild<engine::ui::Node>("Stage");
@@ -98,16 +97,10 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
                       picture->AddChild<ThunderLightSequence>(light)};
     for (DungeonLightSequence* sequence : lightSequences)
         sequence->SetActive(false);
-    auto arrow = [&](bool forward) {
-        auto* button = BouncyButton::Create(*stage, sprites, forward ? "\u203A" : "\u2039",
-                                            {84, 84}, false, "", forward ? "Next" : "Previous");
-        button->Place({0.5f, 0.5f}, {forward ? 306.0f : -306.0f, 0}, {84, 84});
-        button->Caption()->SetFontSize(60);
-        button->Caption()->Stretch(0, 0, 8, 0);
+    for (const bool forward : {false, true}) {
+        auto* button = AddArrow(*stage, forward, {forward ? 306.0f : -306.0f, 0}, 84, 60);
         Keep(button->Clicked.Subscribe([this, forward] { NextDungeon(forward); }));
-    };
-    arrow(false);
-    arrow(true);
+    }
 
     auto* panel = Theme::Panel(*this, sprites, {1010, 190, 820, 700}, "DescriptionPanel");
     dungeonName = Theme::Text(*panel, "", 30, Theme::White, engine::text::TextAlign::Left, "Name");
@@ -130,15 +123,8 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
     existingRunInfo->Place({0, 0}, {40, 50}, {740, 70});
     existingRunInfo->SetPivot({0, 0});
 
-    auto* back = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {260, 72},
-                                      false, "button-back", "BackButton");
-    back->Place({0, 0}, {90, 60}, {260, 72});
-    back->SetPivot({0, 0});
-    Keep(back->Clicked.Subscribe([this] { GoBack(); }));
-    startButton = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/StartRun"),
-                                       {460, 84}, true, "button-play", "StartButton");
-    startButton->Place({1, 0}, {-90, 56}, {460, 84});
-    startButton->SetPivot({1, 0});
+    AddBackButton();
+    startButton = AddForwardButton(*this, "Menu/StartRun", "StartButton");
     Keep(startButton->Clicked.Subscribe([this] { StartGame(); }));
     seedButton_ = BouncyButton::Create(*this, sprites, "", {440, 72}, false, "", "SeedButton");
     seedButton_->Place({0.5f, 0}, {0, 60}, {440, 72});
@@ -153,9 +139,6 @@ DungeonSelect::DungeonSelect(Game& boundGame, engine::SpriteLibrary& spriteLibra
 
 void DungeonSelect::Show(bool isInstant) {
     MenuScreen::Show(isInstant);
-    if (const core::PlayerType* character = game.GetPlayerType())
-        goodies::Localization::Instance().SetToken("CHARACTER",
-                                                   goodies::GetPhrase(character->Id()));
     availableDungeons = game.GetAvailableDungeons();
     game.KeepDungeonAvailable();
     UpdateChosenDungeon();
@@ -165,8 +148,8 @@ void DungeonSelect::Show(bool isInstant) {
     if (game.RunSeedChoice.empty()) {
         seedButton_->SetCaption(goodies::GetPhrase("Menu/SeedButtonRandom"));
     } else {
-        goodies::Localization::Instance().SetToken("SEED", game.RunSeedChoice);
-        seedButton_->SetCaption(goodies::GetPhrase("Menu/SeedButton"));
+        seedButton_->SetCaption(goodies::Localization::Instance().Get(
+            "Menu/SeedButton", {{"SEED", game.RunSeedChoice}}));
     }
     if (const core::Dungeon* dungeon = game.GetDungeon())
         presentation::PlayCue(dungeon->sfxIntro);
@@ -181,10 +164,8 @@ void DungeonSelect::NextDungeon(bool forward) {
         return;
     const auto it =
         std::find(availableDungeons.begin(), availableDungeons.end(), game.GetDungeon());
-    const int count = static_cast<int>(availableDungeons.size());
-    int index =
-        it == availableDungeons.end() ? 0 : static_cast<int>(it - availableDungeons.begin());
-    index = (index + (forward ? 1 : count - 1)) % count;
+    const int index = CycleIndex(static_cast<int>(it - availableDungeons.begin()),
+                                 static_cast<int>(availableDungeons.size()), forward);
     const core::Dungeon* dungeon = availableDungeons[static_cast<std::size_t>(index)];
     game.ChooseDungeon(dungeon->Id());
     seedButton_->SetActive(!game.IsTutorialDungeon());
@@ -200,10 +181,7 @@ DungeonLightSequence* DungeonSelect::ActiveLightSequence() const {
 }
 
 void DungeonSelect::FadeIn(engine::ui::Node* node) {
-    auto& tweens = GetTweens();
-    tweens.KillTweensOf(node);
-    node->SetAlpha(0);
-    tweens.Fade(node, NodeTweens::Alpha(node), 1.0f, dungeonTransitionTime);
+    MenuScreen::FadeIn(node, dungeonTransitionTime);
 }
 
 void DungeonSelect::UpdateChosenDungeon() {

@@ -14,6 +14,7 @@
 #include "menus/run_text.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
+#include "presentation/hero_statistics.h"
 
 namespace marchbrute::menus {
 
@@ -77,7 +78,9 @@ GameOverScreen::GameOverScreen(Game& boundGame, engine::SpriteLibrary& spriteLib
     Keep(newHero->Clicked.Subscribe([this] { game.FadeAndRestartToCharacterSelect(0); }));
     Keep(mainMenu->Clicked.Subscribe([this] { game.FadeAndRestartToMenu(0); }));
     // Beside the seed: a seed worth sharing is one press away.
-    copySeedButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/CopySeed"),
+    seedRow_ = AddChild<engine::ui::CanvasGroup>("SeedRow");
+    seedRow_->Stretch();
+    copySeedButton_ = BouncyButton::Create(*seedRow_, sprites, goodies::GetPhrase("Menu/CopySeed"),
                                            {240, 60}, false, "", "CopySeedButton");
     copySeedButton_->Place({0.5f, 0.5f}, {240, -292}, {240, 60});
     copySeedButton_->Caption()->SetAutoSizeMinimum(14);
@@ -126,25 +129,22 @@ void GameOverScreen::OnLostGame() {
     if (floorIndex < floorCount) {
         title->SetText("<style=\"H1-outline\">" + text.Get("Main/GameOver") + "</style>");
         title->SetColor(Theme::Red);
-        text.SetToken("FLOOR", floorIndex + 1);
-        text.SetToken("FLOORS", floorCount);
-        floor->SetText(text.Get("Main/FloorMessage"));
+        floor->SetText(text.Get("Main/FloorMessage", {{"FLOOR", std::to_string(floorIndex + 1)},
+                                                      {"FLOORS", std::to_string(floorCount)}}));
     } else {
         title->SetText("<style=\"H1-outline\">" + text.Get("Main/GameOverGauntlet") + "</style>");
         title->SetColor(Theme::Gold);
-        text.SetToken("FLOOR", floorIndex - floorCount + 1);
-        floor->SetText(text.Get("Main/FloorGauntletMessage"));
+        floor->SetText(text.Get("Main/FloorGauntletMessage",
+                                {{"FLOOR", std::to_string(floorIndex - floorCount + 1)}}));
     }
     const core::Dungeon* current = game.GetDungeon();
     dungeon->SetText(current ? text.Get(current->Id()) : "");
 
     if (hero) {
-        text.SetToken("TOTAL_TURNS", hero->TotalTurns);
-        text.SetToken("TOTAL_KILLS", hero->TotalKills);
-        text.SetToken("TOTAL_DAMAGE_TAKEN", hero->TotalDamageTaken);
-        text.SetToken("TOTAL_DAMAGE_SHIELDED", hero->TotalDamageShielded);
-        statistics->SetText(text.Get("Main/TotalTurns") + "   " + text.Get("Main/TotalKills") +
-                            "\n" + text.Get("Main/TotalDamage"));
+        const auto tokens = presentation::HeroStatisticTokens(*hero);
+        statistics->SetText(text.Get("Main/TotalTurns", tokens) + "   " +
+                            text.Get("Main/TotalKills", tokens) + "\n" +
+                            text.Get("Main/TotalDamage", tokens));
     }
 
     ShowSeed(*seedInfo_, *copySeedButton_, game.CurrentRunSeed());
@@ -155,6 +155,12 @@ void GameOverScreen::OnLostGame() {
         label->SetAlpha(0);
         tweens.Fade(label, NodeTweens::Alpha(label), 1.0f, 1.0f)
             .SetDelay(baseDelay + 0.5f * static_cast<float>(i));
+        if (label == seedInfo_) {
+            tweens.KillTweensOf(seedRow_);
+            seedRow_->SetGroupAlpha(0);
+            tweens.Fade(seedRow_, NodeTweens::GroupAlpha(seedRow_), 1.0f, 1.0f)
+                .SetDelay(baseDelay + 0.5f * static_cast<float>(i));
+        }
     }
 }
 

@@ -34,7 +34,7 @@ class GameOverScreen : public MenuScreen {
     presentation::BouncyButton* BoardBackButton() const { return boardBackButton; }
     engine::ui::Label* Title() const { return title; }
     engine::ui::Label* Floor() const { return floor; }
-    const std::vector<engine::ui::Label*>& Labels() const { return labels; }
+    engine::ui::Label* Statistics() const { return statistics; }
     engine::ui::Label* SeedInfo() const { return seedInfo_; }
     presentation::BouncyButton* CopySeedButton() const { return copySeedButton_; }
 
@@ -48,6 +48,8 @@ class GameOverScreen : public MenuScreen {
     engine::ui::Label* statistics = nullptr;
     engine::ui::Label* seedInfo_ = nullptr;
     presentation::BouncyButton* copySeedButton_ = nullptr;
+    // The copy control's group, fading in with the seed's line.
+    engine::ui::CanvasGroup* seedRow_ = nullptr;
     engine::ui::Image* helmet = nullptr;
     engine::ui::Image* eyes = nullptr;
     engine::ui::Node* buttons = nullptr;

@@ -15,9 +15,7 @@
 
 namespace marchbrute::menus {
 
-using engine::ui::Image;
 using engine::ui::Label;
-using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
 
 namespace {
@@ -47,8 +45,7 @@ constexpr float rowHeight = 60;
 
 HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("HistoryScreen", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/HistoryTitle"));
     Theme::Panel(*this, sprites, {70, 170, 1780, 720}, "HistoryPanel");
 
@@ -60,14 +57,19 @@ HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
         heading->SetPivot({0, 0});
         heading->SetWordWrap(false);
         heading->SetAutoSizeMinimum(14);
+        // The seed, last, needs no gap after it, and a seed of 24 wide letters still fits when
+        // it shrinks further than the other texts.
+        const bool isSeed = c + 1 == columns.size();
         for (int r = 0; r < RowsPerPage; ++r) {
             auto* cell =
                 Theme::Text(*this, "", 24, Theme::Light, engine::text::TextAlign::Left, "Cell");
             cell->Place({0, 0}, {x, tableTop - rowHeight * static_cast<float>(r + 1)},
-                        {columns[c].width - 16, 44});
+                        {columns[c].width - (isSeed ? 0 : 16), 44});
             cell->SetPivot({0, 0});
             cell->SetWordWrap(false);
-            cell->SetAutoSizeMinimum(14);
+            cell->SetAutoSizeMinimum(isSeed ? 11 : 14);
+            // A text shrunk to fit keeps the row's line.
+            cell->SetVerticalAlignment(Label::VerticalAlign::Middle);
             cells_[static_cast<std::size_t>(r)][c] = cell;
         }
         x += columns[c].width;
@@ -78,19 +80,21 @@ HistoryScreen::HistoryScreen(Game& boundGame, engine::SpriteLibrary& spriteLibra
     emptyInfo_->SetWordWrap(false);
     emptyInfo_->SetAutoSizeMinimum(18);
 
+    // The page arrows and the page number stand centred on the back control's line, under
+    // the panel.
+    constexpr float footerLine = 96;
     auto arrow = [&](bool forward) {
-        auto* button = BouncyButton::Create(*this, sprites, forward ? "\u203A" : "\u2039", {84, 84},
-                                            false, "", forward ? "NextPage" : "PreviousPage");
-        button->Place({0.5f, 0}, {forward ? 170.0f : -170.0f, 98}, {84, 84});
-        button->Caption()->SetFontSize(60);
-        button->Caption()->Stretch(0, 0, 8, 0);
+        const float x = forward ? 170.0f : -170.0f;
+        auto* button =
+            AddArrow(*this, forward, {x, 0}, 84, 60, forward ? "NextPage" : "PreviousPage");
+        button->Place({0.5f, 0}, {x, footerLine - 42}, {84, 84});
         Keep(button->Clicked.Subscribe([this, forward] { TurnPage(forward); }));
         return button;
     };
     previousButton_ = arrow(false);
     nextButton_ = arrow(true);
     pageInfo_ = Theme::Text(*this, "", 28, Theme::Light, engine::text::TextAlign::Center, "Page");
-    pageInfo_->Place({0.5f, 0}, {0, 98}, {220, 50});
+    pageInfo_->Place({0.5f, 0}, {0, footerLine - 25}, {220, 50});
     pageInfo_->SetWordWrap(false);
     pageInfo_->SetVerticalAlignment(Label::VerticalAlign::Middle);
     backButton_ = AddBackButton();

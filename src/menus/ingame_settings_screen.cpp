@@ -56,7 +56,8 @@ IngameSettingsScreen::IngameSettingsScreen(Game& boundGame, engine::SpriteLibrar
         Theme::Text(*panel, "", 24, Theme::Gold, engine::text::TextAlign::Right, "SeedInfo");
     seedInfo_->Place({0.5f, 1}, {-135, -650}, {320, 50});
     seedInfo_->SetWordWrap(false);
-    seedInfo_->SetAutoSizeMinimum(14);
+    // A seed of 24 wide letters still fits beside its copy control.
+    seedInfo_->SetAutoSizeMinimum(11);
     seedInfo_->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
     copySeedButton_ = BouncyButton::Create(*panel, sprites, goodies::GetPhrase("Menu/CopySeed"),
                                            {220, 60}, false, "", "CopySeedButton");

@@ -1,7 +1,9 @@
 #include "menus/menu_screen.h"
 
+#include "engine/sprite_library.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/selectable.h"
@@ -174,6 +176,48 @@ presentation::BouncyButton* MenuScreen::AddBackButton() {
     back->SetPivot({0, 0});
     Keep(back->Clicked.Subscribe([this] { GoBack(); }));
     return back;
+}
+
+void MenuScreen::AddBackground() {
+    auto* background = AddChild<engine::ui::Image>("Background", sprites.Find("ui/background"));
+    background->Stretch();
+}
+
+presentation::BouncyButton* MenuScreen::AddArrow(engine::ui::Node& parent, bool forward,
+                                                 engine::Vec2 position, float size, float fontSize,
+                                                 std::string name) {
+    if (name.empty())
+        name = forward ? "Next" : "Previous";
+    auto* button = presentation::BouncyButton::Create(
+        parent, sprites, forward ? "\u203A" : "\u2039", {size, size}, false, "", std::move(name));
+    button->Place({0.5f, 0.5f}, position, {size, size});
+    button->Caption()->SetFontSize(fontSize);
+    button->Caption()->Stretch(0, 0, 8, 0);
+    return button;
+}
+
+presentation::BouncyButton* MenuScreen::AddForwardButton(engine::ui::Node& parent, const char* key,
+                                                         std::string name) {
+    auto* button = presentation::BouncyButton::Create(
+        parent, sprites, goodies::GetPhrase(key), {460, 84}, true, "button-play", std::move(name));
+    button->Place({1, 0}, {-90, 56}, {460, 84});
+    button->SetPivot({1, 0});
+    return button;
+}
+
+void MenuScreen::FadeIn(engine::ui::Node* node, float seconds) {
+    auto& tweens = node->GetTweens();
+    tweens.KillTweensOf(node);
+    node->SetAlpha(0);
+    tweens.Fade(node, NodeTweens::Alpha(node), 1.0f, seconds);
+}
+
+int MenuScreen::CycleIndex(int index, int count, bool forward) {
+    if (count <= 0)
+        return 0;
+    if (index < 0 || index >= count)
+        index = 0;
+    return (index + (forward ? 1 : count - 1)) % count;
 }
 
 }  // namespace marchbrute::menus

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/geometry.h"
 #include "engine/ui/canvas_group.h"
 #include "goodies/event.h"
 #include "platform/input_method.h"
@@ -78,6 +79,20 @@ class MenuScreen : public engine::ui::CanvasGroup {
     engine::ui::Label* AddTitle(const std::string& text);
     // A back control at the bottom left that goes back like the exit control.
     presentation::BouncyButton* AddBackButton();
+    // The parts the run set-up screens share: the full-screen background; a square arrow
+    // control centred at `position` in `parent`, named `name` or else "Next" or "Previous"; the
+    // screen's way on, a primary control at the bottom right; and a text fading in from
+    // transparent, on the tweens of the canvas it is on.
+    void AddBackground();
+    presentation::BouncyButton* AddArrow(engine::ui::Node& parent, bool forward,
+                                         engine::Vec2 position, float size, float fontSize,
+                                         std::string name = {});
+    presentation::BouncyButton* AddForwardButton(engine::ui::Node& parent, const char* key,
+                                                 std::string name);
+    static void FadeIn(engine::ui::Node* node, float seconds);
+    // The index `forward` (or back) of `index` among `count`, wrapping around; 0 for an index
+    // not among them.
+    static int CycleIndex(int index, int count, bool forward);
     void OnInputMethodSwapped(InputMethod method);
     bool IsGamepadMode() const;
     // While an overlay is up over a run, the game takes no input but the exit control.

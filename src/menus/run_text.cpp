@@ -11,9 +11,7 @@
 namespace marchbrute::menus {
 
 std::string SeedLine(std::string_view seed) {
-    auto& text = goodies::Localization::Instance();
-    text.SetToken("SEED", std::string(seed));
-    return text.Get("Main/RunSeed");
+    return goodies::Localization::Instance().Get("Main/RunSeed", {{"SEED", std::string(seed)}});
 }
 
 std::string ResultName(std::string_view result) {
@@ -26,15 +24,12 @@ std::string ResultName(std::string_view result) {
 
 std::string EndedOnLine(const RunRecord& run) {
     auto& text = goodies::Localization::Instance();
-    if (run.gauntlet > 0) {
-        text.SetToken("FLOOR", run.gauntlet);
-        return text.Get("Main/FloorGauntletMessage");
-    }
+    if (run.gauntlet > 0)
+        return text.Get("Main/FloorGauntletMessage", {{"FLOOR", std::to_string(run.gauntlet)}});
     if (run.floor >= run.floorCount)
         return text.Get("Menu/HistoryVictoryFloor");
-    text.SetToken("FLOOR", run.floor + 1);
-    text.SetToken("FLOORS", run.floorCount);
-    return text.Get("Main/FloorMessage");
+    return text.Get("Main/FloorMessage", {{"FLOOR", std::to_string(run.floor + 1)},
+                                          {"FLOORS", std::to_string(run.floorCount)}});
 }
 
 std::string ResultLine(const RunRecord& run) {

@@ -16,7 +16,6 @@
 
 namespace marchbrute::menus {
 
-using engine::ui::Image;
 using engine::ui::Label;
 using presentation::BouncyButton;
 namespace Theme = engine::ui::Theme;
@@ -36,8 +35,7 @@ std::size_t Characters(std::string_view text) {
 
 SeedScreen::SeedScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     : MenuScreen("SeedScreen", boundGame, spriteLibrary) {
-    auto* background = AddChild<Image>("Background", sprites.Find("ui/background"));
-    background->Stretch();
+    AddBackground();
     AddTitle(goodies::GetPhrase("Menu/RunSeed"));
 
     auto* panel = Theme::Panel(*this, sprites, {360, 250, 1200, 620}, "SeedPanel");
@@ -75,7 +73,7 @@ SeedScreen::SeedScreen(Game& boundGame, engine::SpriteLibrary& spriteLibrary)
     Keep(pasteButton_->Clicked.Subscribe([this] { Paste(); }));
 
     doneButton_ = BouncyButton::Create(*this, sprites, goodies::GetPhrase("Menu/Back"), {360, 84},
-                                       true, "button-back", "DoneButton");
+                                       true, "button-back", "BackButton");
     doneButton_->Place({0.5f, 0}, {0, 100}, {360, 84});
     Keep(doneButton_->Clicked.Subscribe([this] { GoBack(); }));
     defaultSelection = doneButton_;
@@ -86,8 +84,8 @@ void SeedScreen::Show(bool isInstant) {
     const std::string last = game.GetSettings().LastSeed();
     lastButton_->SetInteractable(!last.empty());
     if (!last.empty()) {
-        goodies::Localization::Instance().SetToken("SEED", last);
-        lastInfo_->SetText(goodies::GetPhrase("Menu/SeedLastInfo"));
+        lastInfo_->SetText(
+            goodies::Localization::Instance().Get("Menu/SeedLastInfo", {{"SEED", last}}));
     } else {
         lastInfo_->SetText("");
     }

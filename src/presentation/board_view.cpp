@@ -524,11 +524,14 @@ TileViewGroups BoardView::TargetsGroupedByDistance(const core::Card& card) {
 
 TileViewGroups BoardView::MarkPlayerMoves(const core::Card& card, bool isTarget) {
     TileViewGroups groups = TargetsGroupedByDistance(card);
+    // A target that is not playable (the tutorial has locked it) shows where the card goes but
+    // takes no play.
+    const std::vector<core::Tile*> playable =
+        isTarget && player != nullptr ? player->PlayableSquares(card) : std::vector<core::Tile*>{};
     float delay = 0;
     for (const auto& group : groups) {
         for (TileView* view : group) {
-            // A square the tutorial has locked shows where the card goes but takes no play.
-            if (isTarget && !(view->Tile() != nullptr && view->Tile()->IsTutorialLocked))
+            if (std::find(playable.begin(), playable.end(), view->Tile()) != playable.end())
                 view->MarkPlayerMove(delay);
             else
                 view->TelegraphPlayerMove(delay);

@@ -58,6 +58,8 @@ class ButtonGlyph final : public engine::ui::CanvasGroup {
     // Draws a look now, whatever the hints say (tests, screenshots).
     void Show(const GlyphLook& look);
     const GlyphLook& Look() const { return look_; }
+    // The pad control it stands for ("buttonNorth"), or empty.
+    const std::string& PadControl() const { return padControl_; }
 
   private:
     engine::SpriteLibrary& sprites_;

@@ -240,8 +240,8 @@ int CardListView::ShownCount() const {
 
 void CardListView::UpdateTitle() {
     auto& text = goodies::Localization::Instance();
-    text.SetToken("COUNT", ShownCount());
-    title_->SetText(text.Get(mode == ListMode::Decklist ? "Main/DrawPile" : "Main/DiscardPile"));
+    title_->SetText(text.Get(mode == ListMode::Decklist ? "Main/DrawPile" : "Main/DiscardPile",
+                             {{"COUNT", std::to_string(ShownCount())}}));
 }
 
 }  // namespace marchbrute::presentation

@@ -84,7 +84,6 @@ class HandView : public engine::ui::CanvasGroup {
     CardView* CardViewBeingShown = nullptr;
     CardView* CardViewBeingPreviewed = nullptr;
     const std::vector<CardView*>& CardViews() const { return cardViews; }
-    engine::ui::HorizontalLayoutGroup* CardsLayout() const { return cardsLayout_; }
     TemplatePool<CardView>& Pool() { return cardViewPool; }
     core::Player* GetPlayer() const { return player; }
     PlayerMoveMarks* BoardView() const { return board_; }

@@ -64,7 +64,9 @@ void InfoView::OnPointerEnter(const engine::ui::PointerEvent& e) {
 
 void InfoView::OnPointerExit(const engine::ui::PointerEvent& e) {
     Selectable::OnPointerExit(e);
-    if (!IsSelected())
+    // A press selects it too, but only the keyboard's or pad's selection keeps the text up:
+    // a tapped or clicked explanation goes with the finger or the pointer.
+    if (!IsSelected() || !isNavigated_)
         HideText();
 }
 
@@ -77,12 +79,14 @@ void InfoView::OnSelect(engine::ui::SelectionCause cause) {
                 ->SetActive(true);
         }
     Selectable::OnSelect(cause);
-    if (cause != engine::ui::SelectionCause::Pointer)
+    isNavigated_ = cause != engine::ui::SelectionCause::Pointer;
+    if (isNavigated_)
         ShowText();
 }
 
 void InfoView::OnDeselect(engine::ui::SelectionCause cause) {
     Selectable::OnDeselect(cause);
+    isNavigated_ = false;
     if (!IsHovered())
         HideText();
 }

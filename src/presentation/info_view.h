@@ -42,6 +42,8 @@ class InfoView : public engine::ui::Selectable {
     std::string descriptionId;
     TooltipDisplay* tooltipView = nullptr;
     bool hasFrame = false;
+    // Selected by the keyboard or the pad (not by a press).
+    bool isNavigated_ = false;
 };
 
 }  // namespace marchbrute::presentation

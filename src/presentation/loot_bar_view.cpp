@@ -349,10 +349,10 @@ void LootBarView::OnStartingShopping() {
     if (!game->IsShop())
         return;
     auto& text = goodies::Localization::Instance();
-    text.SetToken("FLOOR", game->FloorIndex + 1);
-    text.SetToken("FLOORS", game->FloorCount());
     nextFloorInfo->SetText(
-        text.Get(game->IsFloorNormal() ? "Main/NextFloorInfo" : "Main/NextFloorInfoFinal"));
+        text.Get(game->IsFloorNormal() ? "Main/NextFloorInfo" : "Main/NextFloorInfoFinal",
+                 {{"FLOOR", std::to_string(game->FloorIndex + 1)},
+                  {"FLOORS", std::to_string(game->FloorCount())}}));
     auto& tweens = GetTweens();
     tweens.KillTweensOf(nextFloorInfo);
     tweens.Fade(nextFloorInfo, NodeTweens::Alpha(nextFloorInfo), 1.0f, 2.0f);

@@ -50,7 +50,6 @@ class LootPieceView : public engine::ui::Node {
     ~LootPieceView() override;
 
     engine::ui::Image* Icon() const { return icon; }
-    engine::Vec2 BaseScale() const { return baseScale; }
     // Scale 1 and an opaque icon at its base scale, as a view taken from the pool starts.
     virtual void ResetView();
     void PopIn();

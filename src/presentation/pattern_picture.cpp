@@ -114,9 +114,9 @@ std::string PatternPicture::Legend(const core::EnemyType& type) {
     auto& text = goodies::Localization::Instance();
     std::string legend;
     if (Moves(type)) {
-        text.SetToken("STEPS", type.MovementSteps);
         legend += R"(<sprite="patterns" name="move"> )";
-        legend += text.Get(type.MovementSteps == 1 ? "Tooltip/MovesOnce" : "Tooltip/MovesTimes");
+        legend += text.Get(type.MovementSteps == 1 ? "Tooltip/MovesOnce" : "Tooltip/MovesTimes",
+                           {{"STEPS", std::to_string(type.MovementSteps)}});
     } else {
         legend += text.Get("Tooltip/Stays");
     }

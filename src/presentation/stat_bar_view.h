@@ -40,7 +40,6 @@ class StatView : public engine::ui::Node {
     ~StatView() override;
 
     engine::ui::Image* Icon() const { return icon; }
-    engine::Vec2 BaseScale() const { return baseScale; }
     // Activates the view; the icon grows from 0 to its base scale with a little overshoot.
     void PopIn();
     // The icon shrinks away; then the view is deactivated and returned to its pool.

@@ -168,8 +168,11 @@ TileView::TileView(engine::SpriteLibrary& sprites, float size, bool isLightSquar
     threatCount->SetVerticalAlignment(engine::ui::Label::VerticalAlign::Middle);
 
     // The keyboard and pad cursor: white corner brackets edged in black, plain on the light
-    // squares and the dark ones alike, and on the gold and red marks.
-    cursorFrame = AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
+    // squares and the dark ones alike, and on the gold and red marks. It is part of the threat
+    // overlay, over the threatened square's edge and under its count, so the threats never
+    // tint or hide it and it never hides the count.
+    cursorFrame = threatOverlay->AddChild<Image>("CursorFrame", sprites.Find("board/cursor"));
+    cursorFrame->SetSiblingIndex(threatBadge->SiblingIndex());
     cursorFrame->Stretch(-6, -6, -6, -6);
     cursorFrame->SetColor(Colors::TransparentWhite);
     cursorFrame->SetRaycastTarget(false);

@@ -60,8 +60,8 @@ class TileView final : public engine::ui::Selectable {
 
     void Bind(Game& game, BoardView& boardView, TooltipDisplay& tooltipView, core::Tile& tile);
     // Puts the parts of the threat marks that must stay readable over a figure (the square's
-    // edge and the badge with the number of hits) into `layer`, a board-sized container drawn
-    // above the figures, at this square's place.
+    // edge and the badge with the number of hits), and the cursor's frame between them, into
+    // `layer`, a board-sized container drawn above the figures, at this square's place.
     void AttachThreatOverlay(engine::ui::Node& layer);
     // Recolours the square and its marks (the high-contrast preference).
     void ApplyPalette(const BoardPalette& palette);

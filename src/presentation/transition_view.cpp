@@ -79,14 +79,15 @@ engine::Tween TransitionView::ShowFloor(const core::Dungeon& dungeon, int floorI
     std::string text = "<size=61.8%>" + localization.Get(dungeon.Id()) + "</size>\n";
     const int floorCount = dungeon.FloorCount();
     if (floorIndex < floorCount) {
-        localization.SetToken("FLOOR", floorIndex + 1);
-        localization.SetToken("FLOORS", floorCount);
-        text += "<style=\"H1-outline\"><style=\"Gold\">" + localization.Get("Main/FloorMessage") +
+        text += "<style=\"H1-outline\"><style=\"Gold\">" +
+                localization.Get("Main/FloorMessage", {{"FLOOR", std::to_string(floorIndex + 1)},
+                                                       {"FLOORS", std::to_string(floorCount)}}) +
                 "</style></style>";
     } else {
-        localization.SetToken("FLOOR", floorIndex - floorCount + 1);
         text += "<style=\"H1-outline\"><style=\"Gold\">" +
-                localization.Get("Main/FloorGauntletMessage") + "</style></style>";
+                localization.Get("Main/FloorGauntletMessage",
+                                 {{"FLOOR", std::to_string(floorIndex - floorCount + 1)}}) +
+                "</style></style>";
     }
     return DisplayMessage(text, isGameStart);
 }

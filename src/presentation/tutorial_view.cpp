@@ -16,6 +16,7 @@
 #include "goodies/localization.h"
 #include "presentation/bouncy_button.h"
 #include "presentation/colors.h"
+#include "presentation/hero_statistics.h"
 
 namespace marchbrute::presentation {
 
@@ -203,21 +204,18 @@ std::string TutorialView::BuildRunSummary() const {
     text.append(chainName(game->ChainLevel));
     text.append(Strings::Spacer);
 
-    localization.SetToken("TOTAL_TURNS", player->TotalTurns);
-    text.append(localization.Get("Main/TotalTurns")).append("\n");
-    localization.SetToken("TOTAL_KILLS", player->TotalKills);
-    text.append(localization.Get("Main/TotalKills")).append("\n");
-    localization.SetToken("TOTAL_DAMAGE_TAKEN", player->TotalDamageTaken);
-    localization.SetToken("TOTAL_DAMAGE_SHIELDED", player->TotalDamageShielded);
-    text.append(localization.Get("Main/TotalDamage"));
+    const auto statistics = HeroStatisticTokens(*player);
+    text.append(localization.Get("Main/TotalTurns", statistics)).append("\n");
+    text.append(localization.Get("Main/TotalKills", statistics)).append("\n");
+    text.append(localization.Get("Main/TotalDamage", statistics));
     text.append(Strings::Spacer);
 
     if (unlockedCharacter)
         text.append("<b>").append(localization.Get("Main/UnlockedCharacters")).append("</b>\n");
     if (newMaxChain) {
-        localization.SetToken("CHARACTER", localization.Get(player->Id()));
-        localization.SetToken("CHAIN", chainName(*newMaxChain));
-        text.append("<b>").append(localization.Get("Main/UnlockedChain")).append("</b>\n");
+        const goodies::Localization::TokenValues chain{
+            {"CHARACTER", localization.Get(player->Id())}, {"CHAIN", chainName(*newMaxChain)}};
+        text.append("<b>").append(localization.Get("Main/UnlockedChain", chain)).append("</b>\n");
     }
     text.append(Strings::AlignEnd);
     return text;

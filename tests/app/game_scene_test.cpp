@@ -2,10 +2,14 @@
 // neither a tween that would write into its destroyed views nor a text token set for its texts.
 #include "app/game_scene.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
+#include "engine/redraw_schedule.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/node_tweens.h"
 #include "game/game.h"
 #include "game/scene_host.h"
 #include "goodies/localization.h"
@@ -51,6 +55,30 @@ TEST_F(GameSceneTest, ARestartLeavesNoTweenOrTokenOfTheOldScreenBehind) {
     EXPECT_EQ(&Views().Screen().GetTweens(), scene->ScreenTweens());
     EXPECT_EQ(Canvas().GetTweens().ActiveCount(), 0u)
         << "nothing of a screen animates on the canvas's own tweens once the curtain is up";
+}
+
+TEST_F(GameSceneTest, TheScreensEndlessLoopsAreDrawnAtTheAmbientPace) {
+    ASSERT_TRUE(RunUntil([&] {
+        return screens->menus.GetMainMenu().IsActive() && Canvas().GetTweens().EndingCount() == 0 &&
+               scene->ScreenTweens()->EndingCount() == 0;
+    })) << "the main menu never settled";
+    // A mark on the game screen that breathes for ever, as the board's gold squares do.
+    engine::ui::Node& screen = Views().Screen();
+    auto* mark = screen.AddChild<engine::ui::Node>("Breathing");
+    mark->Place({0.5f, 0.5f}, {0, 0}, {100, 100});
+    screen.GetTweens()
+        .Scale(mark, engine::ui::NodeTweens::Scale(mark), 1.2f, 0.6f)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+    Frames(5);
+
+    const std::uint64_t drawn = app->FramesDrawn();
+    const std::uint64_t start = SDL_GetTicks64();
+    Frames(40);
+    const double seconds = static_cast<double>(SDL_GetTicks64() - start) / 1000;
+    const double ambient = app->Redraws().AmbientRate();
+    EXPECT_LE(static_cast<double>(app->FramesDrawn() - drawn), ambient * seconds + 2)
+        << "40 frames in " << seconds << " s";
+    EXPECT_GT(app->FramesDrawn(), drawn) << "the loop is still drawn";
 }
 
 }  // namespace

@@ -632,6 +632,10 @@ TEST(PlayerPlayTest, ACardIsPlayableOnEachSquareItsPieceReachesOnceUnlessTheTuto
     EXPECT_FALSE(hero.CanPlayOn(up, world.At(2, 4))) << "behind the enemy";
     EXPECT_FALSE(hero.CanPlayOn(world.InHand("ChessKnight"), world.At(2, 2)));
     EXPECT_TRUE(hero.CanPlayOn(world.InHand("ChessKnight"), world.At(3, 3)));
+    EXPECT_EQ(positions(hero.PlayableSquaresFrom(up, {2, 0})), (std::vector<Vector2Int>{{2, 1}}))
+        << "from another square: once each, up to the hero, the locked square left out";
+    EXPECT_EQ(positions(hero.PlayableSquaresFrom(up, {2, 2})), (std::vector<Vector2Int>{}))
+        << "from just below the locked square";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace marchbrute::engine {
@@ -186,7 +187,12 @@ TEST(FolderFileSystemTest, FailedWriteLeavesTheOldFileWhole) {
     fs::create_directories(root / "progress.json.tmp");
     const auto result = files.WriteAllText("progress.json", "new");
     EXPECT_EQ(result.status, FileStatus::IoError);
-    EXPECT_FALSE(result.message.empty());
+    // The message names the file and the system's reason, which is what a player can act on.
+    EXPECT_NE(result.message.find((root / "progress.json.tmp").string()), std::string::npos)
+        << result.message;
+    EXPECT_NE(result.message.find(std::make_error_code(std::errc::is_a_directory).message()),
+              std::string::npos)
+        << result.message;
     EXPECT_EQ(files.ReadAllText("progress.json").text, "old");
     // Directories are not files: they neither read, copy nor delete as files.
     EXPECT_FALSE(files.Exists("progress.json.tmp"));

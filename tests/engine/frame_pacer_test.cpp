@@ -86,6 +86,17 @@ TEST(GameClockTest, AdvancesByScaledTimeAndClampsStalls) {
     EXPECT_DOUBLE_EQ(clock.DeltaTime(), GameClock::kMaxFrameTime);
     clock.Tick(-1);
     EXPECT_DOUBLE_EQ(clock.DeltaTime(), 0) << "time never runs backwards";
+
+    // A fixed step ignores how long the frames took, and is still scaled.
+    clock.SetFixedStep(1.0 / 30);
+    clock.SetTimeScale(2);
+    const double before = clock.Now();
+    for (const double took : {0.001, 0.5, -1.0})
+        clock.Tick(took);
+    EXPECT_DOUBLE_EQ(clock.Now() - before, 3 * 2.0 / 30);
+    clock.SetFixedStep(0);
+    clock.Tick(0.004);
+    EXPECT_DOUBLE_EQ(clock.DeltaTime(), 0.008) << "back to real time";
 }
 
 }  // namespace

@@ -221,6 +221,13 @@ TEST_F(RunHistoryTest, FilesWrittenBeforeSeedsLoadContinueAndKeepTheirLayout) {
     Files()["progress.json"] = std::string(oldProgressFile);
     world.Load();
     ASSERT_TRUE(TheGame().RunDataExists());
+    // The load rewrites the progress file in the same layout: the version new, and after the
+    // saved hero those this world has unlocked from the start.
+    nlohmann::ordered_json progress = nlohmann::ordered_json::parse(Files().at("progress.json"));
+    progress["version"] = "0.9.0";
+    auto& heroes = progress["characters"];
+    heroes.erase(heroes.begin() + 1, heroes.end());
+    EXPECT_EQ(progress.dump(), oldProgressFile);
     EXPECT_TRUE(TheGame().IsDungeonConquered(*TheGame().GetPlayerType(), 0,
                                              *TheGame().FindDungeon("Dungeon/Caves")));
     TheGame().ContinueGame();
@@ -236,6 +243,26 @@ TEST_F(RunHistoryTest, FilesWrittenBeforeSeedsLoadContinueAndKeepTheirLayout) {
     TheGame().TriggerLoss();
     EXPECT_EQ(TheGame().History().runs.at(0).seed, "");
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(RunHistoryTest, SeedKeysComeAfterEveryOlderKeyAndReadBack) {
+    RunSaveData old = RunSaveDataFromJson(nlohmann::json::parse(oldRunFile));
+    EXPECT_EQ(ToJson(old).dump(), oldRunFile) << "a run without a seed writes the old layout";
+    RunSaveData seeded = old;
+    seeded.runSeed = "banana";
+    seeded.seedDraws = 3;
+    seeded.daily = "2026-12-25";
+    const std::string text = ToJson(seeded).dump();
+    EXPECT_TRUE(
+        text.ends_with(R"("lifeCost":5,"runSeed":"banana","seedDraws":3,"daily":"2026-12-25"})"))
+        << text;
+    EXPECT_EQ(RunSaveDataFromJson(nlohmann::json::parse(text)), seeded);
+    // A hand-edited file with draws but no seed reads as no draws, and writes the old layout.
+    nlohmann::json stray = nlohmann::json::parse(oldRunFile);
+    stray["seedDraws"] = 2;
+    const RunSaveData read = RunSaveDataFromJson(stray);
+    EXPECT_EQ(read.seedDraws, 0);
+    EXPECT_EQ(ToJson(read).dump(), oldRunFile);
 }
 
 TEST_F(RunHistoryTest, ASavedSeedStreamOutsideWhatARunCanDrawIsRefused) {

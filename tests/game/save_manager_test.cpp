@@ -29,6 +29,8 @@ class SaveManagerTest : public ::testing::Test {
             goodies::Log::SetListener([this](goodies::LogLevel level, std::string_view line) {
                 if (level == goodies::LogLevel::Error)
                     errors.emplace_back(line);
+                else if (level == goodies::LogLevel::Warning)
+                    warnings.emplace_back(line);
             });
     }
     ~SaveManagerTest() override {
@@ -41,6 +43,7 @@ class SaveManagerTest : public ::testing::Test {
 
     fakes::HeadlessGame world;
     std::vector<std::string> errors;
+    std::vector<std::string> warnings;
     goodies::Log::Listener previous;
 };
 
@@ -89,6 +92,21 @@ TEST_F(SaveManagerTest, RunRecordsKeepTheirFieldOrderAndReadBackWithDefaults) {
     EXPECT_EQ(old.lifeCost, 5) << "a record without a life price continues at 5";
 }
 
+// The seed's draws and day belong to a run with a seed: without one they are never written, so
+// they are not read either (a stray day would file an abandoned run as that day's daily run).
+TEST_F(SaveManagerTest, ARunWithoutASeedReadsNoDrawsAndNoDay) {
+    const auto run = RunSaveDataFromJson(
+        nlohmann::json::parse(R"({"floor": 2, "daily": "2026-12-24", "seedDraws": 3})"));
+    EXPECT_EQ(run.daily, "");
+    EXPECT_EQ(run.seedDraws, 0);
+    EXPECT_EQ(RunSaveDataFromJson(nlohmann::json::parse(ToJson(run).dump())), run);
+
+    const auto seeded = RunSaveDataFromJson(nlohmann::json::parse(
+        R"({"runSeed": "Lucky moon", "daily": "2026-12-24", "seedDraws": 3})"));
+    EXPECT_EQ(seeded.daily, "2026-12-24");
+    EXPECT_EQ(seeded.seedDraws, 3);
+}
+
 TEST_F(SaveManagerTest, AnEmptyProgressFileIsAFirstLaunchWithoutAnError) {
     files()["progress.json"] = "";
     world.Load();
@@ -114,19 +132,42 @@ TEST_F(SaveManagerTest, ABrokenProgressFileIsLoggedAndSurvivesAsTheBackup) {
     EXPECT_EQ(files().at("run.json"), "[1, 2") << "a broken run file stays until replaced";
 }
 
-TEST_F(SaveManagerTest, ARunOfAnUnknownCharacterIsBackedUpAndDeleted) {
-    files()["run.json"] = R"({"playerTypeId": "PlayerType/Gone", "dungeonId": "Dungeon/Caves"})";
-    world.Load();
-    EXPECT_FALSE(game().RunDataExists()) << "no continue is offered";
-    EXPECT_FALSE(files().contains("run.json"));
-    int backups = 0;
-    for (const auto& [name, text] : files()) {
-        if (name.starts_with("run.json.") && name.ends_with(".bak") && name.size() == 23) {
-            ++backups;
-            EXPECT_NE(text.find("PlayerType/Gone"), std::string::npos);
+// A run of a character or dungeon this game does not know is backed up and deleted, and says so.
+TEST_F(SaveManagerTest, ARunOfAnUnknownCharacterOrDungeonIsBackedUpDeletedAndLogged) {
+    struct Case {
+        const char* run;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"playerTypeId": "PlayerType/Gone", "dungeonId": "Dungeon/Caves"})",
+         "character PlayerType/Gone is unknown"},
+        {R"({"playerTypeId": "PlayerType/Marchbrute", "dungeonId": "Dungeon/Gone"})",
+         "dungeon Dungeon/Gone is unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        fakes::HeadlessGame fresh;
+        fresh.files.Files()["run.json"] = c.run;
+        warnings.clear();
+        errors.clear();
+        fresh.Load();
+        EXPECT_FALSE(fresh.CurrentGame().RunDataExists()) << "no continue is offered";
+        EXPECT_FALSE(fresh.files.Files().contains("run.json"));
+        int backups = 0;
+        for (const auto& [name, text] : fresh.files.Files()) {
+            if (name.starts_with("run.json.") && name.ends_with(".bak") && name.size() == 23) {
+                ++backups;
+                EXPECT_EQ(text, c.run);
+            }
         }
+        EXPECT_EQ(backups, 1) << "run.json.yyMMddHHmm.bak";
+        const bool logged = std::any_of(warnings.begin(), warnings.end(), [&](const auto& line) {
+            return line.find(c.logged) != std::string::npos &&
+                   line.find("backed up") != std::string::npos;
+        });
+        EXPECT_TRUE(logged) << "the backup is not silent";
+        EXPECT_TRUE(errors.empty()) << "a run of another version is no fault";
     }
-    EXPECT_EQ(backups, 1) << "run.json.yyMMddHHmm.bak";
 }
 
 TEST_F(SaveManagerTest, AKnownRunIsKeptAndProgressUnlocksEveryoneForOldRecords) {
@@ -193,15 +234,6 @@ TEST_F(SaveManagerTest, WronglyTypedOrOutOfRangeFieldsMakeAFileCorrupt) {
     EXPECT_EQ(record->gold, 7);
     EXPECT_EQ(record->floor, -2147483648);
     EXPECT_EQ(record->lives, 2147483647);
-}
-
-TEST_F(SaveManagerTest, ARunOfAnUnknownDungeonIsBackedUpToo) {
-    files()["run.json"] =
-        R"({"playerTypeId": "PlayerType/Marchbrute", "dungeonId": "Dungeon/Gone"})";
-    world.Load();
-    EXPECT_FALSE(game().RunDataExists());
-    EXPECT_FALSE(files().contains("run.json"));
-    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SaveManagerTest, TwoBackupsWithinAMinuteKeepTheLaterRun) {

@@ -37,6 +37,7 @@
 #include "menus/seed_screen.h"
 #include "menus/settings_screen.h"
 #include "presentation/bouncy_button.h"
+#include "presentation/run_info.h"
 #include "presentation/scene_fixture.h"
 #include "presentation/views.h"
 
@@ -198,7 +199,7 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     // The controls: a key rebound with the device of the test, and then the new key pressed.
     menus::ControlsScreen& controls = Menus().GetControls();
     Use(Control(settings, "ControlsButton"));
-    ASSERT_TRUE(RunUntil([&] { return controls.IsActive(); }));
+    ASSERT_TRUE(Settled(controls)) << controls.Name();
     input::KeyBinder& heroAction = *controls.KeyBinders().back();
     ASSERT_EQ(heroAction.ActionName(), "HeroAction");
     Use(heroAction);
@@ -206,7 +207,7 @@ TEST_P(MenusWindowTest, EverySettingsScreenFromTheMainMenuAndTheInRunMenu) {
     Key(SDL_SCANCODE_H);
     EXPECT_EQ(heroAction.KeyName().Text(), "[ H ]");
     Back(controls);
-    ASSERT_TRUE(RunUntil([&] { return settings.IsActive(); })) << "back from the controls";
+    ASSERT_TRUE(Settled(settings)) << "back from the controls";
     Visit(Control(settings, "CreditsButton"), Menus().GetCredits(), settings);
     Back(settings);
     ASSERT_TRUE(Settled(main)) << "back to the main menu";
@@ -276,6 +277,19 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     EXPECT_EQ(game.PlayerTypeId, daily.character->Id());
     EXPECT_EQ(game.DungeonId, daily.dungeon->Id());
 
+    // The run line copies its seed at a click.
+    if (GetParam() == Device::Mouse) {
+        auto* runLine = dynamic_cast<presentation::RunInfo*>(Views().Screen().Find("RunInfo"));
+        ASSERT_NE(runLine, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return runLine->Text().find(daily.seed) != std::string::npos; }))
+            << runLine->Text();
+        SDL_SetClipboardText("");
+        Click(*runLine);
+        EXPECT_EQ(engine::GetClipboardText(), daily.seed) << "the run line's seed was copied";
+        EXPECT_NE(runLine->Text().find(goodies::GetPhrase("Menu/SeedCopied")), std::string::npos)
+            << runLine->Text();
+    }
+
     // The seed in the in-run menu, copied by the device.
     menus::IngameSettingsScreen& menu = Menus().GetIngameMenu();
     if (GetParam() == Device::Mouse)
@@ -300,10 +314,13 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     SDL_SetClipboardText("");
     Use(*verdict.CopySeedButton());
     EXPECT_EQ(engine::GetClipboardText(), daily.seed);
+    // The ways back grow in after the screen: a click aimed while they grow lands beside them.
+    ASSERT_TRUE(RunUntil([&] { return verdict.Find("Buttons")->Scale().x == 1.0f; }));
     Use(Control(verdict, "MainMenuButton"));
-    ASSERT_TRUE(RunUntil([&] {
-        return scene->CurrentGame() != &game && Menus().GetMainMenu().IsActive();
-    })) << "back to the main menu";
+    // The way back reloads the scene, which on a loaded machine takes many slow frames.
+    ASSERT_TRUE(RunUntil(
+        [&] { return scene->CurrentGame() != &game && Menus().GetMainMenu().IsActive(); }, 60))
+        << "back to the main menu";
 
     menus::MainMenu& again = Menus().GetMainMenu();
     menus::HistoryScreen& history = Menus().GetHistoryScreen();
@@ -323,8 +340,11 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     menus::DungeonSelect& dungeons = Menus().GetDungeonSelect();
     menus::CharacterSelect& heroes = Menus().GetCharacterSelect();
     ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive() || heroes.IsActive(); }));
-    if (heroes.IsActive())
+    // A screen takes no choice while it grows in.
+    if (heroes.IsActive()) {
+        ASSERT_TRUE(Settled(heroes));
         Use(Control(heroes, "Unlocked/DungeonButton"));
+    }
     ASSERT_TRUE(Settled(dungeons));
     Click(*dungeons.Find("Next"));
     menus::SeedScreen& seeds = Menus().GetSeedScreen();

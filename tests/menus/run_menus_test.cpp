@@ -47,6 +47,11 @@ class Phrases final : public goodies::PhraseSource {
         {"Main/GameOverGauntlet", "Fallen in the Gauntlet"},
         {"Main/FloorMessage", "Floor {[FLOOR]} of {[FLOORS]}"},
         {"Main/FloorGauntletMessage", "Gauntlet {[FLOOR]}"},
+        {"Main/TotalTurns", "Turns: {[TOTAL_TURNS]}"},
+        {"Main/TotalKills", "Enemies defeated: {[TOTAL_KILLS]}"},
+        {"Main/TotalDamage",
+         "Hits taken: {[TOTAL_DAMAGE_TAKEN]}, blocked by shields: "
+         "{[TOTAL_DAMAGE_SHIELDED]}"},
         {"Menu/ContinueInfo", "{[CHARACTER]} - {[DUNGEON]} - Floor {[FLOOR]}"},
         {"Dungeon/Caves", "The Caves"},
     };
@@ -191,6 +196,17 @@ TEST_F(RunMenusTest, TheGameOverScreenComesWithTheLoss) {
     TheGame().TriggerLoss();
     EXPECT_TRUE(over.IsShown());
     EXPECT_EQ(over.Floor()->Text(), "Floor 1 of 3");
+    const core::Player& hero = *TheGame().GetPlayer();
+    const std::string& statistics = over.Statistics()->Text();
+    EXPECT_NE(statistics.find("Turns: " + std::to_string(hero.TotalTurns)), std::string::npos)
+        << statistics;
+    EXPECT_NE(statistics.find("blocked by shields: " + std::to_string(hero.TotalDamageShielded)),
+              std::string::npos)
+        << statistics;
+    auto& text = goodies::Localization::Instance();
+    for (const char* token : {"FLOOR", "FLOORS", "TOTAL_TURNS", "TOTAL_DAMAGE_SHIELDED"})
+        EXPECT_TRUE(text.Token(token).empty())
+            << token << " is left set: a later text that lacks it would show this run's";
 }
 
 // A verdict button grown under the pointer keeps clear of its neighbours.

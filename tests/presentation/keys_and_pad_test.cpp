@@ -2,8 +2,10 @@
 // press does one thing, the square cursor, and the turn's buttons growing and shrinking back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "core/card.h"
 #include "core/player.h"
@@ -15,7 +17,9 @@
 #include "presentation/bouncy_button.h"
 #include "presentation/card_view.h"
 #include "presentation/hand_view.h"
+#include "presentation/info_view.h"
 #include "presentation/tile_view.h"
+#include "presentation/tooltip_panel.h"
 #include "presentation/views.h"
 #include "presentation/views_fixture.h"
 
@@ -149,6 +153,21 @@ TEST_F(KeysAndPadTest, TheSquareCursorStartsAtTheHeroAndKeepsItsSquareWhenACardI
     EXPECT_EQ(SelectedSquare(), square) << "choosing a card leaves the cursor where it was";
     EXPECT_TRUE(Selected()->IsFocused());
     EXPECT_TRUE(Selected()->CursorFrame()->IsActiveSelf()) << "the cursor's frame marks it";
+    // Drawn over the figures and every square's marks, so nothing tints or hides it, and under
+    // the threat counts, which it must not hide either.
+    std::vector<const engine::ui::Node*> drawOrder;
+    world.canvas.Root().Visit([&](engine::ui::Node& node) { drawOrder.push_back(&node); });
+    const auto drawn = [&](const engine::ui::Node* node) {
+        return std::find(drawOrder.begin(), drawOrder.end(), node) - drawOrder.begin();
+    };
+    const auto frame = drawn(Selected()->CursorFrame());
+    for (const engine::ui::Node* row : world.Board().UnitRows)
+        EXPECT_GT(frame, drawn(row)) << "under the figures of " << row->Name();
+    for (const TileView* tile : world.Board().TileViews()) {
+        EXPECT_GT(frame, drawn(tile->AttackTelegraph(TileView::attackTelegraphCount - 1)));
+        EXPECT_GT(frame, drawn(tile->FocusHighlight()));
+    }
+    EXPECT_LT(frame, drawn(Selected()->ThreatBadge())) << "over its square's threat count";
     TileView* left = Selected();
     Tap(SDL_SCANCODE_DOWN);
     SettleTweens();
@@ -172,6 +191,38 @@ TEST_F(KeysAndPadTest, ThePadsCursorRepeatsWhileHeldAndLeavesTheBoardOnlyFromIts
     EXPECT_EQ(SelectedSquare(), held) << "released, it stays";
 }
 
+// Off the board's edge the keys and the pad go on to the parts of the screen around it, whose
+// explanations show when they are reached, as a pointer resting on them shows them.
+TEST_F(KeysAndPadTest, TheArrowsAndThePadReachTheExplanationsAroundTheBoard) {
+    using engine::sdl_events::PadButton;
+    const struct {
+        const char* device;
+        std::function<void()> left;
+    } devices[] = {
+        {"the keyboard", [this] { Tap(SDL_SCANCODE_LEFT); }},
+        {"the pad",
+         [this] {
+             world.Send(PadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+             world.Step();
+             world.Send(PadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false));
+             world.Step();
+         }},
+    };
+    for (const auto& device : devices) {
+        world.views->DeselectEverything();
+        SettleTweens();
+        for (int steps = 0; steps < 6 && (Selected() != nullptr ||
+                                          world.canvas.Events().CurrentSelected() == nullptr);
+             ++steps)
+            device.left();
+        auto* info = dynamic_cast<InfoView*>(world.canvas.Events().CurrentSelected());
+        ASSERT_NE(info, nullptr) << device.device << " left the board for no explanation";
+        SettleTweens();
+        EXPECT_TRUE(world.views->tooltipView->IsShown()) << device.device;
+        EXPECT_EQ(world.views->tooltipView->Text(), info->BuildText()) << device.device;
+    }
+}
+
 TEST_F(KeysAndPadTest, TheEndTurnButtonShrinksBackWhateverTakesItsGrowthAway) {
     BouncyButton& button = *world.views->endTurnButton;
     SettleTweens();
@@ -186,24 +237,35 @@ TEST_F(KeysAndPadTest, TheEndTurnButtonShrinksBackWhateverTakesItsGrowthAway) {
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base) << "a code deselect shrinks it";
 
-    // Hovered, then the turn ends under the pointer, then the pointer leaves.
-    engine::ui::PointerEvent e{button.WorldCenter(), engine::ui::PointerEvent::Left, false, 0};
-    button.OnPointerEnter(e);
+    // The real mouse: it rests on the button and clicks it, so the turn ends under it; it
+    // leaves while the enemies act, comes back, and waits there for the hero's next turn.
+    world.canvas.EnsureLayout();
+    const engine::Vec2 on = world.canvas.CanvasToPixel(button.WorldCenter());
+    const auto moveTo = [this](engine::Vec2 pixel) {
+        world.Send(engine::sdl_events::MouseMotion(static_cast<int>(pixel.x),
+                                                   static_cast<int>(pixel.y), 4, 0));
+        world.Step();
+    };
+    moveTo(on);
     SettleTweens();
-    EXPECT_GT(button.Scale().x, base * 1.1f);
-    button.SetInteractable(false);
-    button.OnPointerExit(e);
+    EXPECT_GT(button.Scale().x, base * 1.1f) << "the pointer over it grows it";
+    for (const bool down : {true, false})
+        world.Send(engine::sdl_events::MouseButton(SDL_BUTTON_LEFT, down, static_cast<int>(on.x),
+                                                   static_cast<int>(on.y)));
+    world.Step();
+    ASSERT_FALSE(world.Hero().IsAcceptingInput()) << "the click ended the turn";
+    ASSERT_FALSE(button.IsInteractable());
+    moveTo({10, 10});
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base) << "left while disabled";
 
-    // Hovered while disabled: no growth until it can be used.
-    button.OnPointerEnter(e);
+    moveTo(on);
     SettleTweens();
-    EXPECT_FLOAT_EQ(button.Scale().x, base);
-    button.SetInteractable(true);
+    EXPECT_FLOAT_EQ(button.Scale().x, base) << "no growth while it cannot be used";
+    ASSERT_TRUE(world.RunUntil([&] { return world.Hero().IsAcceptingInput(); }));
     SettleTweens();
     EXPECT_GT(button.Scale().x, base * 1.1f) << "usable under the pointer again";
-    button.OnPointerExit(e);
+    moveTo({10, 10});
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base);
 }
@@ -226,6 +288,51 @@ TEST_F(KeysAndPadTest, AFloorPlayedByTheKeyboardAlone) {
     EXPECT_TRUE(PlayTheFloor([&](std::size_t card) { Tap(cardKeys[card]); }, walkTo,
                              [&] { Tap(SDL_SCANCODE_SPACE); }))
         << "the keys won the floor";
+}
+
+// Touch has no hover: a finger held on a square or on a part of the screen shows its
+// explanation while it stays down, and a press held that long on a gold square only inspects it.
+TEST_F(KeysAndPadTest, AHeldFingerInspectsAndAShortTapPlays) {
+    const auto finger = [this](Uint32 type, const engine::ui::Node& node) {
+        world.canvas.EnsureLayout();
+        const engine::Vec2 pixel = world.canvas.CanvasToPixel(node.WorldCenter());
+        const engine::Vec2 size = world.canvas.PixelSize();
+        world.Send(engine::sdl_events::Finger(type, pixel.x / size.x, pixel.y / size.y));
+        world.Step();
+    };
+    TooltipView& tooltip = *world.views->tooltipView;
+    TileView* target = ChooseACardWithATarget();
+    ASSERT_NE(target, nullptr) << "no card of the hand has a gold square";
+    const core::Tile* start = world.Hero().GetTile();
+
+    finger(SDL_FINGERDOWN, *target);
+    world.RunFor(0.6);
+    EXPECT_TRUE(tooltip.IsShown()) << "the held square explains itself";
+    EXPECT_EQ(tooltip.Text(), target->Tile()->GetTooltip());
+    finger(SDL_FINGERUP, *target);
+    SettleTweens();
+    EXPECT_EQ(world.Hero().GetTile(), start) << "a press of 0.6 s only inspects";
+    EXPECT_FALSE(tooltip.IsShown()) << "the lifted finger takes the explanation away";
+
+    InfoView* info = nullptr;
+    for (InfoView* view : world.canvas.Root().FindAll<InfoView>(false))
+        if (info == nullptr && view->Id() == "Info/Lives")
+            info = view;
+    ASSERT_NE(info, nullptr);
+    finger(SDL_FINGERDOWN, *info);
+    world.RunFor(0.6);
+    EXPECT_EQ(tooltip.Text(), info->BuildText()) << "a held part of the screen explains itself";
+    finger(SDL_FINGERUP, *info);
+    SettleTweens();
+    EXPECT_FALSE(tooltip.IsShown()) << "and lifted takes it away";
+
+    ASSERT_TRUE(target->IsValidMovementTarget()) << "the inspection kept the card chosen";
+    const std::size_t cards = world.Hero().Hand.size();
+    finger(SDL_FINGERDOWN, *target);
+    world.RunFor(0.4);
+    finger(SDL_FINGERUP, *target);
+    EXPECT_TRUE(world.Hero().GetTile() != start || world.Hero().Hand.size() < cards)
+        << "a tap of 0.4 s plays the card";
 }
 
 TEST_F(KeysAndPadTest, AFloorPlayedByTouchAlone) {

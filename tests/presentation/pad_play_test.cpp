@@ -295,9 +295,13 @@ TEST_F(PadPlayTest, AFloorTheShopAndTheVerdictArePlayedByThePadAlone) {
     VirtualPad pad(VirtualPad::Xbox);
     ASSERT_TRUE(pad.IsPlugged()) << SDL_GetError();
     Frames(3);
+    // The same floors every time: a fresh run's floors may be ones this simple play loses.
+    TheGame().RunSeedChoice = "1";
     StartCavesRun(pad);
     if (HasFatalFailure())
         return;
+    ASSERT_TRUE(RunUntil([&] { return HeroWaitsForPlay(); })) << "the run never started";
+    ASSERT_EQ(TheGame().CurrentRunSeed(), "1");
 
     // The first floor: attack what can be attacked, else close in, keeping off the threats.
     const auto enemiesNear = [&](const core::Tile& square) {

@@ -71,6 +71,9 @@ class ViewsWorld {
         goodies::Log::SetQuiet(true);
         canvas.SetPixelSize(1920, 1080);
         host = std::make_unique<SceneHost>([this, gameInput, inputMethod](SceneHost& scene) {
+            // The last scene's tweens point into its views: they stop before the views go, as
+            // the app's scene stops its own.
+            canvas.GetTweens().KillAll();
             views.reset();
             if (screen != nullptr)
                 screen->SetParent(nullptr).reset();

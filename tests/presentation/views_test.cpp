@@ -239,6 +239,37 @@ TEST(ViewsTest, TheNextFloorsPurseLinesUpInTheLootRow) {
     EXPECT_GT(pieces, 0) << "the floor has a purse";
 }
 
+// A continued shop starts without the won floor that raises the stairs; they stand on the exit
+// square all the same, as in the uninterrupted game.
+TEST(ViewsTest, AContinuedShopShowsItsStairs) {
+    ViewsWorld world;
+    const auto shopIsOpen = [&] {
+        Game& game = world.CurrentGame();
+        return game.State == core::GameState::Shopping && game.GetPlayer() != nullptr &&
+               world.Hero().IsAcceptingInput();
+    };
+    const auto stairs = [&]() -> const engine::ui::Image& {
+        const core::Tile& exit = world.CurrentGame().GetBoard().FloorExitTile();
+        return *world.TileAt(exit.Position().x, exit.Position().y).Stairs();
+    };
+    world.StartNewRun();
+    ASSERT_TRUE(world.RunUntilHeroCanFight());
+    world.WinFloorNow();
+    ASSERT_TRUE(world.RunUntil(shopIsOpen));
+    world.RunFor(1.5);
+    ASSERT_TRUE(stairs().IsActiveSelf()) << "the uninterrupted shop";
+
+    const int loads = world.host->LoadCount();
+    world.CurrentGame().FadeAndRestartToMenu(0);
+    ASSERT_TRUE(world.RunUntil([&] { return world.host->LoadCount() > loads; }));
+    ASSERT_TRUE(world.CurrentGame().RunDataExists());
+    world.CurrentGame().ContinueGame();
+    ASSERT_TRUE(world.RunUntil(shopIsOpen));
+    world.RunFor(1.5);
+    EXPECT_TRUE(stairs().IsActiveSelf());
+    EXPECT_NEAR(stairs().Alpha(), 1.0f, 1e-3f) << "faded in, not left see-through";
+}
+
 // The end-turn key, and the gamepad's select-and-submit, give the click's cue and wobble and
 // end the turn.
 TEST(ViewsTest, TheEndTurnControlPressedByKeyOrGamepadSoundsAndWobblesLikeAClick) {

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace marchbrute {
@@ -21,17 +28,26 @@ using Json = nlohmann::json;
 struct Result {
     int exitCode;
     std::string out;
+    // Standard error: the speed line, and a count of the errors the rules logged, if any.
+    std::string err;
 };
 
 Result RunSim(const std::string& arguments) {
-    const std::string command = std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>/dev/null";
+    // The test programs run in parallel, so each run has a file of its own.
+    std::string errPath = ::testing::TempDir() + "sim_run_test_XXXXXX";
+    close(mkstemp(errPath.data()));
+    const std::string command =
+        std::string(MARCHBRUTE_SIM_PATH) + " " + arguments + " 2>" + errPath;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 4096> buffer{};
     while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr)
         out += buffer.data();
     const int status = pclose(pipe.release());
-    return {WEXITSTATUS(status), out};
+    std::ifstream errFile(errPath);
+    std::string err{std::istreambuf_iterator<char>(errFile), std::istreambuf_iterator<char>()};
+    std::remove(errPath.c_str());
+    return {WEXITSTATUS(status), out, err};
 }
 
 std::string RunArguments(std::string_view character, std::string_view dungeon, int chain, int runs,
@@ -46,6 +62,9 @@ Json Summary(const std::string& arguments) {
     EXPECT_EQ(result.exitCode, 0) << arguments;
     if (result.exitCode != 0)
         return Json::object();
+    // A bot plays as a player can, so the rules have nothing to complain about.
+    EXPECT_EQ(result.err.find("the rules logged"), std::string::npos) << arguments << "\n"
+                                                                      << result.err;
     EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "one line";
     return Json::parse(result.out);
 }
@@ -108,10 +127,6 @@ TEST(SimRunTest, TheSameArgumentsPrintTheSameSummaryAndOtherSeedsPlayOtherRuns) 
     EXPECT_EQ(first.out, second.out);
     const Result other = RunSim(RunArguments("PlayerType/Cleric", "Dungeon/Fortress", 5, 40, 12));
     EXPECT_NE(first.out, other.out);
-    // A batch's first runs are the runs of a shorter batch with the same seed.
-    const Json one = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
-    const Json alone = Summary(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
-    EXPECT_EQ(one, alone);
 }
 
 // The board of each run's first decision, as the trace draws it.
@@ -138,6 +153,16 @@ std::vector<std::string> FirstBoards(const std::string& arguments) {
         }
     }
     return boards;
+}
+
+// A batch's first runs are the runs of a shorter batch with the same seed.
+TEST(SimRunTest, ABatchBeginsWithTheRunsOfAShorterOne) {
+    const auto three = FirstBoards(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 3, 5));
+    const auto one = FirstBoards(RunArguments("PlayerType/Nomad", "Dungeon/Caves", 0, 1, 5));
+    ASSERT_EQ(three.size(), 3u);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(three[0], one[0]);
+    EXPECT_NE(three[1], one[0]);
 }
 
 TEST(SimRunTest, ARunSeedPlaysTheSameFloorsWhateverTheBatchSeedAndBot) {
@@ -197,6 +222,41 @@ TEST(SimRunTest, TheExpertBotOutplaysTheGreedyOneOnTheSameSeeds) {
     }
     EXPECT_GE(expertWins, greedyWins * 3 / 2 + 30)
         << "greedy " << greedyWins << ", expert " << expertWins;
+}
+
+// Every real boss answers a free play with a new escort that keeps it immune. The expert neither
+// feeds the boss free plays nor waits for a wandering escort to come back: the boss floor is won
+// in a few turns, where feeding it had taken a dozen and more.
+TEST(SimRunTest, TheExpertWinsTheBossFloorsQuickly) {
+    for (const auto& [character, dungeon, bossFloor] :
+         std::vector<std::tuple<std::string, std::string, int>>{
+             {"PlayerType/Nomad", "Dungeon/Caves", 4}, {"PlayerType/Cleric", "Dungeon/Abyss", 5}}) {
+        SCOPED_TRACE(character + " in " + dungeon);
+        const Result result =
+            RunSim(RunArguments(character, dungeon, 0, 20, 31, "expert") + " --trace on");
+        ASSERT_EQ(result.exitCode, 0);
+        // Trace lines read "run R floor F turn T Fighting ...": count the distinct turns.
+        std::set<std::pair<int, int>> bossTurns;
+        std::set<int> bossRuns;
+        std::istringstream lines(result.err);
+        std::string line;
+        while (std::getline(lines, line)) {
+            int run = 0;
+            int floor = 0;
+            int turn = 0;
+            char state[16] = {};
+            if (std::sscanf(line.c_str(), "run %d floor %d turn %d %15s", &run, &floor, &turn,
+                            state) == 4 &&
+                floor == bossFloor && std::string_view(state) == "Fighting") {
+                bossTurns.insert({run, turn});
+                bossRuns.insert(run);
+            }
+        }
+        ASSERT_GE(bossRuns.size(), 15u);
+        const double meanTurns =
+            static_cast<double>(bossTurns.size()) / static_cast<double>(bossRuns.size());
+        EXPECT_LT(meanTurns, 7.0);
+    }
 }
 
 // Whatever the board does (immune enemies that walk away, free plays that call up new enemies,

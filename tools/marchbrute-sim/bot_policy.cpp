@@ -266,18 +266,6 @@ double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int
     return value;
 }
 
-std::vector<Vector2Int> SplashDirections(const Card& card) {
-    const bool diagonal = card.HasUpgrade(Upgrade::DiagonalSplash);
-    const bool orthogonal = card.HasUpgrade(Upgrade::OrthogonalSplash);
-    if (diagonal && orthogonal)
-        return Board::Neighbors();
-    if (diagonal)
-        return Board::Diagonals();
-    if (orthogonal)
-        return Board::Orthogonals();
-    return {};
-}
-
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
 // waits for it there.
 double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm) {
@@ -317,7 +305,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     if (!killed.empty() && HasGrasp(*killed.front()))
         pulls.push_back(SignStep(target - from));
     const std::size_t directKills = killed.size();
-    const auto splash = SplashDirections(card);
+    const auto splash = card.SplashDirections();
     value += SplashValue(board, target, splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
@@ -528,13 +516,11 @@ std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
         const Node node = queue.front();
         queue.pop_front();
         for (Card* card : hero.Hand) {
-            for (const Vector2Int next : card->GetPiece().PossibleMoves(board, node.at)) {
+            for (Tile* square : hero.PlayableSquaresFrom(*card, node.at)) {
+                const Vector2Int next = square->Position();
                 if (seen[index(next)])
                     continue;
-                Tile& tile = board[next];
-                // A locked square is closed to the hero, as it is to a player.
-                if (tile.IsTutorialLocked)
-                    continue;
+                Tile& tile = *square;
                 const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
                 if (&tile == &goal)
                     return step;

@@ -10,6 +10,7 @@
 
 #include "core/board.h"
 #include "core/card.h"
+#include "core/dungeon.h"
 #include "core/enemy.h"
 #include "core/enemy_manager.h"
 #include "core/enemy_type.h"
@@ -107,6 +108,9 @@ struct Foe {
     bool cantripMove = false;
     Defence defence = Defence::None;
     double killValue = 10.0;
+    // What the enemy it calls up on a free play costs the hero: the kill it will take and its
+    // strikes until then.
+    double spawnCost = 0.0;
 };
 
 // One line of the turn as it stands after some plays.
@@ -119,6 +123,9 @@ struct Line {
     int knights = 0;
     bool cantripPlayed = false;
     bool movedThisTurn = false;
+    // Enemies called up by free plays in this line; they stand somewhere beside their callers,
+    // and while they do a champion stays immune.
+    int spawned = 0;
     // Hand cards still to play, by index into the hand.
     std::uint32_t hand = 0;
     // Which foes are dead and where the living stand (a dodge moves one).
@@ -223,6 +230,37 @@ class Planner {
         return value;
     }
 
+    // An enemy called up on a free play: the kill it will take (worth what killing it would
+    // earn), and the strikes it threatens until then, a couple of turns of them. Types a caller
+    // picks between count on average.
+    double CalledEnemyCost(const core::EnemyType& type) const {
+        const double targets =
+            type.AttackPattern != nullptr
+                ? std::min(8.0, static_cast<double>(type.AttackPattern->Targets().size()))
+                : 0.0;
+        double kill = 10.0 + 0.3 * targets;
+        if (type.isObstacle)
+            kill = 0.5;
+        return kill + 0.12 * hitCost_ * targets;
+    }
+
+    double SpawnCost(const std::vector<const core::TriggerTrait*>& traits) const {
+        double cost = 0.0;
+        for (const auto* trait : traits) {
+            if (const auto* spawn = dynamic_cast<const core::OnCantripSpawn*>(trait)) {
+                double sum = 0.0;
+                for (const core::EnemyType* type : spawn->spawnTypes)
+                    sum += CalledEnemyCost(*type);
+                if (!spawn->spawnTypes.empty())
+                    cost += sum / static_cast<double>(spawn->spawnTypes.size());
+            } else if (dynamic_cast<const core::CallTentacle*>(trait) != nullptr ||
+                       dynamic_cast<const core::CallBlightsack*>(trait) != nullptr) {
+                cost += 10.0;
+            }
+        }
+        return cost;
+    }
+
     void ReadFoes() {
         for (Enemy* enemy : game_.GetEnemyManager().Enemies()) {
             if (enemy->GetTile() == nullptr || enemy->IsDying() || foes_.size() >= 60)
@@ -273,8 +311,9 @@ class Planner {
                                HasTraitOf<core::CallBlightsack>(cantrip);
             foe.cantripMove = HasTraitOf<core::OnCantripMove>(cantrip);
             foe.killValue = KillValue(*enemy);
+            if (foe.cantripSpawn)
+                foe.spawnCost = SpawnCost(cantrip);
             foes_.push_back(foe);
-            foeCount_ += foe.obstacle ? 0.0 : 1.0;
         }
     }
 
@@ -310,14 +349,7 @@ class Planner {
             return false;
         if (foe.cantripImmune && line.cantripPlayed)
             return false;
-        if (foe.champion) {
-            for (std::size_t g = 0; g < foes_.size(); ++g) {
-                const Foe& other = foes_[g];
-                if (!other.champion && !other.obstacle && (line.dead & (1ull << g)) == 0)
-                    return false;
-            }
-        }
-        return true;
+        return !foe.champion || !Escorted(line);
     }
 
     Line StartLine() const {
@@ -437,8 +469,20 @@ class Planner {
         return true;
     }
 
+    // Whether a living enemy other than a champion keeps the champions immune.
+    bool Escorted(const Line& line) const {
+        if (line.spawned > 0)
+            return true;
+        for (std::size_t g = 0; g < foes_.size(); ++g) {
+            const Foe& other = foes_[g];
+            if (!other.champion && !other.obstacle && (line.dead & (1ull << g)) == 0)
+                return true;
+        }
+        return false;
+    }
+
     int LivingFoes(const Line& line) const {
-        int count = 0;
+        int count = line.spawned;
         for (std::size_t f = 0; f < foes_.size(); ++f) {
             if (!foes_[f].obstacle && (line.dead & (1ull << f)) == 0)
                 ++count;
@@ -464,9 +508,14 @@ class Planner {
                     line.hitsNow += count;
             }
         }
-        for (const Foe& foe : foes_) {
-            if (foe.cantripSpawn)
-                line.value -= 3.0;
+        for (std::size_t f = 0; f < foes_.size(); ++f) {
+            const Foe& foe = foes_[f];
+            if ((line.dead & (1ull << f)) != 0)
+                continue;
+            if (foe.cantripSpawn) {
+                line.value -= foe.spawnCost;
+                ++line.spawned;
+            }
             if (foe.cantripMove)
                 line.value -= 0.5;
         }
@@ -707,16 +756,22 @@ class Planner {
         // Distances to every living foe: a kill takes its distance away, so closing in never
         // argues against a kill.
         double distances = 0.0;
+        int chased = 0;
+        const bool escorted = Escorted(line);
         for (std::size_t f = 0; f < foes_.size(); ++f) {
             if ((line.dead & (1ull << f)) != 0 || foes_[f].obstacle)
                 continue;
             threat += threat_[f][sq];
+            // A champion behind its escort cannot be struck: the escort is what to close in on.
+            if (foes_[f].champion && escorted)
+                continue;
             reach = std::max(reach, reach_[f][sq]);
             const Vector2Int d = FoeAt(line, static_cast<int>(f)) - line.at;
             distances += std::max(std::abs(d.x), std::abs(d.y));
+            ++chased;
         }
         score -= 0.3 * hitCost_ * threat;
-        score += (3.0 + approach_) * reach - approach_ * distances / foeCount_;
+        score += (3.0 + approach_) * reach - approach_ * distances / std::max(1, chased);
         // Room to move next turn: blight on the squares around.
         int blightNear = 0;
         for (const Vector2Int d : Board::Neighbors()) {
@@ -834,7 +889,6 @@ class Planner {
     double hitCost_ = 9.0;
     double lethal_ = Lethal;
     double approach_ = 0.3;
-    double foeCount_ = 1.0;
     std::vector<Foe> foes_;
     std::vector<Card*> cards_;
     std::vector<std::vector<double>> threat_;
@@ -852,6 +906,26 @@ int Reach(const core::Piece& piece) {
         squares += move.isRepeatable ? 2 : 1;
     }
     return squares;
+}
+
+// How much the dungeon's enemies make a free play cost: a boss that answers it (a new escort,
+// immunity) counts most, since its floor decides the run; the other enemies that answer free
+// plays count a little each.
+double CantripAnswers(const Game& game) {
+    const core::Dungeon* dungeon = game.GetDungeon();
+    if (dungeon == nullptr)
+        return 0.0;
+    double answers = 0.0;
+    for (const core::FloorSeed& seed : dungeon->dungeonFloorSeeds) {
+        for (const core::EnemyType* type : seed.seedEnemies) {
+            if (type->isBoss && !type->OnCantripTraits.empty())
+                answers = std::max(answers, 2.5);
+        }
+    }
+    int pool = 0;
+    for (const core::EnemyType* type : dungeon->possibleEnemies)
+        pool += type->OnCantripTraits.empty() ? 0 : 1;
+    return answers + 0.4 * std::min(pool, 4);
 }
 
 // What the expert would pay for a shop item, for the deck and the lives it has.
@@ -877,9 +951,15 @@ std::optional<double> WorthToTheExpert(Game& game, const core::ShopItem& item) {
         return std::nullopt;
     double worth = 0.0;
     switch (offer->ItemUpgrade) {
-        case Upgrade::Cantrip:
-            worth = 5.0 + 0.25 * reach;
+        case Upgrade::Cantrip: {
+            // A free play draws a card; each further one adds less, and the enemies that answer
+            // free plays take from it.
+            int cantrips = 0;
+            for (const auto& owned : hero.Decklist)
+                cantrips += owned->HasUpgrade(Upgrade::Cantrip) ? 1 : 0;
+            worth = 5.0 + 0.25 * reach - 1.0 * cantrips - CantripAnswers(game);
             break;
+        }
         case Upgrade::DiagonalSplash:
         case Upgrade::OrthogonalSplash:
             worth = 4.0 + 0.3 * reach;

@@ -151,6 +151,9 @@ RunOutcome PlayRun(HeadlessHost& host, const RunOptions& options, int k) {
     auto policy = MakePolicy(options.policy, static_cast<std::int32_t>(seed >> 32));
 
     Game& game = host.NewGame();
+    // A fresh profile has only the first character; the bot plays as a player who has unlocked
+    // the one it was given, so a won run is recorded against that character.
+    game.UnlockCharacter(options.character);
     game.PlayerTypeId = options.character;
     game.DungeonId = options.dungeon;
     game.ChainLevel = options.chain;

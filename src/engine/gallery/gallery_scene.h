@@ -35,7 +35,6 @@ class GalleryScene {
     ~GalleryScene();
 
     ui::Canvas& Canvas() { return *canvas_; }
-    int Clicks() const { return clicks_; }
 
   private:
     void BuildBackground();

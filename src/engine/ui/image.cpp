@@ -34,11 +34,6 @@ void Image::SetBorderScale(float scale) {
     MarkDirty();
 }
 
-void Image::SetNativeSize() {
-    if (sprite_)
-        SetSize(sprite_->nativeSize);
-}
-
 float Image::PreferredWidth() {
     if (Layout().preferredWidth)
         return *Layout().preferredWidth;

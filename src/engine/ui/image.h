@@ -28,7 +28,6 @@ class Image : public Node {
     float BorderScale() const { return borderScale_; }
     void SetBorderScale(float scale);
     // Sizes the rectangle to the sprite's own size.
-    void SetNativeSize();
 
     float PreferredWidth() override;
     float PreferredHeight(float width) override;

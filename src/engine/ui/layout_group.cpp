@@ -40,10 +40,6 @@ void LayoutGroup::SetFitToContent(bool width, bool height) {
     fitHeight_ = height;
     MarkLayoutDirty();
 }
-void LayoutGroup::SetReverseArrangement(bool reverse) {
-    reverse_ = reverse;
-    MarkLayoutDirty();
-}
 
 void LayoutGroup::Rebuild() {
     if (Canvas* canvas = GetCanvas()) {
@@ -59,8 +55,6 @@ std::vector<Node*> LayoutGroup::LaidOutChildren() const {
     for (const auto& child : Children())
         if (child->IsActiveSelf() && !child->Layout().ignoreLayout)
             children.push_back(child.get());
-    if (reverse_)
-        std::reverse(children.begin(), children.end());
     return children;
 }
 

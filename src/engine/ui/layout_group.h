@@ -43,7 +43,6 @@ class LayoutGroup : public Node {
     void SetChildForceExpand(bool width, bool height);
     void SetUseChildScale(bool width, bool height);
     void SetFitToContent(bool width, bool height);
-    void SetReverseArrangement(bool reverse);
     // Lays the children out now (views that read positions right after a change call it).
     void Rebuild();
 
@@ -67,7 +66,6 @@ class LayoutGroup : public Node {
     bool expandWidth_ = false, expandHeight_ = false;
     bool scaleWidth_ = false, scaleHeight_ = false;
     bool fitWidth_ = false, fitHeight_ = false;
-    bool reverse_ = false;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

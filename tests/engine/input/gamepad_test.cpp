@@ -132,6 +132,20 @@ TEST_F(GamepadTest, MappingFilesTeachPadsAndBrokenOnesAreReported) {
     std::filesystem::remove_all(folder);
 }
 
+// A pad already plugged in when the game starts is there from the first frame on.
+TEST(GamepadStartTest, APadPluggedInBeforeTheStartIsOpenedAtOnce) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    {
+        VirtualPad pad(VirtualPad::PlayStation);
+        ASSERT_TRUE(pad.IsPlugged()) << SDL_GetError();
+        InputSystem system;
+        ASSERT_TRUE(system.EnableGamepads());
+        EXPECT_EQ(system.GamepadIds(), (std::vector<int>{pad.Id()})) << "before any frame";
+        EXPECT_EQ(system.ActiveGamepadKind(), GamepadKind::PlayStation);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 TEST(GamepadDatabaseTest, MappingsOfTheEnvironmentVariableAreRead) {
     const char* guid = "03000000cccc0000dddd000000000000";
     setenv("SDL_GAMECONTROLLERCONFIG",
