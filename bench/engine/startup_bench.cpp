@@ -201,7 +201,10 @@ int SoakProbe(const std::vector<std::string>& args) {
         if (!scene.IsReady())
             return 4;
         RunMenuScreens* menus = nullptr;
-        scene.AddScreens([&menus](SceneParts& parts) {
+        // Scene loads so far: the screens are built anew at every load, after its game.
+        int loads = 0;
+        scene.AddScreens([&menus, &loads](SceneParts& parts) {
+            ++loads;
             auto screens = std::make_unique<RunMenuScreens>(parts);
             menus = screens.get();
             return screens;
@@ -215,17 +218,15 @@ int SoakProbe(const std::vector<std::string>& args) {
             }
             return until();
         };
-        const Game* previous = nullptr;
+        int loadsSeen = 0;
         for (int run = 0; run < runs; ++run) {
             // After a restart, the reloaded scene's game; it starts its run at once, or (after
-            // a restart to the menus) here, as the menus would start it.
-            if (!runFrames(
-                    [&] {
-                        const Game* next = scene.CurrentGame();
-                        return next != nullptr && next != previous;
-                    },
-                    20000))
+            // a restart to the menus) here, as the menus would start it. The new game is told
+            // by the load, not by its address: the old one's memory is often handed to it.
+            if (!runFrames([&] { return loads > loadsSeen && scene.CurrentGame() != nullptr; },
+                           20000))
                 return 6;
+            loadsSeen = loads;
             Game* game = scene.CurrentGame();
             // A restarted dungeon's run starts within the load's first frames.
             runFrames([&] { return game->State != core::GameState::Menu; }, 30);
@@ -235,7 +236,6 @@ int SoakProbe(const std::vector<std::string>& args) {
                 menus->Menus().GetMainMenu().Hide(true);
                 game->StartGame(false);
             }
-            previous = game;
             auto bot = sim::MakePolicy("greedy", run);
             bool finished = false;
             const goodies::Subscription won =

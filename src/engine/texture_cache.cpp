@@ -267,11 +267,11 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
             const auto tileDown = [](float fraction, int size) {
                 const int pixels =
                     static_cast<int>(std::floor(fraction * static_cast<float>(size)));
-                return std::clamp(pixels / kCropTile * kCropTile, 0, size);
+                return std::clamp(pixels / CropTile * CropTile, 0, size);
             };
             const auto tileUp = [](float fraction, int size) {
                 const int pixels = static_cast<int>(std::ceil(fraction * static_cast<float>(size)));
-                return std::clamp((pixels + kCropTile - 1) / kCropTile * kCropTile, 0, size);
+                return std::clamp((pixels + CropTile - 1) / CropTile * CropTile, 0, size);
             };
             const int x0 = tileDown(shown.x, w), x1 = tileUp(shown.x + shown.w, w);
             const int y0 = tileDown(shown.y, h), y1 = tileUp(shown.y + shown.h, h);

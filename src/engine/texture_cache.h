@@ -36,7 +36,7 @@ class TextureCache {
     // The same for a picture of which only `visible` shows (fractions of its width and height
     // from its top left). An SVG drawn much larger than what shows of it (a backdrop reaching
     // far past the window) is rasterised only there, at the same scale, rounded out to whole
-    // tiles of `kCropTile` pixels; `visible` becomes the part of the picture the texture holds
+    // tiles of `CropTile` pixels; `visible` becomes the part of the picture the texture holds
     // (the whole picture when it is not cropped).
     SDL_Texture* Get(const Sprite& sprite, int pixelWidth, int pixelHeight, RectF& visible);
     // The size an SVG is rasterised at for a wanted size (exposed for tests).
@@ -61,7 +61,7 @@ class TextureCache {
     SDL_Renderer* Renderer() const { return renderer_; }
 
     static constexpr std::uint64_t kKeepFrames = 600;
-    static constexpr int kCropTile = 64;
+    static constexpr int CropTile = 64;
 
   private:
     class Rasteriser;

@@ -281,7 +281,7 @@ TEST(AudioMemoryTest, SilentMusicIsLetGoAndComesBackTheSame) {
     EXPECT_EQ(audio.RenderedCount(), 2);
     theme.Stop(AudioStopMode::Immediate);
     listen();  // the cut's tail dies away
-    for (double waited = 0; waited < AudioSystem::kForgetMusicAfter - 1; waited += 0.5)
+    for (double waited = 0; waited < AudioSystem::ForgetMusicAfter - 1; waited += 0.5)
         audio.Update(0.5);
     EXPECT_EQ(audio.RenderedCount(), 2) << "the music was let go too soon";
     for (int i = 0; i < 4; ++i)
@@ -298,7 +298,7 @@ TEST(AudioMemoryTest, SilentMusicIsLetGoAndComesBackTheSame) {
     audio.KeepRendered(*AudioId::Parse(kTheme));
     theme.Stop(AudioStopMode::Immediate);
     listen();
-    for (double waited = 0; waited < 2 * AudioSystem::kForgetMusicAfter; waited += 0.5)
+    for (double waited = 0; waited < 2 * AudioSystem::ForgetMusicAfter; waited += 0.5)
         audio.Update(0.5);
     EXPECT_EQ(audio.RenderedCount(), 2) << "kept music was let go";
 }

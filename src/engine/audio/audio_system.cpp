@@ -302,7 +302,7 @@ void AudioSystem::ForgetSilentMusic(double deltaSeconds) {
             continue;
         }
         silentFor_[event] += deltaSeconds;
-        if (silentFor_[event] < kForgetMusicAfter)
+        if (silentFor_[event] < ForgetMusicAfter)
             continue;
         // The background render takes this slot's lock only for an event not rendered yet.
         std::lock_guard render(renderMutex_[event]);

@@ -90,7 +90,7 @@ class AudioVca {
 };
 
 // The game's audio middleware: the authored project, the synthesised sounds (rendered on first
-// use and kept; a piece of music is let go once it has been silent for `kForgetMusicAfter`
+// use and kept; a piece of music is let go once it has been silent for `ForgetMusicAfter`
 // seconds, and rendered again when it is next started), the mixer, and the output device through
 // SDL_mixer. Every operation is for the frame thread; the device's callback runs on the audio
 // thread, and a mutex keeps the two apart. With no audio device it falls back to SDL's dummy driver
@@ -100,7 +100,7 @@ class AudioVca {
 class AudioSystem {
   public:
     static constexpr int kSampleRate = Synth::kSampleRate;
-    static constexpr double kForgetMusicAfter = 10;
+    static constexpr double ForgetMusicAfter = 10;
 
     AudioSystem();
     ~AudioSystem();
