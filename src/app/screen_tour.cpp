@@ -38,7 +38,7 @@ constexpr std::string_view kControlsButton = "ControlsButton";
 constexpr std::string_view kControlsScreen = "ControlsScreen";
 
 // The cover the game starts under, while the first screen's pictures are prepared.
-constexpr std::string_view kStartCover = "InitialTransition";
+constexpr std::string_view StartCover = "InitialTransition";
 
 bool ReachTitle(ScreenTour& tour) {
     menus::RunMenus* menus = tour.Menus();
@@ -46,7 +46,7 @@ bool ReachTitle(ScreenTour& tour) {
     return menus && tour.RunUntil(
                         [&] {
                             return menus->GetMainMenu().IsActive() &&
-                                   tour.FindShown(kStartCover) == nullptr;
+                                   tour.FindShown(StartCover) == nullptr;
                         },
                         10);
 }
