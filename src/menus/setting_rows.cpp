@@ -192,7 +192,9 @@ presentation::BouncyButton* SettingsList::AddButton(std::string name, std::strin
 
 std::vector<presentation::BouncyButton*> SettingsList::AddButtonRow(
     const std::vector<std::pair<std::string, std::string>>& buttons) {
-    constexpr float spacing = 16;
+    // Wide enough that a button grown under the pointer or the selection (a fifth, half on each
+    // side of its centre) keeps clear of its neighbours.
+    constexpr float spacing = 32;
     auto* row = AddChild<engine::ui::Node>("ButtonRow");
     row->SetSizeDelta({width_, RowHeight});
     row->SetPreferredSize(width_, RowHeight);
@@ -203,9 +205,10 @@ std::vector<presentation::BouncyButton*> SettingsList::AddButtonRow(
         auto* button = presentation::BouncyButton::Create(*row, sprites_, buttons[i].second,
                                                           {buttonWidth, RowHeight}, false, "",
                                                           buttons[i].first);
-        button->Place({0, 0.5f}, {(buttonWidth + spacing) * static_cast<float>(i), 0},
+        button->Place({0, 0.5f},
+                      {(buttonWidth + spacing) * static_cast<float>(i) + buttonWidth / 2, 0},
                       {buttonWidth, RowHeight});
-        button->SetPivot({0, 0.5f});
+        button->SetPivot({0.5f, 0.5f});
         button->Caption()->SetAutoSizeMinimum(18);
         made.push_back(button);
     }

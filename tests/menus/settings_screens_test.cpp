@@ -257,6 +257,34 @@ TEST_F(SettingsScreensTest, TheAnimationSpeedRowCyclesAndTheRulesFollowAtOnce) {
     EXPECT_EQ(Game().Sequences().TimeScale(), 20.0);
 }
 
+// A button of the row of screens grown under the pointer keeps clear of its neighbours.
+TEST_F(SettingsScreensTest, AGrownScreenButtonKeepsClearOfItsNeighbours) {
+    Load();
+    SettingsScreen& settings = OpenSettings();
+    Frame(5);
+    canvas.EnsureLayout();
+    std::vector<presentation::BouncyButton*> row;
+    for (const char* name : {"DisplayButton", "GamepadButton", "ControlsButton", "CreditsButton"}) {
+        row.push_back(dynamic_cast<presentation::BouncyButton*>(settings.Find(name)));
+        ASSERT_NE(row.back(), nullptr) << name;
+    }
+    const auto span = [](const engine::ui::Node& node) {
+        const float a = node.TransformPoint(node.Rect().Min()).x;
+        const float b = node.TransformPoint(node.Rect().Max()).x;
+        return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    for (presentation::BouncyButton* grown : row) {
+        grown->OnPointerEnter(engine::ui::PointerEvent{});
+        Frame(1);
+        for (std::size_t i = 0; i + 1 < row.size(); ++i)
+            EXPECT_LT(span(*row[i]).second, span(*row[i + 1]).first)
+                << grown->Name() << " grown: " << row[i]->Name() << " reaches "
+                << row[i + 1]->Name();
+        grown->OnPointerExit(engine::ui::PointerEvent{});
+        Frame(1);
+    }
+}
+
 TEST_F(SettingsScreensTest, AKeyReboundOnTheControlsScreenIsStoredSurvivesAndResets) {
     Load();
     ControlsScreen& controls = menus->GetControls();
