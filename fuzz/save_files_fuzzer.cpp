@@ -1,5 +1,5 @@
-// The run, progress and history files as a player's disk may hold them. A file the readers accept must
-// write back to a file that reads as the same record: what the game keeps is what it saves.
+// The run, progress and history files as a player's disk may hold them. A file the readers accept
+// must write back to a file that reads as the same record: what the game keeps is what it saves.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

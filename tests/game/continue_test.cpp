@@ -140,13 +140,7 @@ TEST_F(ContinueTest, AShopComesBackWithItsStockAndTheLeftoverPurseAlreadyCounted
 
 TEST_F(ContinueTest, TheVictoryFloorAndTheGauntletComeBackAsTheyWere) {
     world.StartNewRun();
-    for (int floor = 0; floor < 3; ++floor) {
-        ASSERT_TRUE(world.RunUntilHeroCanFight());
-        world.WinFloorNow();
-        ASSERT_TRUE(world.RunUntilHeroCanShop());
-        if (floor < 2)
-            world.LeaveShopByStairs();
-    }
+    ASSERT_TRUE(world.WinFloorsToTheLastShop());
     ASSERT_TRUE(game().IsVictoryFloor());
     EXPECT_EQ(RunFile()["gameState"], "Shopping");
     EXPECT_EQ(RunFile()["lives"], RunFile()["maxLives"]) << "saved with full lives";

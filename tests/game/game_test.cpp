@@ -391,13 +391,7 @@ TEST_F(GameTest, ContinuingAShopReplaysItsStockWithTheLootCountedInAdvance) {
 TEST_F(GameTest, TheVictoryFloorsPortalEndsTheRunAndRestartsToCharacterSelection) {
     Load();
     world.StartNewRun();
-    for (int floor = 0; floor < 3; ++floor) {
-        ASSERT_TRUE(world.RunUntilHeroCanFight());
-        world.WinFloorNow();
-        ASSERT_TRUE(world.RunUntilHeroCanShop());
-        if (floor < 2)
-            world.LeaveShopByStairs();
-    }
+    ASSERT_TRUE(world.WinFloorsToTheLastShop());
     ASSERT_TRUE(game().IsVictoryFloor());
     events.Take();
     world.Hero().Move(game().GetBoard().RunExitTile());

@@ -247,13 +247,7 @@ class VictoryTest : public ::testing::Test {
     }
     // Plays every floor of the dungeon and stops on the victory floor.
     void WinTheDungeon() {
-        for (int floor = 0; floor < 3; ++floor) {
-            ASSERT_TRUE(world.RunUntilHeroCanFight());
-            world.WinFloorNow();
-            ASSERT_TRUE(world.RunUntilHeroCanShop());
-            if (floor < 2)
-                world.LeaveShopByStairs();
-        }
+        ASSERT_TRUE(world.WinFloorsToTheLastShop());
         ASSERT_TRUE(world.CurrentGame().IsVictoryFloor());
     }
 

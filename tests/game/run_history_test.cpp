@@ -89,13 +89,7 @@ TEST_F(RunHistoryTest, EveryWayARunEndsIsRecordedNewestFirst) {
     // Won: through the boss to the victory floor's portal.
     TheGame().RunSeedChoice = "fourth";
     world.StartNewRun();
-    for (int floor = 0; floor < 3; ++floor) {
-        ASSERT_TRUE(world.RunUntilHeroCanFight());
-        world.WinFloorNow();
-        ASSERT_TRUE(world.RunUntilHeroCanShop());
-        if (floor < 2)
-            world.LeaveShopByStairs();
-    }
+    ASSERT_TRUE(world.WinFloorsToTheLastShop());
     world.Hero().Move(TheGame().GetBoard().RunExitTile());
     Reload();
 
@@ -199,13 +193,7 @@ TEST_F(RunHistoryTest, TodaysDailyIsEveryonesSetUpPlayedOnceAndUnlocksNothing) {
     EXPECT_TRUE(TheGame().IsDailyRun()) << "a continued daily is still the daily";
     // Beating every floor records the result but conquers nothing.
     const auto progressBefore = TheGame().ProgressData;
-    for (int floor = 0; floor < 3; ++floor) {
-        ASSERT_TRUE(world.RunUntilHeroCanFight());
-        world.WinFloorNow();
-        ASSERT_TRUE(world.RunUntilHeroCanShop());
-        if (floor < 2)
-            world.LeaveShopByStairs();
-    }
+    ASSERT_TRUE(world.WinFloorsToTheLastShop());
     EXPECT_EQ(TheGame().ProgressData.characters, progressBefore.characters);
     world.Hero().Move(TheGame().GetBoard().RunExitTile());
     Reload();

@@ -232,17 +232,9 @@ TEST_F(PadPlayTest, APadPluggedInLaterPlaysAndUnpluggingItHandsBackToThePointer)
     ASSERT_EQ(app->Input().GamepadIds().size(), 1u) << "the pad plugged in after start-up";
     ASSERT_TRUE(PadTo(pad, *main.NewGameButton()));
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the pad took over from the mouse";
-    Press(pad, SDL_CONTROLLER_BUTTON_A);
-
-    menus::DungeonSelect& dungeons = screens->menus.GetDungeonSelect();
-    ASSERT_TRUE(RunUntil([&] { return dungeons.IsActive(); }, 5));
-    engine::ui::Node* next = dungeons.Find("Next");
-    ASSERT_NE(next, nullptr);
-    ASSERT_TRUE(PadTo(pad, *next));
-    Press(pad, SDL_CONTROLLER_BUTTON_A);
-    ASSERT_EQ(TheGame().DungeonId, "Dungeon/Caves");
-    ASSERT_TRUE(PadTo(pad, *dungeons.StartButton()));
-    Press(pad, SDL_CONTROLLER_BUTTON_A);
+    StartCavesRun(pad);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(RunUntil([&] { return HeroWaitsForPlay(); })) << "the run never started";
     Frames(30);
 

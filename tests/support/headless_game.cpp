@@ -197,6 +197,19 @@ void HeadlessGame::LeaveShopByStairs() {
     Hero().Move(CurrentGame().GetBoard().FloorExitTile());
 }
 
+bool HeadlessGame::WinFloorsToTheLastShop(int floors) {
+    for (int floor = 0; floor < floors; ++floor) {
+        if (!RunUntilHeroCanFight())
+            return false;
+        WinFloorNow();
+        if (!RunUntilHeroCanShop())
+            return false;
+        if (floor + 1 < floors)
+            LeaveShopByStairs();
+    }
+    return true;
+}
+
 bool HeadlessGame::PressTutorialContinue() {
     if (!RunUntil([this] { return Panel().IsWaitingForButton(); }))
         return false;

@@ -77,6 +77,9 @@ class HeadlessGame {
     // Destroys every enemy that must die, as a play would, then ends the hero's turn.
     void WinFloorNow();
     void LeaveShopByStairs();
+    // Wins `floors` floors in a row, leaving every shop but the last by its stairs; false as soon
+    // as the hero is never given a fight or a shop.
+    bool WinFloorsToTheLastShop(int floors = 3);
     // Runs until the tutorial panel offers its continue button, then presses it as a player
     // would; false if the button never comes.
     bool PressTutorialContinue();
