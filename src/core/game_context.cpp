@@ -40,6 +40,36 @@ GameContext::~GameContext() {
     scheduler_.StopAll();
 }
 
+void GameContext::ResetRules() {
+    scheduler_.StopAll();
+    midTurnTriggers_.clear();
+    player_.reset();
+    lootManager_.reset();
+    shopManager_.reset();
+    enemyManager_.reset();
+    board_.reset();
+    seedStream_.reset();
+    seedDraws_ = 0;
+    // A new generator is seeded with 0; its state is copied rather than seeded again.
+    static const goodies::Random seededWithZero(0);
+    *gameplayRandom_ = seededWithZero;
+    randomSeed_ = 0;
+    State = GameState::Menu;
+    PlayerTypeId.clear();
+    DungeonId.clear();
+    ChainLevel = 0;
+    KingSpawns = 0;
+    FloorIndex = 0;
+    IsProcessingMidTurnTriggers = false;
+    IsTutorialLocked = false;
+    const auto disconnect = [](auto&... events) { (events.DisconnectAll(), ...); };
+    disconnect(StartingGame, SpawnedPlayer, StartingFloor, SwappingFloor, StartedFloor, ChangedTurn,
+               WonFloor, WonGame, StartingShopping, FinishedShopping, SpawnedVictoryFloor,
+               FinishedRun, LostGame, StartedAllowingExtraActions, StoppedAllowingExtraActions,
+               RestartingDungeon, RestartingGame, RestartedGame, UnlockedChain, ConqueredChain,
+               UnlockedCharacter, Quitting, ConfirmedSupporterColor);
+}
+
 void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
     if (!seed && seedStream_) {
         seed = seedStream_->NextRaw();

@@ -155,7 +155,8 @@ class GameContext {
         StoppedAllowingExtraActions.Raise(instant);
     }
 
-    // Events of the game, raised by the run flow.
+    // Events of the game, raised by the run flow. `ResetRules` disconnects each of them: a new
+    // event joins its list.
     goodies::OwnedEvent<GameContext> StartingGame;
     goodies::OwnedEvent<GameContext, Player&> SpawnedPlayer;
     goodies::OwnedEvent<GameContext, const Dungeon&, int, bool> StartingFloor;
@@ -184,6 +185,11 @@ class GameContext {
     // What the run flow does on a loss between the state change and `LostGame` (the game
     // deletes the run file).
     virtual void OnLoss() {}
+    // Puts the context back as it was constructed, for a game that is reused rather than
+    // destroyed: every sequence ended, the queued triggers, the hero, the board and the
+    // managers gone (in the order the destructor drops them), the run's state, generators and
+    // event subscribers as new. `BuildBoardAndManagers` makes the rules objects again.
+    void ResetRules();
     // The game's own run flow raises the context's events too.
     template <typename... Args, typename... Values>
     static void RaiseEvent(goodies::OwnedEvent<GameContext, Args...>& event, Values&&... values) {
