@@ -68,14 +68,27 @@ void Game::Reset() {
     Sequences().SetTimeScale(AnimationSpeedScale(settings_.GetAnimationSpeed()));
 }
 
+// The rules ask for the current character and dungeon many times a turn (every floor-kind
+// check goes through the dungeon), almost always by the same id: the last one found answers
+// without a map lookup. The maps never change once built, so it stays right.
 const core::PlayerType* Game::FindPlayerType(std::string_view id) const {
+    if (lastPlayerType_ != nullptr && lastPlayerType_->Id() == id)
+        return lastPlayerType_;
     auto it = playerTypeById_.find(id);
-    return it != playerTypeById_.end() ? it->second : nullptr;
+    if (it == playerTypeById_.end())
+        return nullptr;
+    lastPlayerType_ = it->second;
+    return it->second;
 }
 
 const core::Dungeon* Game::FindDungeon(std::string_view id) const {
+    if (lastDungeon_ != nullptr && lastDungeon_->Id() == id)
+        return lastDungeon_;
     auto it = dungeonById_.find(id);
-    return it != dungeonById_.end() ? it->second : nullptr;
+    if (it == dungeonById_.end())
+        return nullptr;
+    lastDungeon_ = it->second;
+    return it->second;
 }
 
 // --- Loading -----------------------------------------------------------------------------

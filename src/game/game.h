@@ -242,6 +242,9 @@ class Game final : public core::GameContext {
     std::unique_ptr<SaveManager> saveManager_;
     std::map<std::string, const core::PlayerType*, std::less<>> playerTypeById_;
     std::map<std::string, const core::Dungeon*, std::less<>> dungeonById_;
+    // The last character and dungeon found by id.
+    mutable const core::PlayerType* lastPlayerType_ = nullptr;
+    mutable const core::Dungeon* lastDungeon_ = nullptr;
     std::unique_ptr<InputActions> inputActions_;
     std::string runSeed_;
     std::string daily_;

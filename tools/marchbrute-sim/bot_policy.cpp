@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <deque>
 #include <limits>
 #include <optional>
 
@@ -179,26 +178,22 @@ class StrikeMap {
         }
     }
 
-    // How well placed `from` is for the next turn: the share of the deck that could strike the
-    // best-placed enemy from there. Forward-moving pieces want their enemies above them.
-    double StrikingChance(Vector2Int from, const std::vector<const Enemy*>& killed) const {
-        if (deckSize_ == 0)
-            return 0.0;
+    // How well placed `from` is for the next turn: three times the share of the deck that could
+    // strike the best-placed enemy from there (forward-moving pieces want their enemies above
+    // them), less 0.3 per step to the nearest enemy.
+    double Placement(Vector2Int from, const std::vector<const Enemy*>& killed) const {
         int best = 0;
-        for (const auto& [enemy, at] : foes_) {
-            if (!Contains(killed, enemy))
-                best = std::max(best, cardsReaching_[Index(at - from)]);
-        }
-        return static_cast<double>(best) / static_cast<double>(deckSize_);
-    }
-
-    int NearestFoe(Vector2Int from, const std::vector<const Enemy*>& killed) const {
         int nearest = 8;
         for (const auto& [enemy, at] : foes_) {
-            if (!Contains(killed, enemy))
-                nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
+            if (Contains(killed, enemy))
+                continue;
+            if (deckSize_ != 0)
+                best = std::max(best, cardsReaching_[Index(at - from)]);
+            nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
         }
-        return nearest;
+        const double chance =
+            deckSize_ == 0 ? 0.0 : static_cast<double>(best) / static_cast<double>(deckSize_);
+        return 3.0 * chance - 0.3 * nearest;
     }
 
   private:
@@ -220,10 +215,6 @@ int FoesAmong(const std::vector<const Enemy*>& killed) {
     return static_cast<int>(std::count_if(killed.begin(), killed.end(), [](const Enemy* enemy) {
         return !enemy->Type().isObstacle;
     }));
-}
-
-double Placement(const StrikeMap& strikes, Vector2Int at, const std::vector<const Enemy*>& killed) {
-    return 3.0 * strikes.StrikingChance(at, killed) - 0.3 * strikes.NearestFoe(at, killed);
 }
 
 // A blow that ends the run is out of the question, until a floor has dragged on so long that
@@ -266,15 +257,27 @@ double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int
     return value;
 }
 
+// The lists one decision's plays are scored with, kept from play to play so scoring allocates
+// nothing once they have grown: the enemies a play kills, the pulls of dying graspers, and the
+// splash of the card last scored (a hand's plays come card by card).
+struct PlayScratch {
+    std::vector<const Enemy*> killed;
+    std::vector<Vector2Int> pulls;
+    const Card* splashCard = nullptr;
+    std::vector<Vector2Int> splash;
+};
+
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
 // waits for it there.
-double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm) {
+double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm,
+                 PlayScratch& scratch) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int from = hero.GetTile()->Position();
     const Vector2Int target = play.tile->Position();
     const Card& card = *play.card;
-    std::vector<const Enemy*> killed;
+    std::vector<const Enemy*>& killed = scratch.killed;
+    killed.clear();
     double value = 0.0;
 
     bool heroMoves = !hero.IsRanged();
@@ -301,12 +304,16 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
         }
     }
     Vector2Int end = heroMoves ? target : from;
-    std::vector<Vector2Int> pulls;
+    std::vector<Vector2Int>& pulls = scratch.pulls;
+    pulls.clear();
     if (!killed.empty() && HasGrasp(*killed.front()))
         pulls.push_back(SignStep(target - from));
     const std::size_t directKills = killed.size();
-    const auto splash = card.SplashDirections();
-    value += SplashValue(board, target, splash, killed);
+    if (scratch.splashCard != &card) {
+        scratch.splashCard = &card;
+        scratch.splash = card.SplashDirections();
+    }
+    value += SplashValue(board, target, scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
             pulls.push_back(killed[i]->GetTile()->Position() - target);
@@ -346,7 +353,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     // Boldness stops short of a blow that ends the run.
     if ((movesLeft == 0 && danger >= hero.Lives) || atOnce >= hero.Lives + shields)
         value -= Lethal(harm);
-    return value + Placement(strikes, end, killed);
+    return value + strikes.Placement(end, killed);
 }
 
 double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
@@ -369,7 +376,7 @@ double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
     if (movesLeft == 0 && danger >= hero.Lives)
         value -= Lethal(harm);
     value += free ? 2.0 : -1.0;
-    return value + Placement(strikes, at, killed);
+    return value + strikes.Placement(at, killed);
 }
 
 double ScoreEndTurn(Game& game, const StrikeMap& strikes, double harm) {
@@ -377,7 +384,7 @@ double ScoreEndTurn(Game& game, const StrikeMap& strikes, double harm) {
     const Tile& here = *hero.GetTile();
     const int danger = std::max(0, DangerAt(here, {}, false) - hero.Shields);
     return -harm * danger - (danger >= hero.Lives ? Lethal(harm) : 0.0) +
-           Placement(strikes, here.Position(), {}) - 0.5;
+           strikes.Placement(here.Position(), {}) - 0.5;
 }
 
 bool IsUnderRowLock(Game& game) {
@@ -479,8 +486,9 @@ class GreedyPolicy final : public BotPolicy {
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
         double bestScore =
             mayWait ? ScoreEndTurn(game, strikes, harm) : -std::numeric_limits<double>::infinity();
+        PlayScratch scratch;
         for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
-            const double score = ScorePlay(game, strikes, play, harm);
+            const double score = ScorePlay(game, strikes, play, harm, scratch);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
@@ -510,13 +518,19 @@ std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
     };
     std::array<bool, 25> seen{};
     const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
-    std::deque<Node> queue{{start, std::nullopt}};
+    // Breadth first: a square joins the queue at most once, so 25 places hold it.
+    std::array<Node, 25> queue;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = {start, std::nullopt};
     seen[index(start)] = true;
-    while (!queue.empty()) {
-        const Node node = queue.front();
-        queue.pop_front();
+    const bool victoryFloor = game.IsVictoryFloor();
+    std::vector<Tile*> squares;
+    while (head < tail) {
+        const Node node = queue[head++];
         for (Card* card : hero.Hand) {
-            for (Tile* square : hero.PlayableSquaresFrom(*card, node.at)) {
+            hero.PlayableSquaresFrom(*card, node.at, squares);
+            for (Tile* square : squares) {
                 const Vector2Int next = square->Position();
                 if (seen[index(next)])
                     continue;
@@ -527,9 +541,9 @@ std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
                 seen[index(next)] = true;
                 const bool passable = tile.GetUnit() == nullptr &&
                                       &tile != &board.FloorExitTile() &&
-                                      !(game.IsVictoryFloor() && &tile == &board.RunExitTile());
+                                      !(victoryFloor && &tile == &board.RunExitTile());
                 if (passable)
-                    queue.push_back({next, step});
+                    queue[tail++] = {next, step};
             }
         }
     }
@@ -570,7 +584,9 @@ BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
     double bestValue = 0.0;
     for (int x = 0; x < board.Width(); ++x) {
         for (int y = 0; y < board.Height(); ++y) {
-            const auto* item = dynamic_cast<const core::ShopItem*>(board.At(x, y).GetUnit());
+            const core::Unit* unit = board.At(x, y).GetUnit();
+            const auto* item =
+                unit != nullptr ? dynamic_cast<const core::ShopItem*>(unit) : nullptr;
             if (item == nullptr)
                 continue;
             const auto value = worth(game, *item);
