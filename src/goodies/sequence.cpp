@@ -1,7 +1,11 @@
 #include "goodies/sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace goodies {
 
@@ -15,7 +19,81 @@ struct DepthGuard {
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keepsFreedFrames = false;  // the sanitizer sees every frame's own allocation
+#else
+constexpr bool keepsFreedFrames = true;
+#endif
+
+// Freed coroutine frames by size class (multiples of 64 bytes up to 4 KiB), each kept as a
+// singly linked list through its first bytes. A frame is only ever reused for the same class.
+// Larger frames go to the heap directly.
+class FrameStore {
+  public:
+    static constexpr std::size_t Granule = 64;
+    static constexpr std::size_t Classes = 64;
+
+    FrameStore() = default;
+    FrameStore(const FrameStore&) = delete;
+    FrameStore& operator=(const FrameStore&) = delete;
+    ~FrameStore();
+
+    static std::size_t ClassOf(std::size_t size) { return (size + Granule - 1) / Granule; }
+
+    void* Take(std::size_t size) {
+        const std::size_t kind = ClassOf(size);
+        if (kind < Classes && free_[kind] != nullptr)
+            return std::exchange(free_[kind], free_[kind]->next);
+        return ::operator new(kind < Classes ? kind * Granule : size);
+    }
+    void Give(void* frame, std::size_t size) noexcept {
+        const std::size_t kind = ClassOf(size);
+        if (kind >= Classes) {
+            ::operator delete(frame);
+            return;
+        }
+        free_[kind] = new (frame) FreeFrame{free_[kind]};
+    }
+
+  private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    std::array<FreeFrame*, Classes> free_{};
+};
+
+// Set once the thread's store is gone: a frame ended later in the thread's exit (by a static
+// object's destructor) goes straight back to the heap.
+thread_local bool framesGone = false;
+
+FrameStore::~FrameStore() {
+    for (FreeFrame*& head : free_) {
+        while (head != nullptr)
+            ::operator delete(std::exchange(head, head->next));
+    }
+    framesGone = true;
+}
+
+FrameStore* Frames() {
+    if (!keepsFreedFrames || framesGone)
+        return nullptr;
+    thread_local FrameStore store;
+    return &store;
+}
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    FrameStore* store = Frames();
+    return store != nullptr ? store->Take(size) : ::operator new(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (FrameStore* store = Frames())
+        store->Give(frame, size);
+    else
+        ::operator delete(frame);
+}
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& promise = h.promise();

@@ -136,39 +136,37 @@ int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2In
     return hits;
 }
 
-// What the placement of every play of one decision is scored against, gathered once: the
-// enemies that can be struck, and for every offset between two squares of the board how many
-// cards of the deck could strike that far on an empty board. Scoring a play only reads the
-// game, so both hold for the whole decision.
-class StrikeMap {
+// For every offset between two squares of the board, how many cards of the deck could strike
+// that far on an empty board. It changes only with the deck's pieces, so a bot keeps it from
+// decision to decision and counts again when a card is added, removed or promoted.
+class DeckReach {
   public:
-    explicit StrikeMap(Game& game) {
-        const Board& board = game.GetBoard();
-        span_ = std::max(board.Width(), board.Height()) - 1;
-        const Player& hero = *game.GetPlayer();
-        deckSize_ = hero.Decklist.size();
-        for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
-            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
-                foes_.push_back({enemy, enemy->GetTile()->Position()});
-        }
-        if (deckSize_ == 0 || foes_.empty())
-            return;
+    // The counts for the hero's deck on a board whose offsets run from -span to span.
+    const std::vector<int>& For(const Player& hero, int span) {
+        pieces_.clear();
+        for (const auto& card : hero.Decklist)
+            pieces_.push_back(&card->GetPiece());
+        if (span == span_ && pieces_ == countedPieces_)
+            return cardsReaching_;
+        span_ = span;
+        countedPieces_ = pieces_;
         // Every square a card's attacks reach on an empty board (a repeatable move up to four
         // steps), counted once per card however many of its moves reach it.
-        const int side = 2 * span_ + 1;
+        const int side = 2 * span + 1;
         cardsReaching_.assign(static_cast<std::size_t>(side * side), 0);
         std::vector<std::size_t> countedFor(cardsReaching_.size(), 0);
         std::size_t cardNumber = 0;
-        for (const auto& card : hero.Decklist) {
+        for (const core::Piece* piece : countedPieces_) {
             ++cardNumber;
-            for (const core::PieceMove& move : card->GetPiece().moves) {
+            for (const core::PieceMove& move : piece->moves) {
                 if (!move.isAttack)
                     continue;
                 for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
                     const Vector2Int offset = move.direction * k;
-                    if (std::abs(offset.x) > span_ || std::abs(offset.y) > span_)
+                    if (std::abs(offset.x) > span || std::abs(offset.y) > span)
                         continue;
-                    const std::size_t index = Index(offset);
+                    const auto index =
+                        static_cast<std::size_t>((offset.x + span) * side + offset.y + span);
                     if (countedFor[index] != cardNumber) {
                         countedFor[index] = cardNumber;
                         ++cardsReaching_[index];
@@ -176,7 +174,38 @@ class StrikeMap {
                 }
             }
         }
+        return cardsReaching_;
     }
+
+  private:
+    std::vector<const core::Piece*> pieces_;
+    std::vector<const core::Piece*> countedPieces_;
+    int span_ = -1;
+    std::vector<int> cardsReaching_;
+};
+
+// What the placement of every play of one decision is scored against, gathered once: the
+// enemies that can be struck, how many must die for the floor to be won, and how far the deck's
+// cards strike. Scoring a play only reads the game, so all of it holds for the whole decision.
+class StrikeMap {
+  public:
+    StrikeMap(Game& game, DeckReach& reach) {
+        const Board& board = game.GetBoard();
+        span_ = std::max(board.Width(), board.Height()) - 1;
+        const Player& hero = *game.GetPlayer();
+        deckSize_ = hero.Decklist.size();
+        foesLeft_ = game.GetEnemyManager().EnemiesCount();
+        for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
+            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
+                foes_.push_back({enemy, enemy->GetTile()->Position()});
+        }
+        if (deckSize_ == 0 || foes_.empty())
+            return;
+        cardsReaching_ = &reach.For(hero, span_);
+    }
+
+    // The enemies that must die for the floor to be won.
+    int FoesLeft() const { return foesLeft_; }
 
     // How well placed `from` is for the next turn: three times the share of the deck that could
     // strike the best-placed enemy from there (forward-moving pieces want their enemies above
@@ -188,7 +217,7 @@ class StrikeMap {
             if (Contains(killed, enemy))
                 continue;
             if (deckSize_ != 0)
-                best = std::max(best, cardsReaching_[Index(at - from)]);
+                best = std::max(best, (*cardsReaching_)[Index(at - from)]);
             nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
         }
         const double chance =
@@ -203,13 +232,10 @@ class StrikeMap {
 
     int span_ = 0;
     std::size_t deckSize_ = 0;
+    int foesLeft_ = 0;
     std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
-    std::vector<int> cardsReaching_;
+    const std::vector<int>* cardsReaching_ = nullptr;
 };
-
-int FoesLeft(Game& game) {
-    return game.GetEnemyManager().EnemiesCount();
-}
 
 int FoesAmong(const std::vector<const Enemy*>& killed) {
     return static_cast<int>(std::count_if(killed.begin(), killed.end(), [](const Enemy* enemy) {
@@ -319,7 +345,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
             pulls.push_back(killed[i]->GetTile()->Position() - target);
     }
 
-    if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
+    if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
 
     const bool cantrip = card.HasUpgrade(Upgrade::Cantrip);
@@ -366,7 +392,7 @@ double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
                                            : charges == 1 ? Board::Diagonals()
                                                           : Board::Neighbors();
     double value = SplashValue(board, at, splash, killed);
-    if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
+    if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
     const bool free = charges >= 3;
     const int shields = hero.Shields + (charges >= 4 ? charges - 2 : 1);
@@ -480,7 +506,7 @@ class GreedyPolicy final : public BotPolicy {
         // player: a wall of telegraphs is broken through rather than waited out.
         const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
-        const StrikeMap strikes(game);
+        const StrikeMap strikes(game, reach_);
         // Under the tutorial's row lock the bot does what the lesson asks, making for the top
         // row rather than waiting for an enemy to walk into it.
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
@@ -504,6 +530,7 @@ class GreedyPolicy final : public BotPolicy {
   private:
     int floor_ = -1;
     int floorStartTurn_ = 0;
+    DeckReach reach_;
 };
 
 }  // namespace
