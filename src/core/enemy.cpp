@@ -204,7 +204,8 @@ void Enemy::TelegraphAttacks() {
     Board& board = game.GetBoard();
     const Vector2Int position = GetTile()->Position();
     const bool isDoubled = game.ChainLevel > 9 && type_->isBoss;
-    for (const Vector2Int offset : type_->AttackPattern->Targets()) {
+    std::vector<Vector2Int> computed;
+    for (const Vector2Int offset : type_->AttackPattern->TargetsInto(computed)) {
         const Vector2Int target = position + offset;
         if (!board.IsInbounds(target))
             continue;
@@ -282,7 +283,8 @@ goodies::Sequence Enemy::PerformMove() {
     const EnemyType& type = *type_;
     Board& board = game.GetBoard();
     // Read once for the whole walk: a pattern never changes.
-    const std::vector<Vector2Int> offsets = type.MovementPattern->Targets();
+    std::vector<Vector2Int> computed;
+    const std::vector<Vector2Int>& offsets = type.MovementPattern->TargetsInto(computed);
     for (int step = 0; step < type.MovementSteps; ++step) {
         // A walk that outlived its life (destroyed, or pooled and reused meanwhile) stops.
         if (life_ != life || !IsOnBoard())

@@ -331,6 +331,14 @@ void Scheduler::Update() {
 }
 
 void Scheduler::EndOfFrame() {
+    // Only sequences waiting for the end of the frame go on in this pass, and most frames have
+    // none.
+    SummariseWaits();
+    if (!hasEndOfFrameWaits_) {
+        if (passDepth_ == 0)
+            Compact();
+        return;
+    }
     inEndPass_ = true;
     {
         DepthGuard guard(passDepth_);
@@ -352,13 +360,14 @@ void Scheduler::SummariseWaits() const {
     waitsChanged_ = false;
     nextDue_.reset();
     hasFrameWaits_ = false;
+    hasEndOfFrameWaits_ = false;
     for (const auto& task : tasks_) {
         if (task->done)
             continue;
         if (task->wait == WaitKind::Seconds && (!nextDue_ || task->due < *nextDue_))
             nextDue_ = task->due;
-        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame ||
-                         task->wait == WaitKind::EndOfFrame;
+        hasEndOfFrameWaits_ = hasEndOfFrameWaits_ || task->wait == WaitKind::EndOfFrame;
+        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame || hasEndOfFrameWaits_;
     }
 }
 

@@ -129,7 +129,8 @@ int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2In
     const Vector2Int to = enemy.GetTile()->Position() + SignStep(direction);
     int hits = -game.GetBoard()[at].AttackCount(enemy);
     const int perSquare = game.ChainLevel > 9 && enemy.Type().isBoss ? 2 : 1;
-    for (const Vector2Int offset : pattern->Targets()) {
+    std::vector<Vector2Int> computed;
+    for (const Vector2Int offset : pattern->TargetsInto(computed)) {
         if (to + offset == at)
             hits += perSquare;
     }
