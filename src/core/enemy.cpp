@@ -7,6 +7,7 @@
 #include "core/enemy_type.h"
 #include "core/game_context.h"
 #include "core/movement_rule.h"
+#include "core/piece.h"
 #include "core/player.h"
 #include "core/strings.h"
 #include "core/target_pattern.h"
@@ -26,6 +27,10 @@ Enemy::Enemy(GameContext& game) : Unit(game) {}
 
 std::string Enemy::Id() const {
     return type_ != nullptr ? type_->Id() : std::string();
+}
+
+bool Enemy::IsWard() const {
+    return type_ != nullptr && type_->Id() == Piece::wardId;
 }
 
 // --- A life ------------------------------------------------------------------------------

@@ -53,6 +53,10 @@ std::string Player::Id() const {
     return type_->Id();
 }
 
+bool Player::IsWard() const {
+    return type_->Id() == Piece::wardId;
+}
+
 std::string Player::BuildTooltip() {
     TextBuilder text;
     text.Append(Strings::StyleH1).Append(DisplayName()).Append(Strings::StyleEnd).AppendLine();

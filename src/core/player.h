@@ -39,6 +39,7 @@ class Player final : public Unit {
 
     // Unit slots. The hero's `GetAttacked` takes the square the attack comes from.
     std::string Id() const override;
+    bool IsWard() const override;
     void GetAttacked(goodies::Vector2Int source, bool isDirectHit) override;
     void GetDamaged(goodies::Vector2Int direction) override;
     std::string BuildTooltip() override;

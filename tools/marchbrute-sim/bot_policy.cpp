@@ -61,7 +61,7 @@ Enemy* EnemyOn(const Tile& tile) {
 }
 
 bool IsWard(const Enemy& enemy) {
-    return enemy.Id() == core::Piece::wardId;
+    return enemy.IsWard();
 }
 
 HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit) {

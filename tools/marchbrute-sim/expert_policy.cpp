@@ -216,7 +216,7 @@ class Planner {
     }
 
     static double KillValue(const Enemy& enemy) {
-        if (enemy.Id() == core::Piece::wardId)
+        if (enemy.IsWard())
             return 0.0;
         if (enemy.Type().isObstacle)
             return 0.5;
@@ -269,7 +269,7 @@ class Planner {
             foe.enemy = enemy;
             foe.at = enemy->GetTile()->Position();
             foe.obstacle = enemy->Type().isObstacle;
-            foe.ward = enemy->Id() == core::Piece::wardId;
+            foe.ward = enemy->IsWard();
             foe.splashResistant = enemy->Type().isSplashResistant;
             for (const auto* trait : enemy->ImmunityTraits()) {
                 const bool active = enemy->IsTraitActive(*trait);
