@@ -513,9 +513,20 @@ class GreedyPolicy final : public BotPolicy {
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
         double bestScore =
             mayWait ? ScoreEndTurn(game, strikes, harm) : -std::numeric_limits<double>::infinity();
-        PlayScratch scratch;
-        for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
-            const double score = ScorePlay(game, strikes, play, harm, scratch);
+        scratch_.splashCard = nullptr;
+        const std::vector<Card*>& hand = game.GetPlayer()->Hand;
+        const Card* card = nullptr;
+        bool repeat = false;
+        for (const LegalPlay& play : LegalPlays(game, hand)) {
+            if (play.card != card) {
+                card = play.card;
+                repeat = IsRepeatInHand(hand, *card);
+            }
+            // A card of the same piece and upgrades as an earlier one scores its plays as that
+            // one did, and only a better score replaces the best: they can never win.
+            if (repeat)
+                continue;
+            const double score = ScorePlay(game, strikes, play, harm, scratch_);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
@@ -529,9 +540,21 @@ class GreedyPolicy final : public BotPolicy {
     BotChoice ChooseShoppingStep(Game& game) override { return WalkTheShop(game, ItemValue); }
 
   private:
+    // Whether an earlier card of the hand has the same piece and upgrades.
+    static bool IsRepeatInHand(const std::vector<Card*>& hand, const Card& card) {
+        for (const Card* earlier : hand) {
+            if (earlier == &card)
+                return false;
+            if (&earlier->GetPiece() == &card.GetPiece() && earlier->Upgrades() == card.Upgrades())
+                return true;
+        }
+        return false;
+    }
+
     int floor_ = -1;
     int floorStartTurn_ = 0;
     DeckReach reach_;
+    PlayScratch scratch_;
 };
 
 }  // namespace
@@ -583,8 +606,27 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     // Room for a few squares per card: one allocation in all but the widest hands.
     plays.reserve(hand.size() * 8);
     const Player& hero = *game.GetPlayer();
-    for (Card* card : hand) {
-        for (Tile* tile : hero.PlayableSquares(*card))
+    if (hero.GetTile() == nullptr)
+        return plays;
+    const Vector2Int from = hero.GetTile()->Position();
+    // Where each card's plays begin; cards of one piece reach the same squares, so a second
+    // card of a piece copies the first one's.
+    std::vector<std::size_t> firstPlay;
+    firstPlay.reserve(hand.size() + 1);
+    std::vector<Tile*> squares;
+    for (std::size_t c = 0; c < hand.size(); ++c) {
+        Card* card = hand[c];
+        firstPlay.push_back(plays.size());
+        std::size_t same = 0;
+        while (same < c && &hand[same]->GetPiece() != &card->GetPiece())
+            ++same;
+        if (same < c) {
+            for (std::size_t i = firstPlay[same]; i < firstPlay[same + 1]; ++i)
+                plays.push_back({card, plays[i].tile});
+            continue;
+        }
+        hero.PlayableSquaresFrom(*card, from, squares);
+        for (Tile* tile : squares)
             plays.push_back({card, tile});
     }
     return plays;
