@@ -47,7 +47,11 @@ void GameContext::ResetRules() {
     lootManager_.reset();
     shopManager_.reset();
     enemyManager_.reset();
-    board_.reset();
+    // The board outlives the run: with everything that stood on it gone, its tiles start anew.
+    if (board_ != nullptr) {
+        board_->Reset();
+        boardIsReset_ = true;
+    }
     seedStream_.reset();
     seedDraws_ = 0;
     // A new generator is seeded with 0; its state is copied rather than seeded again.
@@ -100,7 +104,12 @@ const Dungeon* GameContext::FindDungeon(std::string_view /*id*/) const {
 }
 
 void GameContext::BuildBoardAndManagers(int width, int height) {
-    board_ = std::make_unique<Board>(*this, width, height);
+    // A reset game keeps its board, already as new, when the size is the same.
+    const bool keepsBoard = boardIsReset_ && board_ != nullptr && board_->Width() == width &&
+                            board_->Height() == height;
+    boardIsReset_ = false;
+    if (!keepsBoard)
+        board_ = std::make_unique<Board>(*this, width, height);
     enemyManager_ = std::make_unique<EnemyManager>(*this);
     shopManager_ = std::make_unique<ShopManager>(*this);
     lootManager_ = std::make_unique<LootManager>(*this);

@@ -186,9 +186,10 @@ class GameContext {
     // deletes the run file).
     virtual void OnLoss() {}
     // Puts the context back as it was constructed, for a game that is reused rather than
-    // destroyed: every sequence ended, the queued triggers, the hero, the board and the
-    // managers gone (in the order the destructor drops them), the run's state, generators and
-    // event subscribers as new. `BuildBoardAndManagers` makes the rules objects again.
+    // destroyed: every sequence ended, the queued triggers, the hero and the managers gone (in
+    // the order the destructor drops them), the board as new (`Board::Reset`), the run's state,
+    // generators and event subscribers as new. `BuildBoardAndManagers` makes the managers again
+    // and keeps the board.
     void ResetRules();
     // The game's own run flow raises the context's events too.
     template <typename... Args, typename... Values>
@@ -202,6 +203,8 @@ class GameContext {
     std::unique_ptr<goodies::Random> seedStream_;
     std::int32_t seedDraws_ = 0;
     std::unique_ptr<Board> board_;
+    // Set by `ResetRules` until the next `BuildBoardAndManagers`, which then keeps the board.
+    bool boardIsReset_ = false;
     std::unique_ptr<EnemyManager> enemyManager_;
     std::unique_ptr<ShopManager> shopManager_;
     std::unique_ptr<LootManager> lootManager_;
