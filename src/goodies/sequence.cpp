@@ -317,6 +317,14 @@ void Scheduler::Update() {
     ++frame_;
     resumedThisFrame_ = 0;
     inEndPass_ = false;
+    // Nothing can go on before the next due wait when no sequence waits on a frame or a
+    // predicate: a frame right after one that resumed something usually has nothing to do.
+    SummariseWaits();
+    if (!hasFrameWaits_ && !hasPredicateWaits_ && (!nextDue_ || clock_.Now() < *nextDue_)) {
+        if (passDepth_ == 0)
+            Compact();
+        return;
+    }
     {
         DepthGuard guard(passDepth_);
         // Sequences started during this pass are appended and wait for the next frame.
@@ -361,9 +369,12 @@ void Scheduler::SummariseWaits() const {
     nextDue_.reset();
     hasFrameWaits_ = false;
     hasEndOfFrameWaits_ = false;
+    hasPredicateWaits_ = false;
     for (const auto& task : tasks_) {
         if (task->done)
             continue;
+        hasPredicateWaits_ =
+            hasPredicateWaits_ || task->wait == WaitKind::Until || task->wait == WaitKind::While;
         if (task->wait == WaitKind::Seconds && (!nextDue_ || task->due < *nextDue_))
             nextDue_ = task->due;
         hasEndOfFrameWaits_ = hasEndOfFrameWaits_ || task->wait == WaitKind::EndOfFrame;

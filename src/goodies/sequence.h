@@ -272,6 +272,7 @@ class Scheduler {
     mutable std::optional<double> nextDue_;
     mutable bool hasFrameWaits_ = false;
     mutable bool hasEndOfFrameWaits_ = false;
+    mutable bool hasPredicateWaits_ = false;
     std::uint64_t nextId_ = 0;
     std::uint64_t frame_ = 0;
     bool inEndPass_ = false;
