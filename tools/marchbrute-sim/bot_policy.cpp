@@ -137,6 +137,21 @@ int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2In
     return hits;
 }
 
+// Callers and summoners first: while they live the floor keeps filling up.
+double KillValue(const Enemy& enemy) {
+    if (IsWard(enemy))
+        return 3.0;
+    if (enemy.Type().isObstacle)
+        return 0.5;
+    const auto summons = [](const core::Trait* trait) {
+        return dynamic_cast<const core::CallTentacle*>(trait) != nullptr ||
+               dynamic_cast<const core::CallBlightsack*>(trait) != nullptr ||
+               dynamic_cast<const core::OnCantripSpawn*>(trait) != nullptr;
+    };
+    const auto& traits = enemy.AllTraits();
+    return std::any_of(traits.begin(), traits.end(), summons) ? 16.0 : 10.0;
+}
+
 // For every offset between two squares of the board, how many cards of the deck could strike
 // that far on an empty board. It changes only with the deck's pieces, so a bot keeps it from
 // decision to decision and counts again when a card is added, removed or promoted.
@@ -207,6 +222,16 @@ class StrikeMap {
 
     // The enemies that must die for the floor to be won.
     int FoesLeft() const { return foesLeft_; }
+    // KillValue, worked out once per enemy for the decision.
+    double KillValueOf(const Enemy& enemy) const {
+        for (const auto& [known, value] : killValues_) {
+            if (known == &enemy)
+                return value;
+        }
+        const double value = KillValue(enemy);
+        killValues_.push_back({&enemy, value});
+        return value;
+    }
 
     // How well placed `from` is for the next turn: three times the share of the deck that could
     // strike the best-placed enemy from there (forward-moving pieces want their enemies above
@@ -236,6 +261,7 @@ class StrikeMap {
     int foesLeft_ = 0;
     std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
     const std::vector<int>* cardsReaching_ = nullptr;
+    mutable std::vector<std::pair<const Enemy*, double>> killValues_;
 };
 
 int FoesAmong(const std::vector<const Enemy*>& killed) {
@@ -250,24 +276,9 @@ double Lethal(double harm) {
     return harm >= 2.0 ? 1000.0 : 0.0;
 }
 
-// Callers and summoners first: while they live the floor keeps filling up.
-double KillValue(const Enemy& enemy) {
-    if (IsWard(enemy))
-        return 3.0;
-    if (enemy.Type().isObstacle)
-        return 0.5;
-    const auto summons = [](const core::Trait* trait) {
-        return dynamic_cast<const core::CallTentacle*>(trait) != nullptr ||
-               dynamic_cast<const core::CallBlightsack*>(trait) != nullptr ||
-               dynamic_cast<const core::OnCantripSpawn*>(trait) != nullptr;
-    };
-    const auto& traits = enemy.AllTraits();
-    return std::any_of(traits.begin(), traits.end(), summons) ? 16.0 : 10.0;
-}
-
 // Scores the enemies a splash around `centre` would kill, adding them to `killed`.
-double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int>& directions,
-                   std::vector<const Enemy*>& killed) {
+double SplashValue(Board& board, const StrikeMap& strikes, Vector2Int centre,
+                   const std::vector<Vector2Int>& directions, std::vector<const Enemy*>& killed) {
     double value = 0.0;
     for (const Vector2Int direction : directions) {
         const Vector2Int at = centre + direction;
@@ -279,7 +290,7 @@ double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int
         if (OutcomeOfHit(board, *enemy, direction, false) != HitOutcome::Dies)
             continue;
         killed.push_back(enemy);
-        value += KillValue(*enemy);
+        value += strikes.KillValueOf(*enemy);
     }
     return value;
 }
@@ -314,7 +325,8 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
         switch (OutcomeOfHit(board, *enemy, target - from, true)) {
             case HitOutcome::Dies:
                 killed.push_back(enemy);
-                value += KillValue(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
+                value +=
+                    strikes.KillValueOf(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
                 for (const auto* trait : enemy->OnAttackedTraits()) {
                     if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
                         value -= 2.0;
@@ -340,7 +352,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
         scratch.splashCard = &card;
         scratch.splash = card.SplashDirections();
     }
-    value += SplashValue(board, target, scratch.splash, killed);
+    value += SplashValue(board, strikes, target, scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
             pulls.push_back(killed[i]->GetTile()->Position() - target);
@@ -392,7 +404,7 @@ double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
     const std::vector<Vector2Int> splash = charges == 0   ? std::vector<Vector2Int>{}
                                            : charges == 1 ? Board::Diagonals()
                                                           : Board::Neighbors();
-    double value = SplashValue(board, at, splash, killed);
+    double value = SplashValue(board, strikes, at, splash, killed);
     if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
     const bool free = charges >= 3;
