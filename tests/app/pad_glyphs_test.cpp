@@ -66,8 +66,9 @@ class PadGlyphsTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         engine::ApplicationOptions options;
-        options.width = 1920;
-        options.height = 1080;
+        // The smallest size the game supports: every pixel of a frame costs.
+        options.width = 1280;
+        options.height = 720;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
         if (std::getenv("DISPLAY") == nullptr || glyphsSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -80,6 +81,9 @@ class PadGlyphsTest : public ::testing::Test {
         session = std::make_unique<TourSession>(home, "English", options);
         ASSERT_EQ(session->Error(), "");
         session->App().SetBackgroundThrottle(false);
+        // Each frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time.
+        session->App().SetFrameStep(1.0 / 20);
         session->App().Clock().SetTimeScale(8);
     }
     void TearDown() override {

@@ -77,6 +77,9 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         options.forceSoftware = true;
         session = std::make_unique<TourSession>(home, GetParam(), options);
         ASSERT_EQ(session->Error(), "");
+        // Each frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time.
+        session->App().SetFrameStep(1.0 / 20);
         session->App().Clock().SetTimeScale(8);
     }
     void TearDown() override {

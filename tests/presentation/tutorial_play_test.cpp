@@ -107,8 +107,9 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         }
 
         engine::ApplicationOptions options;
-        options.width = 1920;
-        options.height = 1080;
+        // The smallest size the game supports: every pixel of a frame costs.
+        options.width = 1280;
+        options.height = 720;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
         if (std::getenv("DISPLAY") == nullptr || kSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -122,6 +123,9 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
         // Nor does the window slow down to a few frames a second when it is in the background.
         app->SetBackgroundThrottle(false);
+        // Each frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time.
+        app->SetFrameStep(1.0 / 20);
         app->Clock().SetTimeScale(6);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
