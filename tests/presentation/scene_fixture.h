@@ -51,7 +51,7 @@ class MenuScreens final : public SceneScreens {
 
 class SceneTest : public ::testing::Test {
   protected:
-    static constexpr double kFrameStep = 1.0 / 20;
+    static constexpr double defaultFrameStep = 1.0 / 20;
 
     void SetUp() override {
         // A fresh player: no progress, no saved run, default preferences.
@@ -86,7 +86,7 @@ class SceneTest : public ::testing::Test {
         // Every frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time: the frames run as fast as they draw, and what they do depends on
         // them alone.
-        app->SetFrameStep(kFrameStep);
+        app->SetFrameStep(defaultFrameStep);
         // The floor start and the enemies' turn take seconds of game time; the script does
         // not need to watch them at their own pace.
         app->Clock().SetTimeScale(4);

@@ -457,6 +457,19 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     moments += tutorialGame->GetTutorial()->TutorialProgressed.Subscribe(
         [&](const std::string& text, bool) { published.push_back(text); });
 
+    // What the panel shows, looked at every frame: the bot's play may win the floor a few frames
+    // after a step came up (the notches come with the last floor's first turns), and the script
+    // below looks at the panel only between plays.
+    std::vector<std::string> shown;
+    moments += app->Updating.Subscribe([&](double) {
+        presentation::Views* views = scene->CurrentViews();
+        if (views == nullptr || views->tutorialView == nullptr)
+            return;
+        const std::string& text = views->tutorialView->Panel().Text();
+        if (!text.empty() && std::find(shown.begin(), shown.end(), text) == shown.end())
+            shown.push_back(text);
+    });
+
     const std::unique_ptr<sim::BotPolicy> bot = sim::MakePolicy("greedy", 13);
     std::vector<std::string> seen;
     bool playedShop = false;
@@ -539,7 +552,7 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
                 << key << " was never published";
             continue;
         }
-        EXPECT_NE(std::find(seen.begin(), seen.end(), text), seen.end())
+        EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end())
             << key << " never showed in the panel";
     }
 }
