@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_scene.h"
 #include "app/screen_tour.h"
 #include "app/screenshot_maker.h"
 #include "engine/application.h"
@@ -84,6 +85,8 @@ class PadGlyphsTest : public ::testing::Test {
         // Each frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time.
         session->App().SetFrameStep(1.0 / 20);
+        // Nobody hears the dummy driver: no sound is rendered that does not play.
+        session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);
     }
     void TearDown() override {

@@ -92,6 +92,8 @@ class SceneTest : public ::testing::Test {
         app->Clock().SetTimeScale(4);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
+        // Nobody hears the dummy driver: no sound is rendered that does not play.
+        scene->SetBackgroundSoundRender(!scene->Audio().IsMuted());
         scene->AddScreens([this](SceneParts& parts) {
             auto built = std::make_unique<MenuScreens>(parts);
             screens = built.get();
