@@ -228,7 +228,7 @@ void GameScene::OnUpdating(double deltaTime) {
     host_->Update();
     if (views_ != nullptr)
         views_->Update(static_cast<float>(deltaTime));
-    if (app_.FramesDrawn() > 0)
+    if (backgroundSoundRender_ && app_.FramesDrawn() > 0)
         audio_.ReleaseBackgroundRender();
     audio_.Update(deltaTime);
 }

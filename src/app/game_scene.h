@@ -102,6 +102,10 @@ class GameScene {
     // The sound director, kept for the app's whole life and bound to every game.
     presentation::GameSound& Sound() { return sound_; }
     engine::AudioSystem& Audio() { return audio_; }
+    // Whether the sounds are rendered in the background once the first frame is on screen (on
+    // by default). Off, a cue is rendered when it first plays and music waits: for a scene
+    // nobody hears, on a muted device, which would otherwise spend a good part of its CPU on it.
+    void SetBackgroundSoundRender(bool on) { backgroundSoundRender_ = on; }
     Game* CurrentGame() const;
 
   private:
@@ -141,6 +145,7 @@ class GameScene {
 
     int loadsSeen_ = 0;
     bool frameBegun_ = false;
+    bool backgroundSoundRender_ = true;
     goodies::Subscriptions subscriptions_;
     // The loaded game's animation-speed setting, followed by the tweens and particles.
     goodies::Subscription animationSpeedChanged_;

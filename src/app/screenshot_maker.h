@@ -47,6 +47,7 @@ class TourSession {
     // Empty when the game started; otherwise why it did not.
     const std::string& Error() const { return error_; }
     engine::Application& App() { return *app_; }
+    GameScene& Scene() { return *scene_; }
     ScreenTour& Tour() { return *tour_; }
 
   private:

@@ -293,6 +293,11 @@ void Application::ToggleFullScreen() {
                                                           : ScreenMode::Windowed);
 }
 
+void Application::SetFrameStep(double seconds) {
+    frameStep_ = std::max(0.0, seconds);
+    clock_.SetFixedStep(frameStep_);
+}
+
 void Application::SetVSyncCount(int count) {
     pacer_.Configure(count, pacer_.TargetFps(), RefreshRate());
     ApplySync();
@@ -399,7 +404,7 @@ void Application::RunFrame() {
         quitRequested_ = true;
         return;
     }
-    const double frameStart = Seconds();
+    const double frameStart = frameStep_ > 0 ? steppedTime_ : Seconds();
     // An idle wait in the event queue (below) leaves SDL's end-of-poll marker queued, and a poll
     // that finds the marker reads the devices no further: dropping it makes every frame read
     // them afresh, so a control that changed since the wait is seen this frame, not the next.
@@ -446,6 +451,10 @@ void Application::RunFrame() {
     const double presentEnd = Seconds();
     if (quitRequested_)
         return;
+    if (frameStep_ > 0) {
+        steppedTime_ += frameStep_;
+        return;
+    }
     if (draw) {
         double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
         // In the background (another window has the focus) animations go on at a few frames a

@@ -118,6 +118,14 @@ class Application {
     // (on by default).
     void SetBackgroundThrottle(bool on) { backgroundThrottle_ = on; }
     static constexpr double kBackgroundPeriod = 1.0 / 12;
+    // With a step above zero every frame stands for exactly that many seconds, however long it
+    // took: the game clock advances by the step (times its time scale), the redraw schedule
+    // sees frames the step apart, and the loop never sleeps, neither for the pacer nor for an
+    // idle screen nor in the background. Frames then run as fast as the machine draws them,
+    // and what they show depends on the frames run alone (tests and tools driving the real
+    // loop). Zero, the default, follows real time.
+    void SetFrameStep(double seconds);
+    double FrameStep() const { return frameStep_; }
 
     // The scene.
     GameClock& Clock() { return clock_; }
@@ -187,6 +195,8 @@ class Application {
     bool quittingRaised_ = false;
     bool redrawRequested_ = true;
     double lastTick_ = 0;
+    double frameStep_ = 0;
+    double steppedTime_ = 0;  // the frames' own time while stepping
     std::uint64_t framesDrawn_ = 0;
     ScreenMode lastFullScreenMode_ = ScreenMode::FullScreenWindow;
     std::uint64_t counterStart_ = 0;

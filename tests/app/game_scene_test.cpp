@@ -69,12 +69,13 @@ TEST_F(GameSceneTest, TheScreensEndlessLoopsAreDrawnAtTheAmbientPace) {
     screen.GetTweens()
         .Scale(mark, engine::ui::NodeTweens::Scale(mark), 1.2f, 0.6f)
         .SetLoops(-1, engine::LoopType::Yoyo);
-    Frames(5);
+    // Long enough for what the menu's arrival still plays out to end.
+    Frames(30);
 
+    // Each frame stands for the fixture's step of time, however fast it ran.
     const std::uint64_t drawn = app->FramesDrawn();
-    const std::uint64_t start = SDL_GetTicks64();
     Frames(40);
-    const double seconds = static_cast<double>(SDL_GetTicks64() - start) / 1000;
+    const double seconds = 40 * app->FrameStep();
     const double ambient = app->Redraws().AmbientRate();
     EXPECT_LE(static_cast<double>(app->FramesDrawn() - drawn), ambient * seconds + 2)
         << "40 frames in " << seconds << " s";

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/game_scene.h"
 #include "app/screen_tour.h"
 #include "app/screenshot_maker.h"
 #include "engine/application.h"
@@ -66,8 +67,9 @@ class PadGlyphsTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         engine::ApplicationOptions options;
-        options.width = 1920;
-        options.height = 1080;
+        // The smallest size the game supports: every pixel of a frame costs.
+        options.width = 1280;
+        options.height = 720;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
         if (std::getenv("DISPLAY") == nullptr || glyphsSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -80,6 +82,11 @@ class PadGlyphsTest : public ::testing::Test {
         session = std::make_unique<TourSession>(home, "English", options);
         ASSERT_EQ(session->Error(), "");
         session->App().SetBackgroundThrottle(false);
+        // Each frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time.
+        session->App().SetFrameStep(1.0 / 20);
+        // Nobody hears the dummy driver: no sound is rendered that does not play.
+        session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);
     }
     void TearDown() override {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_scene.h"
 #include "app/screen_tour.h"
 #include "app/screenshot_maker.h"
 #include "core/card.h"
@@ -77,6 +78,11 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         options.forceSoftware = true;
         session = std::make_unique<TourSession>(home, GetParam(), options);
         ASSERT_EQ(session->Error(), "");
+        // Each frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time.
+        session->App().SetFrameStep(1.0 / 20);
+        // Nobody hears the dummy driver: no sound is rendered that does not play.
+        session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);
     }
     void TearDown() override {

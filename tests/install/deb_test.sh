@@ -5,7 +5,9 @@ set -euo pipefail
 build="$1"
 work="$(mktemp -d /tmp/marchbrute-deb-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-(cd "$build" && cpack -G DEB -B "$work" >/dev/null)
+# Uncompressed: what the package holds and needs does not depend on it, and compressing the
+# data is a quarter of the packaging's time.
+(cd "$build" && cpack -G DEB -B "$work" -D CPACK_DEBIAN_COMPRESSION_TYPE=none >/dev/null)
 deb="$(ls "$work"/marchbrute_*.deb)"
 contents="$(dpkg-deb -c "$deb")"
 for path in ./usr/bin/marchbrute ./usr/bin/marchbrute-sim \

@@ -26,7 +26,9 @@ moved="$work/moved"
 export XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" XDG_STATE_HOME="$work/home/state"
 export SDL_AUDIODRIVER=dummy
 status=0
-timeout 6 "$moved/bin/marchbrute" --software > "$work/stderr.txt" 2>&1 || status=$?
+# Three seconds: the first frame, and the sound's background render after it, with room for a
+# loaded machine.
+timeout 3 "$moved/bin/marchbrute" --software > "$work/stderr.txt" 2>&1 || status=$?
 log="$XDG_STATE_HOME/marchbrute/marchbrute.log"
 if [ "$status" -ne 124 ]; then
   echo "The moved game stopped by itself (exit $status):" >&2

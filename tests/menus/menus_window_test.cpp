@@ -20,6 +20,7 @@
 #include "engine/ui/selectable.h"
 #include "game/game.h"
 #include "game/run_seed.h"
+#include "game/scene_host.h"
 #include "goodies/localization.h"
 #include "input/key_binder.h"
 #include "menus/character_select.h"
@@ -316,10 +317,12 @@ TEST_P(MenusWindowTest, TheDailyRunTheHistoryAndAChosenSeed) {
     EXPECT_EQ(engine::GetClipboardText(), daily.seed);
     // The ways back grow in after the screen: a click aimed while they grow lands beside them.
     ASSERT_TRUE(RunUntil([&] { return verdict.Find("Buttons")->Scale().x == 1.0f; }));
+    const int loads = scene->Host().LoadCount();
     Use(Control(verdict, "MainMenuButton"));
-    // The way back reloads the scene, which on a loaded machine takes many slow frames.
+    // The way back reloads the scene, which on a loaded machine takes many slow frames. The
+    // reloaded game may well be made where the old one was: the loads tell them apart.
     ASSERT_TRUE(RunUntil(
-        [&] { return scene->CurrentGame() != &game && Menus().GetMainMenu().IsActive(); }, 60))
+        [&] { return scene->Host().LoadCount() > loads && Menus().GetMainMenu().IsActive(); }, 60))
         << "back to the main menu";
 
     menus::MainMenu& again = Menus().GetMainMenu();

@@ -131,7 +131,7 @@ class AnimationSpeedTest : public scene_testing::SceneTest {
 };
 
 TEST_F(AnimationSpeedTest, TheSpeedScalesTheEnemyTurnAndOneXKeepsItsTimings) {
-    app->Clock().SetFixedStep(frameStep);
+    app->SetFrameStep(frameStep);
     app->Clock().SetTimeScale(8);
     menus::MainMenu& main = screens->menus.GetMainMenu();
     ASSERT_TRUE(RunUntil([&] { return main.IsActive(); }, 5)) << "the main menu never came up";
@@ -147,8 +147,8 @@ TEST_F(AnimationSpeedTest, TheSpeedScalesTheEnemyTurnAndOneXKeepsItsTimings) {
 
     const double today = EnemyTurnSecondsAt(std::nullopt);
     ASSERT_GT(today, 2.0) << "the enemies' turn is paced in seconds";
-    // Within a frame: which frames draw follows real time (the ambient pace), and that can move
-    // a wait of the views by a frame from one run to the next.
+    // Within a frame: a wait of the views, polled once a frame, can end a frame apart from one
+    // run to the next.
     EXPECT_NEAR(EnemyTurnSecondsAt(AnimationSpeed::X1), today, frameStep + 1e-9)
         << "a profile that never chose a speed plays at 1x";
     const double x3 = EnemyTurnSecondsAt(AnimationSpeed::X3);

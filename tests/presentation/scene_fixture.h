@@ -51,6 +51,8 @@ class MenuScreens final : public SceneScreens {
 
 class SceneTest : public ::testing::Test {
   protected:
+    static constexpr double defaultFrameStep = 1.0 / 20;
+
     void SetUp() override {
         // A fresh player: no progress, no saved run, default preferences.
         char pattern[] = "/tmp/marchbrute-play-XXXXXX";
@@ -62,8 +64,10 @@ class SceneTest : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
 
         engine::ApplicationOptions options;
-        options.width = 1920;
-        options.height = 1080;
+        // The smallest size the game supports: every pixel of a frame costs, and the scene lays
+        // itself out in reference units at any size.
+        options.width = 1280;
+        options.height = 720;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
         // Without a display, and under the address sanitizer (the GL driver keeps a little of
         // its own to the end, which the leak check would report), draw offscreen in software,
@@ -79,11 +83,17 @@ class SceneTest : public ::testing::Test {
         // full pace rather than sleep as a window in the background does.
         app->SetBackgroundThrottle(false);
         ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
+        // Every frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time: the frames run as fast as they draw, and what they do depends on
+        // them alone.
+        app->SetFrameStep(defaultFrameStep);
         // The floor start and the enemies' turn take seconds of game time; the script does
         // not need to watch them at their own pace.
         app->Clock().SetTimeScale(4);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
+        // Nobody hears the dummy driver: no sound is rendered that does not play.
+        scene->SetBackgroundSoundRender(!scene->Audio().IsMuted());
         scene->AddScreens([this](SceneParts& parts) {
             auto built = std::make_unique<MenuScreens>(parts);
             screens = built.get();
@@ -116,8 +126,9 @@ class SceneTest : public ::testing::Test {
         return condition();
     }
     void Frames(int count) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             app->RunFrame();
+        }
     }
 
     // A left click where the node is on screen, through the window's event queue.

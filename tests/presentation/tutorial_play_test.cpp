@@ -107,8 +107,9 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         }
 
         engine::ApplicationOptions options;
-        options.width = 1920;
-        options.height = 1080;
+        // The smallest size the game supports: every pixel of a frame costs.
+        options.width = 1280;
+        options.height = 720;
         options.assets = MARCHBRUTE_BUILD_ASSETS;
         if (std::getenv("DISPLAY") == nullptr || kSanitized) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -122,9 +123,14 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         ASSERT_TRUE(app->IsOpen()) << "no display: " << SDL_GetError();
         // Nor does the window slow down to a few frames a second when it is in the background.
         app->SetBackgroundThrottle(false);
+        // Each frame stands for the same step of time, that of a slow machine's frame, and none
+        // waits for real time.
+        app->SetFrameStep(1.0 / 20);
         app->Clock().SetTimeScale(6);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
+        // Nobody hears the dummy driver: no sound is rendered that does not play.
+        scene->SetBackgroundSoundRender(!scene->Audio().IsMuted());
         scene->AddScreens([this](SceneParts& parts) {
             auto built = std::make_unique<MenuScreens>(parts);
             screens = built.get();
@@ -453,6 +459,19 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
     moments += tutorialGame->GetTutorial()->TutorialProgressed.Subscribe(
         [&](const std::string& text, bool) { published.push_back(text); });
 
+    // What the panel shows, looked at every frame: the bot's play may win the floor a few frames
+    // after a step came up (the notches come with the last floor's first turns), and the script
+    // below looks at the panel only between plays.
+    std::vector<std::string> shown;
+    moments += app->Updating.Subscribe([&](double) {
+        presentation::Views* views = scene->CurrentViews();
+        if (views == nullptr || views->tutorialView == nullptr)
+            return;
+        const std::string& text = views->tutorialView->Panel().Text();
+        if (!text.empty() && std::find(shown.begin(), shown.end(), text) == shown.end())
+            shown.push_back(text);
+    });
+
     const std::unique_ptr<sim::BotPolicy> bot = sim::MakePolicy("greedy", 13);
     std::vector<std::string> seen;
     bool playedShop = false;
@@ -535,7 +554,7 @@ TEST_P(TutorialPlayTest, AFirstLaunchPlaysTheWholeTutorialAndEndsInTheDungeonSel
                 << key << " was never published";
             continue;
         }
-        EXPECT_NE(std::find(seen.begin(), seen.end(), text), seen.end())
+        EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end())
             << key << " never showed in the panel";
     }
 }

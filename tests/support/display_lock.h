@@ -13,8 +13,9 @@ namespace marchbrute::fakes {
 // Held by a test that drives a real window with pointer or pad events. Test programs run side
 // by side on one display, and a window that maps over another takes the pointer and the focus
 // from it, so such tests take turns: the lock is a file lock, shared by every process of the
-// suite, released when the test ends (or its process dies). It is one lock per display: suites
-// on displays of their own (`xvfb-run -a`) never wait for each other.
+// suite, released when the test ends (or its process dies). It is one lock per display: tests
+// on displays of their own (ctest runs the window tests through `support/own_display.sh`) and
+// suites under `xvfb-run -a` never wait for each other.
 class DisplayLock {
   public:
     DisplayLock() {

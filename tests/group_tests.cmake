@@ -1,0 +1,62 @@
+# Run by ctest, before the tests, for one test program (see marchbrute_add_tests): lists the
+# program's tests and writes the ctest entries for them to OUT, one entry per test suite, so that
+# a suite's tests share one process and the suite pays the program's start once. The suites whose
+# names match ALONE get an entry per test instead (tests of seconds each, which the suite's jobs
+# then run side by side); of those, the ones matching OWN_DISPLAY run on an X display of their
+# own through DISPLAY_WRAPPER. Variables: PROGRAM, OUT, ALONE, OWN_DISPLAY, DISPLAY_WRAPPER,
+# ENVIRONMENT (a list), WORKING_DIRECTORY.
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIRECTORY}" OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  # An entry that fails and says why, rather than a suite with the program's tests missing.
+  file(WRITE "${OUT}" "add_test([==[${PROGRAM}.ListingFailed]==] \"${PROGRAM}\" --gtest_list_tests)\n")
+  return()
+endif()
+
+function(entry name filter)
+  cmake_parse_arguments(ARG "ALONE;DISPLAY" "" "" ${ARGN})
+  set(command "\"${PROGRAM}\"")
+  if(ARG_DISPLAY)
+    set(command "\"${DISPLAY_WRAPPER}\" ${command}")
+  endif()
+  string(APPEND content "add_test([==[${name}]==] ${command} [==[--gtest_filter=${filter}]==])\n")
+  set(properties "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]")
+  if(ENVIRONMENT)
+    string(APPEND properties " ENVIRONMENT [==[${ENVIRONMENT}]==]")
+  endif()
+  if(ARG_ALONE)
+    # A lone test that skips itself shows as skipped; a suite runs on when one of its tests skips.
+    # The long ones start first, before ctest has costs of its own (a fresh build tree).
+    string(APPEND properties " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] COST 20")
+  endif()
+  string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
+  set(content "${content}" PARENT_SCOPE)
+endfunction()
+
+set(content "")
+set(suite "")
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  # "Suite.  # TypeParam = ..." starts a suite, "  Test  # GetParam() = ..." is one of its tests.
+  string(REGEX REPLACE "  +#.*" "" line "${line}")
+  if(line STREQUAL "" OR line MATCHES "^Running main")
+    continue()
+  endif()
+  if(NOT line MATCHES "^ ")
+    string(REGEX REPLACE "\\.$" "" suite "${line}")
+    if(NOT suite MATCHES "${ALONE}")
+      entry("${suite}" "${suite}.*")
+    endif()
+    continue()
+  endif()
+  string(STRIP "${line}" test)
+  if(test MATCHES "^DISABLED_" OR NOT suite MATCHES "${ALONE}")
+    continue()
+  endif()
+  if(suite MATCHES "${OWN_DISPLAY}")
+    entry("${suite}.${test}" "${suite}.${test}" ALONE DISPLAY)
+  else()
+    entry("${suite}.${test}" "${suite}.${test}" ALONE)
+  endif()
+endforeach()
+file(WRITE "${OUT}" "${content}")
