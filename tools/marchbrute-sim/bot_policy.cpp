@@ -297,12 +297,15 @@ double SplashValue(Board& board, const StrikeMap& strikes, Vector2Int centre,
 
 // The lists one decision's plays are scored with, kept from play to play so scoring allocates
 // nothing once they have grown: the enemies a play kills, the pulls of dying graspers, and the
-// splash of the card last scored (a hand's plays come card by card).
+// splash and upgrades of the card last scored (a hand's plays come card by card).
 struct PlayScratch {
     std::vector<const Enemy*> killed;
     std::vector<Vector2Int> pulls;
     const Card* splashCard = nullptr;
     std::vector<Vector2Int> splash;
+    bool cantrip = false;
+    bool shield = false;
+    bool purify = false;
 };
 
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
@@ -351,6 +354,9 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     if (scratch.splashCard != &card) {
         scratch.splashCard = &card;
         scratch.splash = card.SplashDirections();
+        scratch.cantrip = card.HasUpgrade(Upgrade::Cantrip);
+        scratch.shield = card.HasUpgrade(Upgrade::Shield);
+        scratch.purify = card.HasUpgrade(Upgrade::Purify);
     }
     value += SplashValue(board, strikes, target, scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
@@ -361,9 +367,9 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
 
-    const bool cantrip = card.HasUpgrade(Upgrade::Cantrip);
+    const bool cantrip = scratch.cantrip;
     const int movesLeft = hero.Moves - (cantrip ? 0 : 1);
-    const int shields = hero.Shields + (card.HasUpgrade(Upgrade::Shield) ? 1 : 0);
+    const int shields = hero.Shields + (scratch.shield ? 1 : 0);
     // A dying grasper pulls the hero on; a blocked pull, or several, hit it instead.
     int hits = 0;
     if (pulls.size() == 1) {
@@ -379,7 +385,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     } else {
         hits += static_cast<int>(pulls.size());
     }
-    hits += DangerAt(board[end], killed, card.HasUpgrade(Upgrade::Purify) && heroMoves);
+    hits += DangerAt(board[end], killed, scratch.purify && heroMoves);
     if (dodger != nullptr)
         hits += DodgerHitsAt(game, *dodger, target - from, end);
     const int danger = std::max(0, hits - shields);
