@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/board.h"
 #include "core/card.h"
@@ -56,8 +58,18 @@ Vector2Int SignStep(Vector2Int v) {
     return {Sign(v.x), Sign(v.y)};
 }
 
+// A dynamic cast to a final class: an object is one exactly when its dynamic type is that
+// class, which comparing the types tells without the cast's walk of the class hierarchy (the
+// bots ask it of every square and trait they look at).
+template <typename Final, typename Base>
+Final* As(Base* object) {
+    static_assert(std::is_final_v<std::remove_const_t<Final>>);
+    return object != nullptr && typeid(*object) == typeid(Final) ? static_cast<Final*>(object)
+                                                                 : nullptr;
+}
+
 Enemy* EnemyOn(const Tile& tile) {
-    return dynamic_cast<Enemy*>(tile.GetUnit());
+    return As<Enemy>(tile.GetUnit());
 }
 
 bool IsWard(const Enemy& enemy) {
@@ -75,7 +87,7 @@ HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, 
             return board.IsInbounds(to) && board[to].GetUnit() == nullptr ? HitOutcome::Dodges
                                                                           : HitOutcome::Dies;
         }
-        if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
+        if (As<const core::Webweaver>(trait) != nullptr)
             return HitOutcome::Dies;
         return HitOutcome::Survives;
     }
@@ -83,11 +95,10 @@ HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, 
 }
 
 bool HasGrasp(const Enemy& enemy) {
-    return std::any_of(enemy.OnKilledTraits().begin(), enemy.OnKilledTraits().end(),
-                       [&](const auto* trait) {
-                           return dynamic_cast<const core::Grasp*>(trait) != nullptr &&
-                                  enemy.IsTraitActive(*trait);
-                       });
+    return std::any_of(
+        enemy.OnKilledTraits().begin(), enemy.OnKilledTraits().end(), [&](const auto* trait) {
+            return As<const core::Grasp>(trait) != nullptr && enemy.IsTraitActive(*trait);
+        });
 }
 
 bool Contains(const std::vector<const Enemy*>& list, const Enemy* enemy) {
@@ -114,7 +125,7 @@ int CantripDangerAt(const Tile& tile, const std::vector<const Enemy*>& killed) {
         if (Contains(killed, enemy))
             continue;
         for (const auto* trait : enemy->OnCantripTraits()) {
-            if (dynamic_cast<const core::OnCantripAttack*>(trait) != nullptr)
+            if (As<const core::OnCantripAttack>(trait) != nullptr)
                 hits += count;
         }
     }
@@ -144,9 +155,9 @@ double KillValue(const Enemy& enemy) {
     if (enemy.Type().isObstacle)
         return 0.5;
     const auto summons = [](const core::Trait* trait) {
-        return dynamic_cast<const core::CallTentacle*>(trait) != nullptr ||
-               dynamic_cast<const core::CallBlightsack*>(trait) != nullptr ||
-               dynamic_cast<const core::OnCantripSpawn*>(trait) != nullptr;
+        return As<const core::CallTentacle>(trait) != nullptr ||
+               As<const core::CallBlightsack>(trait) != nullptr ||
+               As<const core::OnCantripSpawn>(trait) != nullptr;
     };
     const auto& traits = enemy.AllTraits();
     return std::any_of(traits.begin(), traits.end(), summons) ? 16.0 : 10.0;
@@ -331,7 +342,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
                 value +=
                     strikes.KillValueOf(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
                 for (const auto* trait : enemy->OnAttackedTraits()) {
-                    if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
+                    if (As<const core::Webweaver>(trait) != nullptr)
                         value -= 2.0;
                 }
                 break;
@@ -454,9 +465,9 @@ std::optional<double> ItemValue(Game& game, const core::ShopItem& item) {
     const Player& hero = *game.GetPlayer();
     if (!item.IsAffordable())
         return std::nullopt;
-    if (dynamic_cast<const core::LifeItem*>(&item) != nullptr)
+    if (As<const core::LifeItem>(&item) != nullptr)
         return hero.Lives <= 2 ? 9.0 : 6.0;
-    const auto* offer = dynamic_cast<const core::UpgradeItem*>(&item);
+    const auto* offer = As<const core::UpgradeItem>(&item);
     if (offer == nullptr)
         return std::nullopt;
     switch (offer->ItemUpgrade) {
@@ -655,7 +666,7 @@ std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
     if (!board.FloorExitTile().IsTutorialLocked)
         return std::nullopt;
     for (const core::ShopItem* item : game.GetShopManager().Items()) {
-        if (dynamic_cast<const core::UpgradeItem*>(item) == nullptr || !item->IsAffordable() ||
+        if (As<const core::UpgradeItem>(item) == nullptr || !item->IsAffordable() ||
             item->GetTile() == nullptr)
             continue;
         if (const auto step = StepTowards(game, *item->GetTile()))
