@@ -216,12 +216,16 @@ class DeckReach {
 // cards strike. Scoring a play only reads the game, so all of it holds for the whole decision.
 class StrikeMap {
   public:
-    StrikeMap(Game& game, DeckReach& reach) {
+    // Gathers afresh for a new decision, keeping the lists' room.
+    void Gather(Game& game, DeckReach& reach) {
         const Board& board = game.GetBoard();
         span_ = std::max(board.Width(), board.Height()) - 1;
         const Player& hero = *game.GetPlayer();
         deckSize_ = hero.Decklist.size();
         foesLeft_ = game.GetEnemyManager().EnemiesCount();
+        foes_.clear();
+        killValues_.clear();
+        cardsReaching_ = nullptr;
         for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
             if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
                 foes_.push_back({enemy, enemy->GetTile()->Position()});
@@ -536,7 +540,8 @@ class GreedyPolicy final : public BotPolicy {
         // player: a wall of telegraphs is broken through rather than waited out.
         const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
-        const StrikeMap strikes(game, reach_);
+        strikes_.Gather(game, reach_);
+        const StrikeMap& strikes = strikes_;
         // Under the tutorial's row lock the bot does what the lesson asks, making for the top
         // row rather than waiting for an enemy to walk into it.
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
@@ -583,6 +588,7 @@ class GreedyPolicy final : public BotPolicy {
     int floor_ = -1;
     int floorStartTurn_ = 0;
     DeckReach reach_;
+    StrikeMap strikes_;
     PlayScratch scratch_;
 };
 
@@ -639,10 +645,10 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
         return plays;
     const Vector2Int from = hero.GetTile()->Position();
     // Where each card's plays begin; cards of one piece reach the same squares, so a second
-    // card of a piece copies the first one's.
-    std::vector<std::size_t> firstPlay;
-    firstPlay.reserve(hand.size() + 1);
-    std::vector<Tile*> squares;
+    // card of a piece copies the first one's. Both lists keep their room from call to call.
+    thread_local std::vector<std::size_t> firstPlay;
+    thread_local std::vector<Tile*> squares;
+    firstPlay.clear();
     for (std::size_t c = 0; c < hand.size(); ++c) {
         Card* card = hand[c];
         firstPlay.push_back(plays.size());
