@@ -1,6 +1,7 @@
 #include "core/player.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/board.h"
 #include "core/card.h"
@@ -342,13 +343,24 @@ void TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from, bool 
     targets.clear();
     // One allocation, whatever the piece: a card can reach every other square at most.
     targets.reserve(static_cast<std::size_t>(board.Width() * board.Height() - 1));
+    // A square two moves reach counts once: on a board of up to 64 squares a bit per square
+    // says which are listed.
+    const bool small = board.Width() * board.Height() <= 64;
+    std::uint64_t listed = 0;
     for (const goodies::Vector2Int position : card.GetPiece().PossibleMoves(board, from)) {
         Tile* target = &board[position];
         if (playable && target->IsTutorialLocked)
             continue;
-        // A square two moves reach counts once.
-        if (std::find(targets.begin(), targets.end(), target) == targets.end())
+        if (small) {
+            const std::uint64_t bit = std::uint64_t{1}
+                                      << (position.x * board.Height() + position.y);
+            if ((listed & bit) != 0)
+                continue;
+            listed |= bit;
             targets.push_back(target);
+        } else if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
+            targets.push_back(target);
+        }
     }
 }
 

@@ -292,7 +292,7 @@ void Scheduler::Compact() {
     tasks_.resize(kept);
 }
 
-bool Scheduler::Ready(const Task& task, bool endPass) const {
+inline bool Scheduler::Ready(const Task& task, bool endPass) const {
     if (task.done || task.running)
         return false;
     switch (task.wait) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
 
 #include "core/board.h"
 #include "core/card.h"
@@ -56,8 +58,18 @@ Vector2Int SignStep(Vector2Int v) {
     return {Sign(v.x), Sign(v.y)};
 }
 
+// A dynamic cast to a final class: an object is one exactly when its dynamic type is that
+// class, which comparing the types tells without the cast's walk of the class hierarchy (the
+// bots ask it of every square and trait they look at).
+template <typename Final, typename Base>
+Final* As(Base* object) {
+    static_assert(std::is_final_v<std::remove_const_t<Final>>);
+    return object != nullptr && typeid(*object) == typeid(Final) ? static_cast<Final*>(object)
+                                                                 : nullptr;
+}
+
 Enemy* EnemyOn(const Tile& tile) {
-    return dynamic_cast<Enemy*>(tile.GetUnit());
+    return As<Enemy>(tile.GetUnit());
 }
 
 bool IsWard(const Enemy& enemy) {
@@ -75,7 +87,7 @@ HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, 
             return board.IsInbounds(to) && board[to].GetUnit() == nullptr ? HitOutcome::Dodges
                                                                           : HitOutcome::Dies;
         }
-        if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
+        if (As<const core::Webweaver>(trait) != nullptr)
             return HitOutcome::Dies;
         return HitOutcome::Survives;
     }
@@ -83,11 +95,10 @@ HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, 
 }
 
 bool HasGrasp(const Enemy& enemy) {
-    return std::any_of(enemy.OnKilledTraits().begin(), enemy.OnKilledTraits().end(),
-                       [&](const auto* trait) {
-                           return dynamic_cast<const core::Grasp*>(trait) != nullptr &&
-                                  enemy.IsTraitActive(*trait);
-                       });
+    return std::any_of(
+        enemy.OnKilledTraits().begin(), enemy.OnKilledTraits().end(), [&](const auto* trait) {
+            return As<const core::Grasp>(trait) != nullptr && enemy.IsTraitActive(*trait);
+        });
 }
 
 bool Contains(const std::vector<const Enemy*>& list, const Enemy* enemy) {
@@ -114,7 +125,7 @@ int CantripDangerAt(const Tile& tile, const std::vector<const Enemy*>& killed) {
         if (Contains(killed, enemy))
             continue;
         for (const auto* trait : enemy->OnCantripTraits()) {
-            if (dynamic_cast<const core::OnCantripAttack*>(trait) != nullptr)
+            if (As<const core::OnCantripAttack>(trait) != nullptr)
                 hits += count;
         }
     }
@@ -144,9 +155,9 @@ double KillValue(const Enemy& enemy) {
     if (enemy.Type().isObstacle)
         return 0.5;
     const auto summons = [](const core::Trait* trait) {
-        return dynamic_cast<const core::CallTentacle*>(trait) != nullptr ||
-               dynamic_cast<const core::CallBlightsack*>(trait) != nullptr ||
-               dynamic_cast<const core::OnCantripSpawn*>(trait) != nullptr;
+        return As<const core::CallTentacle>(trait) != nullptr ||
+               As<const core::CallBlightsack>(trait) != nullptr ||
+               As<const core::OnCantripSpawn>(trait) != nullptr;
     };
     const auto& traits = enemy.AllTraits();
     return std::any_of(traits.begin(), traits.end(), summons) ? 16.0 : 10.0;
@@ -205,12 +216,16 @@ class DeckReach {
 // cards strike. Scoring a play only reads the game, so all of it holds for the whole decision.
 class StrikeMap {
   public:
-    StrikeMap(Game& game, DeckReach& reach) {
+    // Gathers afresh for a new decision, keeping the lists' room.
+    void Gather(Game& game, DeckReach& reach) {
         const Board& board = game.GetBoard();
         span_ = std::max(board.Width(), board.Height()) - 1;
         const Player& hero = *game.GetPlayer();
         deckSize_ = hero.Decklist.size();
         foesLeft_ = game.GetEnemyManager().EnemiesCount();
+        foes_.clear();
+        killValues_.clear();
+        cardsReaching_ = nullptr;
         for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
             if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
                 foes_.push_back({enemy, enemy->GetTile()->Position()});
@@ -297,12 +312,15 @@ double SplashValue(Board& board, const StrikeMap& strikes, Vector2Int centre,
 
 // The lists one decision's plays are scored with, kept from play to play so scoring allocates
 // nothing once they have grown: the enemies a play kills, the pulls of dying graspers, and the
-// splash of the card last scored (a hand's plays come card by card).
+// splash and upgrades of the card last scored (a hand's plays come card by card).
 struct PlayScratch {
     std::vector<const Enemy*> killed;
     std::vector<Vector2Int> pulls;
     const Card* splashCard = nullptr;
     std::vector<Vector2Int> splash;
+    bool cantrip = false;
+    bool shield = false;
+    bool purify = false;
 };
 
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
@@ -328,7 +346,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
                 value +=
                     strikes.KillValueOf(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
                 for (const auto* trait : enemy->OnAttackedTraits()) {
-                    if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
+                    if (As<const core::Webweaver>(trait) != nullptr)
                         value -= 2.0;
                 }
                 break;
@@ -351,6 +369,9 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     if (scratch.splashCard != &card) {
         scratch.splashCard = &card;
         scratch.splash = card.SplashDirections();
+        scratch.cantrip = card.HasUpgrade(Upgrade::Cantrip);
+        scratch.shield = card.HasUpgrade(Upgrade::Shield);
+        scratch.purify = card.HasUpgrade(Upgrade::Purify);
     }
     value += SplashValue(board, strikes, target, scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
@@ -361,9 +382,9 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
 
-    const bool cantrip = card.HasUpgrade(Upgrade::Cantrip);
+    const bool cantrip = scratch.cantrip;
     const int movesLeft = hero.Moves - (cantrip ? 0 : 1);
-    const int shields = hero.Shields + (card.HasUpgrade(Upgrade::Shield) ? 1 : 0);
+    const int shields = hero.Shields + (scratch.shield ? 1 : 0);
     // A dying grasper pulls the hero on; a blocked pull, or several, hit it instead.
     int hits = 0;
     if (pulls.size() == 1) {
@@ -379,7 +400,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     } else {
         hits += static_cast<int>(pulls.size());
     }
-    hits += DangerAt(board[end], killed, card.HasUpgrade(Upgrade::Purify) && heroMoves);
+    hits += DangerAt(board[end], killed, scratch.purify && heroMoves);
     if (dodger != nullptr)
         hits += DodgerHitsAt(game, *dodger, target - from, end);
     const int danger = std::max(0, hits - shields);
@@ -448,9 +469,9 @@ std::optional<double> ItemValue(Game& game, const core::ShopItem& item) {
     const Player& hero = *game.GetPlayer();
     if (!item.IsAffordable())
         return std::nullopt;
-    if (dynamic_cast<const core::LifeItem*>(&item) != nullptr)
+    if (As<const core::LifeItem>(&item) != nullptr)
         return hero.Lives <= 2 ? 9.0 : 6.0;
-    const auto* offer = dynamic_cast<const core::UpgradeItem*>(&item);
+    const auto* offer = As<const core::UpgradeItem>(&item);
     if (offer == nullptr)
         return std::nullopt;
     switch (offer->ItemUpgrade) {
@@ -519,7 +540,8 @@ class GreedyPolicy final : public BotPolicy {
         // player: a wall of telegraphs is broken through rather than waited out.
         const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
-        const StrikeMap strikes(game, reach_);
+        strikes_.Gather(game, reach_);
+        const StrikeMap& strikes = strikes_;
         // Under the tutorial's row lock the bot does what the lesson asks, making for the top
         // row rather than waiting for an enemy to walk into it.
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
@@ -566,6 +588,7 @@ class GreedyPolicy final : public BotPolicy {
     int floor_ = -1;
     int floorStartTurn_ = 0;
     DeckReach reach_;
+    StrikeMap strikes_;
     PlayScratch scratch_;
 };
 
@@ -622,10 +645,10 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
         return plays;
     const Vector2Int from = hero.GetTile()->Position();
     // Where each card's plays begin; cards of one piece reach the same squares, so a second
-    // card of a piece copies the first one's.
-    std::vector<std::size_t> firstPlay;
-    firstPlay.reserve(hand.size() + 1);
-    std::vector<Tile*> squares;
+    // card of a piece copies the first one's. Both lists keep their room from call to call.
+    thread_local std::vector<std::size_t> firstPlay;
+    thread_local std::vector<Tile*> squares;
+    firstPlay.clear();
     for (std::size_t c = 0; c < hand.size(); ++c) {
         Card* card = hand[c];
         firstPlay.push_back(plays.size());
@@ -649,7 +672,7 @@ std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
     if (!board.FloorExitTile().IsTutorialLocked)
         return std::nullopt;
     for (const core::ShopItem* item : game.GetShopManager().Items()) {
-        if (dynamic_cast<const core::UpgradeItem*>(item) == nullptr || !item->IsAffordable() ||
+        if (As<const core::UpgradeItem>(item) == nullptr || !item->IsAffordable() ||
             item->GetTile() == nullptr)
             continue;
         if (const auto step = StepTowards(game, *item->GetTile()))
