@@ -11,6 +11,7 @@
 
 #include "engine/file_system.h"
 #include "engine/input/input_system.h"
+#include "engine/partial_presenter.h"
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/sprite_library.h"
@@ -112,6 +113,7 @@ Application::Application(ApplicationOptions options) {
     if (renderer_ == nullptr)
         return;
     resources_ = std::make_unique<Resources>(renderer_, assets_);
+    presenter_ = std::make_unique<PartialPresenter>(window_, renderer_);
     input_ = std::make_unique<InputSystem>();
     // Extra pad mappings: a database shipped with the game, and one the player drops into the
     // game's data folder for a pad SDL does not know.
@@ -142,6 +144,7 @@ Application::~Application() {
     if (current == this)
         current = nullptr;
     input_.reset();
+    presenter_.reset();
     resources_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -394,6 +397,38 @@ void Application::Draw() {
     Drawing.Raise(renderer_);
 }
 
+void Application::PresentWhole() {
+    SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
+    pictureKept_ = presenter_ && presenter_->KeepsPictureAfterPresent();
+}
+
+bool Application::DrawChanges() {
+    // Overlays drawn by others are not in the canvas's picture, so only it can't be redrawn.
+    if (!partialRedraw_ || !canvas_ || !presenter_ || Drawing.SubscriberCount() > 0 ||
+        !presenter_->IsAvailable())
+        return false;
+    FitCanvas();
+    if (canvas_->DrawChanges(renderer_, pictureKept_, changedRects_)) {
+        // With nothing changed there is nothing to show.
+        if (!changedRects_.empty()) {
+            presenter_->Present(changedRects_);
+            pictureKept_ = true;
+            ++partialFramesDrawn_;
+            ++framesDrawn_;
+        }
+        return true;
+    }
+    // The canvas drew the whole window: it is shown whole, as a rectangle, which keeps the
+    // picture for the next frame's changes.
+    const auto pixels = PixelSize();
+    changedRects_.assign(1, SDL_Rect{0, 0, pixels.x, pixels.y});
+    presenter_->Present(changedRects_);
+    pictureKept_ = true;
+    ++framesDrawn_;
+    return true;
+}
+
 void Application::RunFrame() {
     if (!renderer_) {
         quitRequested_ = true;
@@ -433,12 +468,15 @@ void Application::RunFrame() {
         redraws_.RequestAmbient();
     redrawRequested_ = false;
     const bool draw = !minimized && redraws_.Decide(frameStart);
+    // A frame of ambient animation alone changes a few small parts of the window: where it
+    // can, the loop draws and shows only those, and waits as after an idle frame (presenting a
+    // part never waits for the display).
+    const bool drawnInPart = draw && redraws_.DrawsAmbientOnly() && DrawChanges();
     double presentStart = 0;
-    if (draw) {
+    if (draw && !drawnInPart) {
         Draw();
         presentStart = Seconds();
-        SDL_RenderPresent(renderer_);
-        ++framesDrawn_;
+        PresentWhole();
     }
     if (scheduler_)
         scheduler_->EndOfFrame();
@@ -446,7 +484,7 @@ void Application::RunFrame() {
     const double presentEnd = Seconds();
     if (quitRequested_)
         return;
-    if (draw) {
+    if (draw && !drawnInPart) {
         double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
         // In the background (another window has the focus) animations go on at a few frames a
         // second: smooth enough to glance at, and nearly free.
@@ -513,8 +551,7 @@ SDL_Surface* Application::CaptureScreen() {
         SDL_FreeSurface(surface);
         surface = nullptr;
     }
-    SDL_RenderPresent(renderer_);
-    ++framesDrawn_;
+    PresentWhole();
     return surface;
 }
 

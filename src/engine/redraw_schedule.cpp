@@ -16,6 +16,7 @@ bool RedrawSchedule::Decide(double time) {
         ambient_ && (!drawn_ || time + tolerance >= lastDrawn_ + AmbientPeriod());
     if (!now_ && !ambientDue)
         return false;
+    ambientOnly_ = !now_;
     now_ = false;
     ambient_ = false;
     drawn_ = true;

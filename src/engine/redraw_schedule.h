@@ -27,6 +27,9 @@ class RedrawSchedule {
 
     // Whether the frame starting at `time` draws. A frame that draws takes every request.
     bool Decide(double time);
+    // Whether the last frame that draws does so for ambient changes alone: the loop may then
+    // draw only the rectangles they touch.
+    bool DrawsAmbientOnly() const { return ambientOnly_; }
     // For a frame that did not draw: the time before which no ambient drawing is due (the loop
     // may wait for input until then); `time` itself when nothing ambient waits.
     double AmbientDue(double time) const;
@@ -36,6 +39,7 @@ class RedrawSchedule {
     bool now_ = false;
     bool ambient_ = false;
     bool drawn_ = false;
+    bool ambientOnly_ = false;
     double lastDrawn_ = 0;
 };
 
