@@ -24,6 +24,25 @@
 namespace marchbrute::engine {
 
 namespace {
+// The renderer's GL_RENDERER string, read through its current context; empty without one.
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int glRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// Mesa's and others' rasterisers that shade every pixel on the CPU.
+bool IsCpuRasteriser(std::string_view name) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        if (name.find(cpu) != std::string_view::npos)
+            return true;
+    return false;
+}
+}  // namespace
+
+namespace {
 Application* current = nullptr;
 
 int DisplayOf(SDL_Window* window) {
@@ -178,6 +197,19 @@ void Application::CreateRenderer(bool forceSoftware) {
     rendererName_ = info.name ? info.name : "unknown";
     accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // What a drawing of ambient changes alone may fill a second, measured on a machine without
+    // a graphics card: the software renderer fills a pixel in about 2.5 ns of one core, OpenGL
+    // on a CPU rasteriser (its threads together) in about 14 ns.
+    const std::string rasteriser = accelerated_ ? GlRendererName() : std::string("software");
+    double fillRate = 0;
+    if (!accelerated_)
+        fillRate = 10e6;
+    else if (IsCpuRasteriser(rasteriser))
+        fillRate = 2.5e6;
+    redraws_.SetAmbientFillRate(fillRate);
+    if (accelerated_)
+        goodies::Log::Info("[Application.CreateRenderer] OpenGL on {}{}", rasteriser,
+                           fillRate > 0 ? " (a CPU rasteriser: large ambient loops paced)" : "");
 }
 
 double Application::Seconds() const {
@@ -410,6 +442,7 @@ bool Application::DrawChanges() {
         return false;
     FitCanvas();
     if (canvas_->DrawChanges(renderer_, pictureKept_, changedRects_)) {
+        redraws_.AmbientFilled(static_cast<double>(canvas_->FilledPixels()));
         // With nothing changed there is nothing to show.
         if (!changedRects_.empty()) {
             presenter_->Present(changedRects_);
@@ -421,6 +454,7 @@ bool Application::DrawChanges() {
     }
     // The canvas drew the whole window: it is shown whole, as a rectangle, which keeps the
     // picture for the next frame's changes.
+    redraws_.AmbientFilled(static_cast<double>(canvas_->FilledPixels()));
     const auto pixels = PixelSize();
     changedRects_.assign(1, SDL_Rect{0, 0, pixels.x, pixels.y});
     presenter_->Present(changedRects_);

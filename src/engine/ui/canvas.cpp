@@ -202,9 +202,11 @@ void Canvas::FinishDrawing() {
 
 void Canvas::Draw(SDL_Renderer* renderer) {
     ListPicture(renderer);
+    filled_ = 0;
     if (renderer) {
         Clear(renderer);
         current_->Draw(renderer);
+        filled_ = static_cast<std::int64_t>(pixelSize_.x * pixelSize_.y) + current_->FilledPixels();
     }
     FinishDrawing();
 }
@@ -215,6 +217,7 @@ bool Canvas::DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<S
         drewBefore_ && drawnPixelSize_ == pixelSize_ && drawnBackground_.r == background_.r &&
         drawnBackground_.g == background_.g && drawnBackground_.b == background_.b;
     ListPicture(renderer);
+    filled_ = 0;
     const int width = static_cast<int>(pixelSize_.x);
     const int height = static_cast<int>(pixelSize_.y);
     bool told = sameWindow && current_->ChangesSince(*previous_, width, height, changed);
@@ -229,24 +232,15 @@ bool Canvas::DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<S
         changed.clear();
     if (renderer) {
         if (told && keptPicture) {
-            SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-            SDL_GetRenderDrawBlendMode(renderer, &blend);
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            for (const SDL_Rect& r : changed) {
-                SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
+            const SDL_Color background{static_cast<Uint8>(background_.r * 255),
                                        static_cast<Uint8>(background_.g * 255),
-                                       static_cast<Uint8>(background_.b * 255), 255);
-                SDL_RenderSetClipRect(renderer, &r);
-                SDL_RenderFillRect(renderer, &r);
-                SDL_SetRenderDrawBlendMode(renderer, blend);
-                current_->DrawWithin(renderer, r);
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-            }
-            SDL_SetRenderDrawBlendMode(renderer, blend);
-            SDL_RenderSetClipRect(renderer, nullptr);
+                                       static_cast<Uint8>(background_.b * 255), 255};
+            for (const SDL_Rect& r : changed)
+                filled_ += current_->DrawWithin(renderer, r, background);
         } else if (!told || !changed.empty()) {
             Clear(renderer);
             current_->Draw(renderer);
+            filled_ = static_cast<std::int64_t>(width) * height + current_->FilledPixels();
         }
     }
     FinishDrawing();

@@ -86,6 +86,9 @@ class Canvas {
     // the whole window was drawn and may differ: the changes can't be told apart node by node,
     // or they cover most of the window.
     bool DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<SDL_Rect>& changed);
+    // The pixels the last drawing filled, every layer counted: the cost of drawing it to a
+    // rasteriser.
+    std::int64_t FilledPixels() const { return filled_; }
     void HandleEvent(const SDL_Event& event, float pixelRatio);
 
     // Whether the picture changed since the last draw in a way the player must see at once;
@@ -154,6 +157,7 @@ class Canvas {
     std::unique_ptr<DrawList> current_;
     std::unique_ptr<DrawList> previous_;
     bool drewBefore_ = false;
+    std::int64_t filled_ = 0;
     Vec2 drawnPixelSize_{};
     Color drawnBackground_{};
 };

@@ -85,6 +85,31 @@ void MergeChangedRects(std::vector<SDL_Rect>& rects) {
     }
 }
 
+// The pixels a quad fills when it is one upright rectangle with whole-pixel corners, as an
+// upright picture is drawn; empty for anything else.
+SDL_Rect SolidRect(const SDL_Vertex* v, int vertexCount, int indexCount) {
+    if (vertexCount != 4 || indexCount != 6)
+        return {0, 0, 0, 0};
+    const auto whole = [](float f) { return f == std::floor(f) && std::abs(f) < 1e6f; };
+    for (int i = 0; i < 4; ++i)
+        if (!whole(v[i].position.x) || !whole(v[i].position.y))
+            return {0, 0, 0, 0};
+    // Corners in the order top left, top right, bottom right, bottom left.
+    if (v[0].position.y != v[1].position.y || v[1].position.x != v[2].position.x ||
+        v[2].position.y != v[3].position.y || v[3].position.x != v[0].position.x)
+        return {0, 0, 0, 0};
+    const int x0 = static_cast<int>(std::min(v[0].position.x, v[2].position.x));
+    const int x1 = static_cast<int>(std::max(v[0].position.x, v[2].position.x));
+    const int y0 = static_cast<int>(std::min(v[0].position.y, v[2].position.y));
+    const int y1 = static_cast<int>(std::max(v[0].position.y, v[2].position.y));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool RectContains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -96,6 +121,7 @@ void DrawList::Clear() {
     node_ = nullptr;
     clip_ = -1;
     comparable_ = true;
+    filled_ = 0;
 }
 
 void DrawList::BeginNode(const void* node) {
@@ -170,6 +196,15 @@ void DrawList::Add(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* 
     batch.vertexCount += vertexCount;
     batch.indexCount += indexCount;
     batch.bounds = RectUnion(batch.bounds, bounds);
+    batch.filled += RectArea(bounds);
+    if (blend == SDL_BLENDMODE_NONE) {
+        const SDL_Rect solid = SolidRect(vertices, vertexCount, indexCount);
+        const SDL_Rect shown =
+            clip_ >= 0 ? RectIntersection(solid, clips_[static_cast<std::size_t>(clip_)]) : solid;
+        if (RectArea(shown) > RectArea(batch.solid))
+            batch.solid = shown;
+    }
+    filled_ += RectArea(bounds);
 }
 
 void DrawList::DrawBatch(SDL_Renderer* renderer, const Batch& batch) const {
@@ -202,12 +237,28 @@ void DrawList::Draw(SDL_Renderer* renderer) const {
     SDL_SetRenderDrawBlendMode(renderer, drawBlend);
 }
 
-void DrawList::DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area) const {
+std::int64_t DrawList::DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area,
+                                  SDL_Color background) const {
     if (renderer == nullptr || RectIsEmpty(area))
-        return;
+        return 0;
     SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
-    for (const Batch& batch : batches_) {
+    // Everything before the last draw that covers the whole area with its own pixels is hidden.
+    std::size_t first = batches_.size();
+    while (first > 0 && !RectContains(batches_[first - 1].solid, area))
+        --first;
+    std::int64_t filled = 0;
+    if (first == 0) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+        SDL_RenderSetClipRect(renderer, &area);
+        SDL_RenderFillRect(renderer, &area);
+        filled += RectArea(area);
+    } else {
+        --first;
+    }
+    for (std::size_t i = first; i < batches_.size(); ++i) {
+        const Batch& batch = batches_[i];
         if (RectIsEmpty(RectIntersection(batch.bounds, area)))
             continue;
         const SDL_Rect clip =
@@ -217,9 +268,11 @@ void DrawList::DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area) const {
             continue;
         SDL_RenderSetClipRect(renderer, &clip);
         DrawBatch(renderer, batch);
+        filled += std::min(batch.filled, RectArea(RectIntersection(batch.bounds, clip)));
     }
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawBlendMode(renderer, drawBlend);
+    return filled;
 }
 
 bool DrawList::ChangesSince(const DrawList& before, int width, int height,

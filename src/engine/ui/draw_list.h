@@ -31,8 +31,12 @@ class DrawList {
 
     // Draws everything in order.
     void Draw(SDL_Renderer* renderer) const;
-    // Draws what touches `area`, clipped to it.
-    void DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area) const;
+    // Draws what shows within `area` over the `background` colour, clipped to it: what lies
+    // under an opaque upright quad covering all of it is left out. Returns the pixels it
+    // filled, every layer counted (the bounds of each draw within the area), which is what the
+    // drawing costs a rasteriser.
+    std::int64_t DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area,
+                            SDL_Color background) const;
 
     // The rectangles of the window (pixels, `width` by `height`) in which this list's picture
     // differs from `before`'s: every node that changed, appeared or went away, before and after.
@@ -42,6 +46,8 @@ class DrawList {
                       std::vector<SDL_Rect>& changed) const;
 
     std::size_t BatchCount() const { return batches_.size(); }
+    // The pixels Draw fills, every layer counted.
+    std::int64_t FilledPixels() const { return filled_; }
 
   private:
     struct Batch {
@@ -53,6 +59,9 @@ class DrawList {
         int firstIndex = 0;
         int indexCount = 0;
         SDL_Rect bounds{0, 0, 0, 0};
+        std::int64_t filled = 0;  // the bounds of its draws, added up
+        // The largest upright quad of it that replaces what is under it (no blending).
+        SDL_Rect solid{0, 0, 0, 0};
     };
     // A node's part of the picture.
     struct Piece {
@@ -71,6 +80,7 @@ class DrawList {
     const void* node_ = nullptr;
     int clip_ = -1;
     bool comparable_ = true;
+    std::int64_t filled_ = 0;
 };
 
 }  // namespace marchbrute::engine::ui
