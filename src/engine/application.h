@@ -65,7 +65,10 @@ struct ApplicationOptions {
 // game clock -> Scheduler::Update -> the canvas's tweens -> Updating -> the canvas (layout,
 // ticks) -> draw and present, only when something changed or animates ->
 // Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
-// sleeps in the event queue until the next frame is due, so an idle game costs next to nothing.
+// sleeps in the event queue until the next frame is due, so a still screen costs next to
+// nothing; a screen whose only motion is ambient animation (RedrawSchedule) draws and shows
+// just the rectangles it changes, where the renderer can show part of the window
+// (PartialPresenter), so it costs little more.
 class Application {
   public:
     explicit Application(ApplicationOptions options = {});
