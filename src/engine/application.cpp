@@ -197,13 +197,14 @@ void Application::CreateRenderer(bool forceSoftware) {
     rendererName_ = info.name ? info.name : "unknown";
     accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    // What a drawing of ambient changes alone may fill a second, measured on a machine without
-    // a graphics card: the software renderer fills a pixel in about 2.5 ns of one core, OpenGL
-    // on a CPU rasteriser (its threads together) in about 14 ns.
+    // What drawings of ambient changes alone may fill a second, so that an animated screen left
+    // alone costs a few percent of a core, from what a filled pixel was measured to cost on a
+    // machine without a graphics card: about 4 ns of one core for the software renderer, about
+    // 14 ns for OpenGL on a CPU rasteriser (its threads together).
     const std::string rasteriser = accelerated_ ? GlRendererName() : std::string("software");
     double fillRate = 0;
     if (!accelerated_)
-        fillRate = 10e6;
+        fillRate = 5e6;
     else if (IsCpuRasteriser(rasteriser))
         fillRate = 2.5e6;
     redraws_.SetAmbientFillRate(fillRate);

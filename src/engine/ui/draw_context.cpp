@@ -71,19 +71,9 @@ void DrawContext::DrawTriangles(SDL_Texture* texture, bool additive, const SDL_V
         list->Add(texture, blend, vertices, vertexCount, indices, indexCount);
         return;
     }
-    SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
-    if (texture) {
-        SDL_GetTextureBlendMode(texture, &previous);
-        SDL_SetTextureBlendMode(texture, blend);
-    } else {
-        SDL_GetRenderDrawBlendMode(renderer, &previous);
-        SDL_SetRenderDrawBlendMode(renderer, blend);
-    }
-    SDL_RenderGeometry(renderer, texture, vertices, vertexCount, indices, indexCount);
-    if (texture)
-        SDL_SetTextureBlendMode(texture, previous);
-    else
-        SDL_SetRenderDrawBlendMode(renderer, previous);
+    DrawList once;
+    once.Add(texture, blend, vertices, vertexCount, indices, indexCount);
+    once.Draw(renderer);
 }
 
 void DrawContext::TextureReplaced() const {
