@@ -85,8 +85,8 @@ void PartialPresenter::Detect() {
         reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
     if (copy == nullptr)
         return;
-    display_ = display;
-    drawable_ = drawable;
+    getDisplay_ = getDisplay;
+    getDrawable_ = getDrawable;
     copySubBuffer_ = copy;
     kind_ = Kind::CopySubBuffer;
     goodies::Log::Info("[PartialPresenter] Copies changed rectangles of the back buffer");
@@ -100,11 +100,15 @@ void PartialPresenter::Present(const std::vector<SDL_Rect>& rects) {
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
         return;
     }
+    void* display = getDisplay_();
+    const unsigned long drawable = getDrawable_();
+    if (display == nullptr || drawable == 0)
+        return;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     // OpenGL counts rows from the bottom.
     for (const SDL_Rect& r : rects)
-        copySubBuffer_(display_, drawable_, r.x, height - r.y - r.h, r.w, r.h);
+        copySubBuffer_(display, drawable, r.x, height - r.y - r.h, r.w, r.h);
 }
 
 }  // namespace marchbrute::engine

@@ -36,10 +36,11 @@ class PartialPresenter {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     Kind kind_ = Kind::Unknown;
-    // The GLX connection, drawable and copy function, as opaque values: the rest of the
-    // engine never sees the window system's headers.
-    void* display_ = nullptr;
-    unsigned long drawable_ = 0;
+    // GLX's functions, with its types as opaque values: the rest of the engine never sees the
+    // window system's headers. The connection and drawable are asked for at each present, so a
+    // drawable made afresh (a new window surface) is the one copied to.
+    void* (*getDisplay_)() = nullptr;
+    unsigned long (*getDrawable_)() = nullptr;
     void (*copySubBuffer_)(void*, unsigned long, int, int, int, int) = nullptr;
 };
 
