@@ -206,7 +206,7 @@ void Application::CreateRenderer(bool forceSoftware) {
     if (!accelerated_)
         fillRate = 5e6;
     else if (IsCpuRasteriser(rasteriser))
-        fillRate = 2.5e6;
+        fillRate = 2e6;
     redraws_.SetAmbientFillRate(fillRate);
     if (accelerated_)
         goodies::Log::Info("[Application.CreateRenderer] OpenGL on {}{}", rasteriser,
