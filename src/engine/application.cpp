@@ -11,6 +11,7 @@
 
 #include "engine/file_system.h"
 #include "engine/input/input_system.h"
+#include "engine/partial_presenter.h"
 #include "engine/resources.h"
 #include "engine/sprite.h"
 #include "engine/sprite_library.h"
@@ -21,6 +22,25 @@
 #include "goodies/sequence.h"
 
 namespace marchbrute::engine {
+
+namespace {
+// The renderer's GL_RENDERER string, read through its current context; empty without one.
+std::string GlRendererName() {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int glRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(glRenderer) : nullptr;
+    return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+// Mesa's and others' rasterisers that shade every pixel on the CPU.
+bool IsCpuRasteriser(std::string_view name) {
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        if (name.find(cpu) != std::string_view::npos)
+            return true;
+    return false;
+}
+}  // namespace
 
 namespace {
 Application* current = nullptr;
@@ -112,6 +132,7 @@ Application::Application(ApplicationOptions options) {
     if (renderer_ == nullptr)
         return;
     resources_ = std::make_unique<Resources>(renderer_, assets_);
+    presenter_ = std::make_unique<PartialPresenter>(window_, renderer_);
     input_ = std::make_unique<InputSystem>();
     // Extra pad mappings: a database shipped with the game, and one the player drops into the
     // game's data folder for a pad SDL does not know.
@@ -142,6 +163,7 @@ Application::~Application() {
     if (current == this)
         current = nullptr;
     input_.reset();
+    presenter_.reset();
     resources_.reset();
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
@@ -175,6 +197,20 @@ void Application::CreateRenderer(bool forceSoftware) {
     rendererName_ = info.name ? info.name : "unknown";
     accelerated_ = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // What drawings of ambient changes alone may fill a second, so that an animated screen left
+    // alone costs a few percent of a core, from what a filled pixel was measured to cost on a
+    // machine without a graphics card: about 4 ns of one core for the software renderer, about
+    // 14 ns for OpenGL on a CPU rasteriser (its threads together).
+    const std::string rasteriser = accelerated_ ? GlRendererName() : std::string("software");
+    double fillRate = 0;
+    if (!accelerated_)
+        fillRate = 5e6;
+    else if (IsCpuRasteriser(rasteriser))
+        fillRate = 2e6;
+    redraws_.SetAmbientFillRate(fillRate);
+    if (accelerated_)
+        goodies::Log::Info("[Application.CreateRenderer] OpenGL on {}{}", rasteriser,
+                           fillRate > 0 ? " (a CPU rasteriser: large ambient loops paced)" : "");
 }
 
 double Application::Seconds() const {
@@ -399,6 +435,40 @@ void Application::Draw() {
     Drawing.Raise(renderer_);
 }
 
+void Application::PresentWhole() {
+    SDL_RenderPresent(renderer_);
+    ++framesDrawn_;
+    pictureKept_ = presenter_ && presenter_->KeepsPictureAfterPresent();
+}
+
+bool Application::DrawChanges() {
+    // Overlays drawn by others are not in the canvas's picture, so only it can't be redrawn.
+    if (!partialRedraw_ || !canvas_ || !presenter_ || Drawing.SubscriberCount() > 0 ||
+        !presenter_->IsAvailable())
+        return false;
+    FitCanvas();
+    if (canvas_->DrawChanges(renderer_, pictureKept_, changedRects_)) {
+        redraws_.AmbientFilled(static_cast<double>(canvas_->FilledPixels()));
+        // With nothing changed there is nothing to show.
+        if (!changedRects_.empty()) {
+            presenter_->Present(changedRects_);
+            pictureKept_ = true;
+            ++partialFramesDrawn_;
+            ++framesDrawn_;
+        }
+        return true;
+    }
+    // The canvas drew the whole window: it is shown whole, as a rectangle, which keeps the
+    // picture for the next frame's changes.
+    redraws_.AmbientFilled(static_cast<double>(canvas_->FilledPixels()));
+    const auto pixels = PixelSize();
+    changedRects_.assign(1, SDL_Rect{0, 0, pixels.x, pixels.y});
+    presenter_->Present(changedRects_);
+    pictureKept_ = true;
+    ++framesDrawn_;
+    return true;
+}
+
 void Application::RunFrame() {
     if (!renderer_) {
         quitRequested_ = true;
@@ -438,12 +508,15 @@ void Application::RunFrame() {
         redraws_.RequestAmbient();
     redrawRequested_ = false;
     const bool draw = !minimized && redraws_.Decide(frameStart);
+    // A frame of ambient animation alone changes a few small parts of the window: where it
+    // can, the loop draws and shows only those, and waits as after an idle frame (presenting a
+    // part never waits for the display).
+    const bool drawnInPart = draw && redraws_.DrawsAmbientOnly() && DrawChanges();
     double presentStart = 0;
-    if (draw) {
+    if (draw && !drawnInPart) {
         Draw();
         presentStart = Seconds();
-        SDL_RenderPresent(renderer_);
-        ++framesDrawn_;
+        PresentWhole();
     }
     if (scheduler_)
         scheduler_->EndOfFrame();
@@ -455,7 +528,7 @@ void Application::RunFrame() {
         steppedTime_ += frameStep_;
         return;
     }
-    if (draw) {
+    if (draw && !drawnInPart) {
         double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
         // In the background (another window has the focus) animations go on at a few frames a
         // second: smooth enough to glance at, and nearly free.
@@ -522,8 +595,7 @@ SDL_Surface* Application::CaptureScreen() {
         SDL_FreeSurface(surface);
         surface = nullptr;
     }
-    SDL_RenderPresent(renderer_);
-    ++framesDrawn_;
+    PresentWhole();
     return surface;
 }
 

@@ -13,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Rect;
 struct SDL_Surface;
 union SDL_Event;
 
@@ -24,6 +25,7 @@ namespace marchbrute::engine {
 
 class Resources;
 class InputSystem;
+class PartialPresenter;
 namespace ui {
 class Canvas;
 }
@@ -63,7 +65,10 @@ struct ApplicationOptions {
 // game clock -> Scheduler::Update -> the canvas's tweens -> Updating -> the canvas (layout,
 // ticks) -> draw and present, only when something changed or animates ->
 // Scheduler::EndOfFrame -> wait as the pacer says. With nothing to redraw the loop
-// sleeps in the event queue until the next frame is due, so an idle game costs next to nothing.
+// sleeps in the event queue until the next frame is due, so a still screen costs next to
+// nothing; a screen whose only motion is ambient animation (RedrawSchedule) draws and shows
+// just the rectangles it changes, where the renderer can show part of the window
+// (PartialPresenter), so it costs little more.
 class Application {
   public:
     explicit Application(ApplicationOptions options = {});
@@ -148,6 +153,13 @@ class Application {
     void KeepAwake() { redrawRequested_ = true; }
     // Which frames draw: every change at once, ambient animation at its own slower pace.
     RedrawSchedule& Redraws() { return redraws_; }
+    // Whether a frame drawn for ambient animation alone redraws and shows only the rectangles
+    // that changed, over the last frame, where the renderer can show part of the window (on by
+    // default; off, every drawn frame is drawn whole).
+    void SetPartialRedraw(bool on) { partialRedraw_ = on; }
+    bool PartialRedraw() const { return partialRedraw_; }
+    // Frames of FramesDrawn that drew and showed only what changed.
+    std::uint64_t PartialFramesDrawn() const { return partialFramesDrawn_; }
 
     // Runs frames until Quit; returns the exit code.
     int Run();
@@ -175,6 +187,10 @@ class Application {
     void ApplySync();
     void HandleEvent(const SDL_Event& event);
     void Draw();
+    // Draws and shows only what changed since the last frame; false when it could not and
+    // nothing was drawn.
+    bool DrawChanges();
+    void PresentWhole();
     void RaiseQuitting();
     double Seconds() const;
 
@@ -185,6 +201,9 @@ class Application {
     std::string rendererName_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<InputSystem> input_;
+    std::unique_ptr<PartialPresenter> presenter_;
+    // The changed rectangles of the frame being shown.
+    std::vector<SDL_Rect> changedRects_;
     GameClock clock_;
     FramePacer pacer_;
     RedrawSchedule redraws_;
@@ -198,6 +217,11 @@ class Application {
     double frameStep_ = 0;
     double steppedTime_ = 0;  // the frames' own time while stepping
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t partialFramesDrawn_ = 0;
+    bool partialRedraw_ = true;
+    // Whether the renderer's target still holds the last frame drawn (so changes can be drawn
+    // over it).
+    bool pictureKept_ = false;
     ScreenMode lastFullScreenMode_ = ScreenMode::FullScreenWindow;
     std::uint64_t counterStart_ = 0;
 };

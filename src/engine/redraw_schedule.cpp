@@ -11,13 +11,18 @@ namespace {
 constexpr double tolerance = 0.004;
 }  // namespace
 
+double RedrawSchedule::AmbientWait() const {
+    return std::max(AmbientPeriod(), fillRate_ > 0 ? filled_ / fillRate_ : 0.0);
+}
+
 bool RedrawSchedule::Decide(double time) {
-    const bool ambientDue =
-        ambient_ && (!drawn_ || time + tolerance >= lastDrawn_ + AmbientPeriod());
+    const bool ambientDue = ambient_ && (!drawn_ || time + tolerance >= lastDrawn_ + AmbientWait());
     if (!now_ && !ambientDue)
         return false;
+    ambientOnly_ = !now_;
     now_ = false;
     ambient_ = false;
+    filled_ = 0;
     drawn_ = true;
     lastDrawn_ = time;
     return true;
@@ -26,7 +31,7 @@ bool RedrawSchedule::Decide(double time) {
 double RedrawSchedule::AmbientDue(double time) const {
     if (!ambient_ || !drawn_)
         return time;
-    return std::max(time, lastDrawn_ + AmbientPeriod() - tolerance);
+    return std::max(time, lastDrawn_ + AmbientWait() - tolerance);
 }
 
 }  // namespace marchbrute::engine

@@ -12,6 +12,14 @@ namespace marchbrute::engine {
 // soft, and drawing them a few times less a second is invisible while it saves most of an
 // idle screen's cost. A frame that draws for any reason shows every change made so far.
 // With no request pending nothing draws at all.
+//
+// On a rasteriser that runs on the CPU a drawing of ambient changes alone costs what it
+// fills, and the loop can give it a fill rate. A small loop (a pulsing mark) is then drawn at
+// the ambient pace; a large one (a glow behind much of the window, filling a million pixels,
+// several layers deep, at each step) waits longer after each drawing, in proportion to what it
+// filled, so an animated screen left alone costs about as much as a small loop would. Such
+// loops are slow and soft, and their steps stay small. A graphics card fills for free: no
+// fill rate, every ambient change at the ambient pace.
 class RedrawSchedule {
   public:
     static constexpr double defaultAmbientRate = 15;
@@ -20,6 +28,13 @@ class RedrawSchedule {
     void SetAmbientRate(double perSecond) { ambientRate_ = perSecond; }
     double AmbientRate() const { return ambientRate_; }
     double AmbientPeriod() const { return ambientRate_ > 0 ? 1 / ambientRate_ : 0; }
+    // Pixels per second, every layer counted, that drawings of ambient changes alone may fill;
+    // <= 0 sets no limit.
+    void SetAmbientFillRate(double pixelsPerSecond) { fillRate_ = pixelsPerSecond; }
+    double AmbientFillRate() const { return fillRate_; }
+    // The last drawing was of ambient changes alone and filled this many pixels: the next one
+    // waits until they fit the fill rate.
+    void AmbientFilled(double pixels) { filled_ = pixels; }
 
     void RequestNow() { now_ = true; }
     void RequestAmbient() { ambient_ = true; }
@@ -27,15 +42,23 @@ class RedrawSchedule {
 
     // Whether the frame starting at `time` draws. A frame that draws takes every request.
     bool Decide(double time);
+    // Whether the last frame that draws does so for ambient changes alone: the loop may then
+    // draw only the rectangles they touch.
+    bool DrawsAmbientOnly() const { return ambientOnly_; }
     // For a frame that did not draw: the time before which no ambient drawing is due (the loop
     // may wait for input until then); `time` itself when nothing ambient waits.
     double AmbientDue(double time) const;
 
   private:
+    double AmbientWait() const;
+
     double ambientRate_ = defaultAmbientRate;
+    double fillRate_ = 0;
+    double filled_ = 0;
     bool now_ = false;
     bool ambient_ = false;
     bool drawn_ = false;
+    bool ambientOnly_ = false;
     double lastDrawn_ = 0;
 };
 

@@ -4,16 +4,20 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/gallery/gallery_scene.h"
+#include "engine/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/node_tweens.h"
 #include "engine/ui/theme.h"
 #include "support/display_lock.h"
 
@@ -202,6 +206,54 @@ TEST_F(DisplayTest, AnUnchangedScreenIsNotDrawnAgain) {
     app.RunFrame();
     EXPECT_EQ(app.FramesDrawn(), drawn + 2);
     app.SetCanvas(nullptr);
+}
+
+// A screen whose only motion is an endless loop (a breathing light) shows just the rectangle
+// the light touches, drawn over the frame before, and the window holds what a frame drawn
+// whole would show; on every renderer the machine has.
+TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
+    std::vector<bool> renderers{true};
+    if (!Options().forceSoftware)
+        renderers.push_back(false);
+    for (const bool software : renderers) {
+        ApplicationOptions options = Options();
+        options.forceSoftware = software;
+        Application app(options);
+        ASSERT_TRUE(app.IsOpen());
+        ui::Canvas canvas(&app.GetResources());
+        auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
+        backdrop->Stretch(100, 100, 100, 100);
+        backdrop->SetColor(ui::Theme::MidDark);
+        auto* light = canvas.Root().AddChild<ui::Image>("Light");
+        light->Place({0.5f, 0.5f}, {300, 100}, {200, 200});
+        light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
+        canvas.GetTweens()
+            .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
+            .SetLoops(-1, LoopType::Yoyo);
+        app.SetCanvas(&canvas);
+        app.Redraws().SetAmbientFillRate(0);
+        const std::uint32_t start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < 1200)
+            app.RunFrame();
+        EXPECT_GE(app.PartialFramesDrawn(), 5u) << app.RendererName();
+        // Draw the light's latest step at once, then read the window's picture.
+        app.Redraws().SetAmbientRate(0);
+        const auto partial = app.PartialFramesDrawn();
+        app.RunFrame();
+        EXPECT_EQ(app.PartialFramesDrawn(), partial + 1) << app.RendererName();
+        const auto size = app.PixelSize();
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
+        SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
+                             size.x * 4);
+        SDL_Surface* whole = app.CaptureScreen();
+        ASSERT_NE(whole, nullptr);
+        ASSERT_EQ(whole->pitch, size.x * 4);
+        const auto* pixels = static_cast<const std::uint32_t*>(whole->pixels);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pixels))
+            << app.RendererName() << ": the frame drawn in part differs from the frame drawn whole";
+        SDL_FreeSurface(whole);
+        app.SetCanvas(nullptr);
+    }
 }
 
 TEST_F(DisplayTest, ScreenModesAndPacingReachTheWindow) {

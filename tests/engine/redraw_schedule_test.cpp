@@ -59,6 +59,44 @@ TEST(RedrawScheduleTest, AChangeToSeeAtOnceDrawsTheVeryNextFrameAndTakesTheAmbie
     }
 }
 
+// On a CPU rasteriser a large loop waits after each drawing in proportion to what it filled;
+// a small one keeps the ambient pace, and a frame drawn for another reason owes nothing.
+TEST(RedrawScheduleTest, AmbientDrawingsThatFillMuchWaitLonger) {
+    struct Case {
+        double filled;  // pixels, every layer counted
+        int drawings;   // in two seconds at 60 frames a second
+    };
+    for (const Case c : {Case{20'000, 30}, Case{1'000'000, 4}, Case{2'000'000, 2}}) {
+        RedrawSchedule schedule;
+        schedule.SetAmbientFillRate(2e6);
+        int drawings = 0;
+        for (int i = 0; i < 120; ++i) {
+            schedule.RequestAmbient();
+            if (schedule.Decide(i * frameTime)) {
+                ++drawings;
+                schedule.AmbientFilled(c.filled);
+            }
+        }
+        EXPECT_EQ(drawings, c.drawings) << c.filled << " pixels a drawing";
+    }
+    RedrawSchedule schedule;
+    schedule.SetAmbientFillRate(2e6);
+    schedule.RequestAmbient();
+    ASSERT_TRUE(schedule.Decide(0));
+    schedule.AmbientFilled(4e6);
+    schedule.RequestAmbient();
+    EXPECT_FALSE(schedule.Decide(1.0));
+    EXPECT_NEAR(schedule.AmbientDue(1.0), 2.0, 0.005);
+    schedule.RequestNow();
+    EXPECT_TRUE(schedule.Decide(1.0));
+    schedule.RequestAmbient();
+    EXPECT_TRUE(schedule.Decide(1.0 + 4 * frameTime)) << "the fill was paid by the drawing";
+    schedule.AmbientFilled(4e6);
+    schedule.SetAmbientFillRate(0);
+    schedule.RequestAmbient();
+    EXPECT_TRUE(schedule.Decide(1.0 + 8 * frameTime)) << "no fill rate, no wait";
+}
+
 // The frame loop's part in drawing, as Application::RunFrame does it, on a manual clock: each
 // frame advances the tweens and the canvas, hands the schedule what changed and draws when it
 // says so. The canvas holds plain nodes and particles, which draw without a renderer.

@@ -208,16 +208,16 @@ void ParticleSystem::SetTexture(SDL_Texture* texture) {
         texture_ = nullptr;
 }
 
-void ParticleSystem::Draw(SDL_Renderer* renderer, const Affine2& toPixels, float alpha) {
-    if (!renderer || particles_.empty() || alpha <= 0)
-        return;
+SDL_Texture* ParticleSystem::BuildGeometry(const Affine2& toPixels, float alpha) {
+    vertices_.clear();
+    indices_.clear();
+    if (particles_.empty() || alpha <= 0)
+        return nullptr;
     const float scale = std::sqrt(std::abs(toPixels.Determinant()));
     SDL_Texture* texture = nullptr;
     if (texture_)
         texture = texture_(settings_.size.max * settings_.sizeOverLifetime.Max() * scale);
 
-    vertices_.clear();
-    indices_.clear();
     vertices_.reserve(particles_.size() * 4);
     indices_.reserve(particles_.size() * 6);
     for (const auto& particle : particles_) {
@@ -247,9 +247,15 @@ void ParticleSystem::Draw(SDL_Renderer* renderer, const Affine2& toPixels, float
         for (int index : {0, 1, 2, 0, 2, 3})
             indices_.push_back(first + index);
     }
+    return texture;
+}
+
+void ParticleSystem::Draw(SDL_Renderer* renderer, const Affine2& toPixels, float alpha) {
+    if (!renderer)
+        return;
+    SDL_Texture* texture = BuildGeometry(toPixels, alpha);
     if (indices_.empty())
         return;
-
     const SDL_BlendMode blend = settings_.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_BlendMode previous = SDL_BLENDMODE_BLEND;
     if (texture) {

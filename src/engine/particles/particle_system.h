@@ -138,6 +138,12 @@ class ParticleSystem {
     void SetTextureProvider(ParticleTextureProvider provider) { texture_ = std::move(provider); }
     // Draws with `toPixels` taking the emitter's space to pixels, every colour times alpha.
     void Draw(SDL_Renderer* renderer, const Affine2& toPixels, float alpha = 1);
+    // The triangles Draw would draw, in pixels (Vertices and Indices), and the texture to draw
+    // them with; additive emitters add (IsAdditive), the rest blend.
+    SDL_Texture* BuildGeometry(const Affine2& toPixels, float alpha = 1);
+    const std::vector<SDL_Vertex>& Vertices() const { return vertices_; }
+    const std::vector<int>& Indices() const { return indices_; }
+    bool IsAdditive() const { return settings_.additive; }
 
     // A soft round dot, white fading to transparent at its rim: a default sprite for glows and
     // sparks. The caller owns the texture.

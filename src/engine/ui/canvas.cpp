@@ -9,6 +9,7 @@
 #include "engine/texture_cache.h"
 #include "engine/tween.h"
 #include "engine/ui/draw_context.h"
+#include "engine/ui/draw_list.h"
 
 namespace marchbrute::engine::ui {
 
@@ -17,7 +18,9 @@ Canvas::Canvas(Resources* resources, Vec2 landscapeReference)
       landscape_(landscapeReference),
       tweens_(std::make_unique<Tweens>()),
       root_(std::make_unique<Node>("Canvas")),
-      events_(*this) {
+      events_(*this),
+      current_(std::make_unique<DrawList>()),
+      previous_(std::make_unique<DrawList>()) {
     root_->rootCanvas_ = this;
     root_->tweens_ = tweens_.get();
     root_->SetAnchors({0, 0}, {1, 1});
@@ -146,7 +149,7 @@ void Canvas::Update(double delta) {
     graveyard_.clear();
 }
 
-void Canvas::Draw(SDL_Renderer* renderer) {
+void Canvas::ListPicture(SDL_Renderer* renderer) {
     EnsureLayout();
     // What lies under an opaque picture over the whole window (a menu's backdrop over the game
     // screen) is never seen: it is not drawn.
@@ -160,13 +163,11 @@ void Canvas::Draw(SDL_Renderer* renderer) {
         root_->FindCover(finder, CanvasToPixels(), 1.0f, {0, 0, pixelSize_.x, pixelSize_.y}, false,
                          firstShown);
     }
-    const auto drawTree = [&](const Node* hiddenUntil) {
-        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
-                               static_cast<Uint8>(background_.g * 255),
-                               static_cast<Uint8>(background_.b * 255), 255);
-        SDL_RenderClear(renderer);
+    const auto listTree = [&](const Node* hiddenUntil) {
+        current_->Clear();
         DrawContext context;
         context.renderer = renderer;
+        context.list = current_.get();
         context.resources = resources_;
         context.canvas = this;
         context.scale = scale_;
@@ -176,13 +177,74 @@ void Canvas::Draw(SDL_Renderer* renderer) {
         return context.hiddenUntil == nullptr && (hiddenUntil == nullptr || context.coverOpaque);
     };
     // A cover that turned out not to be drawn, or not opaque, hid nothing after all.
-    if (!drawTree(cover_ != nullptr && cover_->IsActiveInHierarchy() ? cover_ : nullptr))
-        drawTree(nullptr);
+    if (!listTree(cover_ != nullptr && cover_->IsActiveInHierarchy() ? cover_ : nullptr))
+        listTree(nullptr);
+}
+
+void Canvas::Clear(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
+                           static_cast<Uint8>(background_.g * 255),
+                           static_cast<Uint8>(background_.b * 255), 255);
+    SDL_RenderClear(renderer);
+}
+
+void Canvas::FinishDrawing() {
     if (resources_ && resources_->Textures())
         resources_->Textures()->EndFrame();
     dirty_ = false;
     ambientDirty_ = false;
     ++drawCount_;
+    drewBefore_ = true;
+    drawnPixelSize_ = pixelSize_;
+    drawnBackground_ = background_;
+    std::swap(current_, previous_);
+}
+
+void Canvas::Draw(SDL_Renderer* renderer) {
+    ListPicture(renderer);
+    filled_ = 0;
+    if (renderer) {
+        Clear(renderer);
+        current_->Draw(renderer);
+        filled_ = static_cast<std::int64_t>(pixelSize_.x * pixelSize_.y) + current_->FilledPixels();
+    }
+    FinishDrawing();
+}
+
+bool Canvas::DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<SDL_Rect>& changed) {
+    changed.clear();
+    const bool sameWindow =
+        drewBefore_ && drawnPixelSize_ == pixelSize_ && drawnBackground_.r == background_.r &&
+        drawnBackground_.g == background_.g && drawnBackground_.b == background_.b;
+    ListPicture(renderer);
+    filled_ = 0;
+    const int width = static_cast<int>(pixelSize_.x);
+    const int height = static_cast<int>(pixelSize_.y);
+    bool told = sameWindow && current_->ChangesSince(*previous_, width, height, changed);
+    if (told) {
+        // Past half the window, drawing it whole costs about as much and is simpler.
+        std::int64_t area = 0;
+        for (const SDL_Rect& r : changed)
+            area += static_cast<std::int64_t>(r.w) * r.h;
+        told = area * 2 <= static_cast<std::int64_t>(width) * height;
+    }
+    if (!told)
+        changed.clear();
+    if (renderer) {
+        if (told && keptPicture) {
+            const SDL_Color background{static_cast<Uint8>(background_.r * 255),
+                                       static_cast<Uint8>(background_.g * 255),
+                                       static_cast<Uint8>(background_.b * 255), 255};
+            for (const SDL_Rect& r : changed)
+                filled_ += current_->DrawWithin(renderer, r, background);
+        } else if (!told || !changed.empty()) {
+            Clear(renderer);
+            current_->Draw(renderer);
+            filled_ = static_cast<std::int64_t>(width) * height + current_->FilledPixels();
+        }
+    }
+    FinishDrawing();
+    return told;
 }
 
 void Canvas::HandleEvent(const SDL_Event& event, float pixelRatio) {

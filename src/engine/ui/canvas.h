@@ -10,6 +10,7 @@
 #include "engine/ui/node.h"
 #include "goodies/event.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 union SDL_Event;
 
@@ -20,6 +21,8 @@ class Tweens;
 
 namespace marchbrute::engine::ui {
 
+class DrawList;
+
 // The root of a retained user interface. Everything is laid out in a reference resolution
 // (1920 by 1080 units in landscape; 1080 by 1920 when the window is taller than wide, so views
 // can offer a portrait arrangement) and scaled uniformly to fit the window, the rest of the
@@ -27,6 +30,11 @@ namespace marchbrute::engine::ui {
 // lives on it for good, runs the layout before drawing and hit testing, ticks the nodes that
 // animate, deletes destroyed nodes at the end of the frame, and remembers whether anything
 // changed since the last draw, so an unchanged screen is never drawn again.
+//
+// A drawing first lists what every node would draw (a DrawList) and then draws the list. The
+// list of the last drawing is kept, so a frame in which little changed (an ambient glow, a
+// looping emitter) can be drawn over the last one by redrawing only the rectangles that differ
+// (DrawChanges).
 class Canvas {
   public:
     explicit Canvas(Resources* resources, Vec2 landscapeReference = {1920, 1080});
@@ -70,7 +78,17 @@ class Canvas {
     // Per frame, with the frame's game time: layout, ticks, hover under a still pointer,
     // deferred deletions.
     void Update(double delta);
+    // Draws the whole window.
     void Draw(SDL_Renderer* renderer);
+    // Draws only what changed since the last drawing, over a target that still shows it
+    // (`keptPicture`; otherwise the whole picture is drawn). `changed` gets the rectangles of
+    // the window (pixels) that differ from the last drawing; none when nothing does. False when
+    // the whole window was drawn and may differ: the changes can't be told apart node by node,
+    // or they cover most of the window.
+    bool DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<SDL_Rect>& changed);
+    // The pixels the last drawing filled, every layer counted: the cost of drawing it to a
+    // rasteriser.
+    std::int64_t FilledPixels() const { return filled_; }
     void HandleEvent(const SDL_Event& event, float pixelRatio);
 
     // Whether the picture changed since the last draw in a way the player must see at once;
@@ -109,6 +127,10 @@ class Canvas {
 
   private:
     void Layout(Node& node);
+    // Lists what the tree draws now into current_.
+    void ListPicture(SDL_Renderer* renderer);
+    void Clear(SDL_Renderer* renderer);
+    void FinishDrawing();
 
     Resources* resources_;
     Vec2 landscape_;
@@ -131,6 +153,13 @@ class Canvas {
     std::vector<std::unique_ptr<Node>> graveyard_;
     std::uint64_t drawCount_ = 0;
     const Node* cover_ = nullptr;
+    // What this drawing draws, and what the last one drew with the window's size and colour.
+    std::unique_ptr<DrawList> current_;
+    std::unique_ptr<DrawList> previous_;
+    bool drewBefore_ = false;
+    std::int64_t filled_ = 0;
+    Vec2 drawnPixelSize_{};
+    Color drawnBackground_{};
 };
 
 }  // namespace marchbrute::engine::ui

@@ -9,6 +9,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/draw_list.h"
 
 namespace marchbrute::engine::ui {
 
@@ -47,9 +48,37 @@ void DrawContext::DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const 
         {{bl.x, bl.y}, c, {uv.x, uv.y + uv.h}},
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    // An opaque picture drawn at full alpha replaces what is under it, which is cheaper than
+    // blending; every other texture blends, and a solid quad takes the renderer's blending.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     if (texture && TextureCache::IsOpaque(texture))
-        SDL_SetTextureBlendMode(texture, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    else if (!texture && renderer)
+        SDL_GetRenderDrawBlendMode(renderer, &blend);
+    if (list) {
+        list->Add(texture, blend, vertices, 4, kIndices, 6);
+        return;
+    }
+    if (texture && TextureCache::IsOpaque(texture))
+        SDL_SetTextureBlendMode(texture, blend);
     SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
+}
+
+void DrawContext::DrawTriangles(SDL_Texture* texture, bool additive, const SDL_Vertex* vertices,
+                                int vertexCount, const int* indices, int indexCount) const {
+    const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (list) {
+        list->Add(texture, blend, vertices, vertexCount, indices, indexCount);
+        return;
+    }
+    DrawList once;
+    once.Add(texture, blend, vertices, vertexCount, indices, indexCount);
+    once.Draw(renderer);
+}
+
+void DrawContext::TextureReplaced() const {
+    if (list)
+        list->ForgetPrevious();
 }
 
 RectF DrawContext::UprightPixels(const Affine2& toPixels, const RectF& rect) {
@@ -158,19 +187,26 @@ void DrawContext::PushClip(const Affine2& toPixels, const RectF& rect) {
     }
     clips_.push_back(r);
     const SDL_Rect sdl{r.x, r.y, r.w, r.h};
-    SDL_RenderSetClipRect(renderer, &sdl);
+    if (list)
+        list->SetClip(&sdl);
+    else
+        SDL_RenderSetClipRect(renderer, &sdl);
 }
 
 void DrawContext::PopClip() {
     if (!clips_.empty())
         clips_.pop_back();
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-    } else {
+    const SDL_Rect* clip = nullptr;
+    SDL_Rect sdl{};
+    if (!clips_.empty()) {
         const PixelRect& r = clips_.back();
-        const SDL_Rect sdl{r.x, r.y, r.w, r.h};
-        SDL_RenderSetClipRect(renderer, &sdl);
+        sdl = {r.x, r.y, r.w, r.h};
+        clip = &sdl;
     }
+    if (list)
+        list->SetClip(clip);
+    else
+        SDL_RenderSetClipRect(renderer, clip);
 }
 
 }  // namespace marchbrute::engine::ui

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace marchbrute::engine {
 class Resources;
@@ -16,14 +17,18 @@ struct Sprite;
 namespace marchbrute::engine::ui {
 
 class Canvas;
+class DrawList;
 class Node;
 
 // What a node needs to draw itself: the renderer, the shared resources, the canvas scale
 // (pixels per reference unit) and the group alpha of the subtree being drawn. Quads go
 // through SDL_RenderGeometry, so rotated, scaled and tinted pictures cost the same as plain
-// ones; upright pictures are snapped to whole pixels to stay crisp.
+// ones; upright pictures are snapped to whole pixels to stay crisp. With a draw list the
+// geometry and clips go to the list, which the canvas then draws; without one, straight to
+// the renderer.
 struct DrawContext {
     SDL_Renderer* renderer = nullptr;
+    DrawList* list = nullptr;
     Resources* resources = nullptr;
     Canvas* canvas = nullptr;
     float scale = 1;
@@ -40,6 +45,12 @@ struct DrawContext {
     // A textured (or, with a null texture, solid) quad covering `rect` in local space.
     void DrawQuad(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,
                   RectF uv = {0, 0, 1, 1}) const;
+    // Triangles already in pixels, blended normally or added.
+    void DrawTriangles(SDL_Texture* texture, bool additive, const SDL_Vertex* vertices,
+                       int vertexCount, const int* indices, int indexCount) const;
+    // A node replaced a texture of its own by a new one (which may reuse the old one's
+    // address): the picture can't be told apart from the last one by what was submitted.
+    void TextureReplaced() const;
     // A nine-sliced texture: `border` are the insets in local units, `uvBorder` the same insets
     // as fractions of the texture.
     void DrawSliced(SDL_Texture* texture, const Affine2& toPixels, const RectF& rect, Color color,

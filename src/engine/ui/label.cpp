@@ -222,6 +222,8 @@ void Label::DrawSelf(DrawContext& context, const Affine2& toPixels) {
     if (!layout || !context.resources)
         return;
     if (!texture_ || !(textureKey_ == drawn_->key)) {
+        if (texture_)
+            context.TextureReplaced();
         DropTexture();
         auto makeTexture = [&](const text::TextLayout& glyphs, Texture& made) {
             if (SDL_Surface* surface =

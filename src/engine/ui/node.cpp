@@ -5,6 +5,7 @@
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_context.h"
+#include "engine/ui/draw_list.h"
 
 namespace marchbrute::engine::ui {
 
@@ -426,8 +427,11 @@ void Node::Draw(DrawContext& context, const Affine2& parentToPixels, float paren
         context.hiddenUntil = nullptr;
         context.coverOpaque = alpha * Alpha() >= 0.999f;
     }
-    if (context.hiddenUntil == nullptr && !hidden)
+    if (context.hiddenUntil == nullptr && !hidden) {
+        if (context.list)
+            context.list->BeginNode(this);
         DrawSelf(context, toPixels);
+    }
     if (children_.empty())
         return;
     if (clipChildren_)

@@ -77,7 +77,12 @@ void ParticleNode::DrawSelf(DrawContext& context, const Affine2& /*toPixels*/) {
     } else {
         system_.SetTexture(resources->SoftDot());
     }
-    system_.Draw(context.renderer, context.canvas->CanvasToPixels(), context.alpha);
+    SDL_Texture* texture = system_.BuildGeometry(context.canvas->CanvasToPixels(), context.alpha);
+    const auto& vertices = system_.Vertices();
+    const auto& indices = system_.Indices();
+    context.DrawTriangles(texture, system_.IsAdditive(), vertices.data(),
+                          static_cast<int>(vertices.size()), indices.data(),
+                          static_cast<int>(indices.size()));
 }
 
 }  // namespace marchbrute::engine::ui
