@@ -9,6 +9,7 @@
 #include "engine/redraw_schedule.h"
 #include "engine/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/node_tweens.h"
 #include "game/game.h"
 #include "game/scene_host.h"
@@ -64,8 +65,9 @@ TEST_F(GameSceneTest, TheScreensEndlessLoopsAreDrawnAtTheAmbientPace) {
     })) << "the main menu never settled";
     // A mark on the game screen that breathes for ever, as the board's gold squares do.
     engine::ui::Node& screen = Views().Screen();
-    auto* mark = screen.AddChild<engine::ui::Node>("Breathing");
+    auto* mark = screen.AddChild<engine::ui::Image>("Breathing");
     mark->Place({0.5f, 0.5f}, {0, 0}, {100, 100});
+    mark->SetColor(engine::Color(1, 0.8f, 0.2f, 0.5f));
     screen.GetTweens()
         .Scale(mark, engine::ui::NodeTweens::Scale(mark), 1.2f, 0.6f)
         .SetLoops(-1, engine::LoopType::Yoyo);
