@@ -413,10 +413,22 @@ TEST_F(AudioSystemTest, TheMusicFollowsTheGameStateParameter) {
     theme.Start();
     const auto fight = Play(0.5);
     EXPECT_NEAR(fight.crossings, 440, 10);  // the high track alone
+    // Streamed, a track the state mutes holds no notes: each track is one note as long as the
+    // other's, so one track's are about half of the whole piece.
+    const AudioProject project = TestProject();
+    const std::size_t whole =
+        RenderedEvent::Render(
+            project.events[static_cast<std::size_t>(project.EventIndex(*AudioId::Parse(kTheme)))],
+            AudioSystem::kSampleRate, 1)
+            .SampleBytes();
+    EXPECT_GT(audio.SoundBytes(), whole / 4);
+    EXPECT_LT(audio.SoundBytes(), whole * 3 / 4) << "the muted track's notes are held";
     audio.SetParameter("GameState", 2);
     Play(0.5);  // the tracks glide over a quarter of a second
     const auto boss = Play(0.5);
     EXPECT_NEAR(boss.crossings, 110, 4);  // the low track alone
+    Play(2.5);                            // past the keeping time of the notes the boss floor mutes
+    EXPECT_LT(audio.SoundBytes(), whole * 3 / 4) << "the notes the boss floor mutes are held";
 }
 
 TEST_F(AudioSystemTest, HandlesGoDeadAndUnknownIdsAreReportedOnce) {

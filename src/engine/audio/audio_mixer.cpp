@@ -401,16 +401,37 @@ int AudioMixer::PlayingCount() const {
     }));
 }
 
-std::vector<std::int64_t> AudioMixer::SoundingPositions(const RenderedEvent* rendered) const {
-    std::vector<std::int64_t> positions;
-    for (const auto& instance : instances_)
-        if (instance.used && instance.rendered == rendered &&
-            instance.state != AudioPlaybackState::Stopped)
-            positions.push_back(instance.position);
-    for (const auto& tail : tails_)
-        if (tail.rendered == rendered)
-            positions.push_back(tail.position);
-    return positions;
+bool AudioMixer::MayBeHeard(const RenderedEvent::Track& track) const {
+    float gain = track.gain;
+    for (const auto& curve : track.mix) {
+        const auto& parameter = parameters_[static_cast<std::size_t>(curve.parameter)];
+        gain *= curve.Highest(parameter.value, parameter.target);
+    }
+    return gain > 0;
+}
+
+std::vector<AudioMixer::Sounding> AudioMixer::SoundingAt(const RenderedEvent* rendered) const {
+    std::vector<Sounding> sounding;
+    for (const auto& instance : instances_) {
+        if (!instance.used || instance.rendered != rendered ||
+            instance.state == AudioPlaybackState::Stopped)
+            continue;
+        Sounding at{instance.position, std::vector<bool>(rendered->tracks.size())};
+        for (std::size_t t = 0; t < rendered->tracks.size(); ++t)
+            at.tracks[t] = (t < instance.trackGains.size() && instance.trackGains[t] > 0) ||
+                           MayBeHeard(rendered->tracks[t]);
+        sounding.push_back(std::move(at));
+    }
+    for (const auto& tail : tails_) {
+        if (tail.rendered != rendered)
+            continue;
+        Sounding at{tail.position, std::vector<bool>(rendered->tracks.size())};
+        for (std::size_t t = 0; t < rendered->tracks.size(); ++t)
+            at.tracks[t] =
+                t < tail.trackGains.size() ? tail.trackGains[t] > 0 : rendered->tracks[t].gain > 0;
+        sounding.push_back(std::move(at));
+    }
+    return sounding;
 }
 
 bool AudioMixer::HasNotes(const RenderedEvent& rendered, std::int64_t position, int frames,
@@ -419,7 +440,7 @@ bool AudioMixer::HasNotes(const RenderedEvent& rendered, std::int64_t position, 
     const std::int64_t within = position % loop;
     for (std::size_t t = 0; t < rendered.tracks.size(); ++t) {
         const auto& track = rendered.tracks[t];
-        if (t < trackGains.size() && trackGains[t] <= 0)
+        if (t < trackGains.size() && (trackGains[t] <= 0 || trackGains[t] < TrackTarget(track)))
             continue;
         for (const auto& note : track.notes) {
             const auto b = static_cast<std::size_t>(note.buffer);

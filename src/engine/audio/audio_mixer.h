@@ -147,8 +147,14 @@ class AudioMixer {
 
     // Instances that are playing or fading out.
     int PlayingCount() const;
-    // Where in the rendered event its instances that sound, and the tails of cut ones, are.
-    std::vector<std::int64_t> SoundingPositions(const RenderedEvent* rendered) const;
+    // An instance of a piece that sounds, or the tail of a cut one: where it is, and which of
+    // the piece's tracks may be heard from it (above silence now, or lifted above it by a
+    // parameter on its way to its target).
+    struct Sounding {
+        std::int64_t position = 0;
+        std::vector<bool> tracks;
+    };
+    std::vector<Sounding> SoundingAt(const RenderedEvent* rendered) const;
 
     // Fills `frames` interleaved stereo frames.
     void Render(float* stereo, int frames);
@@ -199,9 +205,11 @@ class AudioMixer {
     // The bus's volume times its controls', down from the master bus.
     float ChainGain(int bus) const;
     float TrackTarget(const RenderedEvent::Track& track) const;
+    // Whether the parameters, now or on their way to their targets, give the track a level.
+    bool MayBeHeard(const RenderedEvent::Track& track) const;
     // Whether a streamed piece has every buffer it needs to play `frames` from `position`: a
-    // track that is silent at the start of the block needs none (one coming in from silence
-    // plays what it has).
+    // track that is silent at the start of the block, or rising to its level, needs none (one
+    // coming in plays what it has).
     bool HasNotes(const RenderedEvent& rendered, std::int64_t position, int frames,
                   const std::vector<float>& trackGains) const;
     // Mixes `frames` of the source from `position` with a gain ramp; false once a one-shot has

@@ -27,7 +27,7 @@ constexpr int kDeviceChunkFrames = 1024;
 
 // How often the background render looks at the streamed music when nothing wakes it: well
 // within StreamAhead, so a note is rendered long before it sounds.
-constexpr std::chrono::milliseconds kStreamPeriod{100};
+constexpr std::chrono::milliseconds streamPeriod{100};
 
 std::int64_t Samples(double seconds) {
     return static_cast<std::int64_t>(seconds * AudioSystem::kSampleRate);
@@ -109,7 +109,7 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
                 if (streaming_)
                     StreamMusic(StreamAhead, StreamKeep);
                 std::unique_lock lock(workMutex_);
-                workReady_.wait_for(lock, kStreamPeriod, [this] {
+                workReady_.wait_for(lock, streamPeriod, [this] {
                     return stopPreloading_ || !work_.empty() || streamWanted_;
                 });
                 streamWanted_ = false;
@@ -249,9 +249,9 @@ void AudioSystem::Render(float* stereo, int frames) {
     }
     // In pieces of whole mixing blocks, each after the notes it plays: the background render
     // lets go only of notes that are not wanted for longer than that.
-    constexpr int kPiece = 96 * 256;
-    for (int done = 0; done < frames; done += kPiece) {
-        const int count = std::min(kPiece, frames - done);
+    constexpr int pieceFrames = 96 * 256;
+    for (int done = 0; done < frames; done += pieceFrames) {
+        const int count = std::min(pieceFrames, frames - done);
         if (streaming_) {
             const double seconds = static_cast<double>(count) / kSampleRate;
             StreamMusic(seconds + StreamAhead, seconds + StreamKeep);
@@ -283,13 +283,15 @@ void AudioSystem::StreamMusic(double ahead, double keep) {
             if (!IsRendered(static_cast<int>(event)) || !rendered_[event]->streamed)
                 continue;
             RenderedEvent& rendered = *rendered_[event];
-            const std::vector<std::int64_t> positions = mixer_->SoundingPositions(&rendered);
+            const std::vector<AudioMixer::Sounding> sounding = mixer_->SoundingAt(&rendered);
             for (std::size_t t = 0; t < rendered.tracks.size(); ++t) {
                 auto& track = rendered.tracks[t];
+                // A track nothing lets be heard needs no notes (the game state mutes it).
                 std::vector<std::int64_t> until(track.sources.size(),
                                                 std::numeric_limits<std::int64_t>::max());
-                for (const std::int64_t position : positions)
-                    rendered.UntilNeeded(track, position, until);
+                for (const auto& at : sounding)
+                    if (at.tracks[t])
+                        rendered.UntilNeeded(track, at.position, until);
                 for (std::size_t b = 0; b < until.size(); ++b) {
                     if (!track.made[b] && until[b] < Samples(ahead)) {
                         jobs.push_back({static_cast<int>(event), &rendered, t, b, until[b],
