@@ -11,7 +11,7 @@
 #include "core/dungeon.h"
 #include "core/player_type.h"
 #include "game/headless_host.h"
-#include "run_command.h"
+#include "run_player.h"
 #include "support/child_process.h"
 #include "support/real_content.h"
 #include "support/registry.h"

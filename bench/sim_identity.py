@@ -29,11 +29,11 @@ def command_lines():
     """Every policy, every character, every dungeon with the tutorial, low and high chains,
     several seeds (negative too) and run counts, per-run traces, and the argument faults."""
     lines = []
-    for policy in ("greedy", "random"):
+    for policy in ("greedy", "random", "expert"):
         for index, character in enumerate(CHARACTERS):
             for dungeon in ("Caves", "Fortress", "Abyss"):
                 chain = (0, 3, 10)[(index + len(dungeon)) % 3]
-                runs = 40 if policy == "greedy" else 200
+                runs = {"greedy": 40, "random": 200, "expert": 8}[policy]
                 lines.append(f"run --character PlayerType/{character} --dungeon Dungeon/{dungeon}"
                              f" --chain {chain} --runs {runs} --seed {index * 7 - 5}"
                              f" --policy {policy}")
@@ -51,6 +51,8 @@ def command_lines():
                  " --runs 300 --seed 1")
     lines.append("run --character PlayerType/Nomad --dungeon Dungeon/Abyss --chain 7"
                  " --runs 1000 --seed 99 --policy random")
+    lines.append("run --character PlayerType/KnightTemplar --dungeon Dungeon/Fortress --chain 2"
+                 " --runs 100 --seed -7 --policy expert")
     # Faults: their messages are output too.
     lines.append("run --character PlayerType/Nobody --dungeon Dungeon/Caves --chain 0 --runs 1"
                  " --seed 1")

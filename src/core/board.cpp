@@ -21,6 +21,13 @@ Board::Board(GameContext& game, int width, int height)
     runExitTile_ = special(2, 2);
 }
 
+void Board::Reset() {
+    for (auto& tile : tiles_)
+        tile->Reset();
+    SquareNotationToggled.DisconnectAll();
+    TriggeredSparkTraits.DisconnectAll();
+}
+
 void Board::ClearBlight() {
     for (auto& tile : tiles_)
         tile->RemoveAllBlight();

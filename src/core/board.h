@@ -56,6 +56,9 @@ class Board {
     Tile& RunExitTile() const { return *runExitTile_; }
 
     void ClearBlight();
+    // Every tile back to a new board's state (`Tile::Reset`), and no subscriber on the board's
+    // events: a game reused for a new run keeps its board.
+    void Reset();
     // The board's part of a turn: on every turn but the first of a floor, each blight on the
     // hero's square hits the hero, one hit every 0.1 second, from the square below.
     goodies::Sequence ProcessTurn(bool isFirstTurn);

@@ -7,6 +7,7 @@
 #include "core/enemy_type.h"
 #include "core/game_context.h"
 #include "core/movement_rule.h"
+#include "core/piece.h"
 #include "core/player.h"
 #include "core/strings.h"
 #include "core/target_pattern.h"
@@ -26,6 +27,10 @@ Enemy::Enemy(GameContext& game) : Unit(game) {}
 
 std::string Enemy::Id() const {
     return type_ != nullptr ? type_->Id() : std::string();
+}
+
+bool Enemy::IsWard() const {
+    return type_ != nullptr && type_->Id() == Piece::wardId;
 }
 
 // --- A life ------------------------------------------------------------------------------
@@ -204,7 +209,8 @@ void Enemy::TelegraphAttacks() {
     Board& board = game.GetBoard();
     const Vector2Int position = GetTile()->Position();
     const bool isDoubled = game.ChainLevel > 9 && type_->isBoss;
-    for (const Vector2Int offset : type_->AttackPattern->Targets()) {
+    std::vector<Vector2Int> computed;
+    for (const Vector2Int offset : type_->AttackPattern->TargetsInto(computed)) {
         const Vector2Int target = position + offset;
         if (!board.IsInbounds(target))
             continue;
@@ -282,7 +288,8 @@ goodies::Sequence Enemy::PerformMove() {
     const EnemyType& type = *type_;
     Board& board = game.GetBoard();
     // Read once for the whole walk: a pattern never changes.
-    const std::vector<Vector2Int> offsets = type.MovementPattern->Targets();
+    std::vector<Vector2Int> computed;
+    const std::vector<Vector2Int>& offsets = type.MovementPattern->TargetsInto(computed);
     for (int step = 0; step < type.MovementSteps; ++step) {
         // A walk that outlived its life (destroyed, or pooled and reused meanwhile) stops.
         if (life_ != life || !IsOnBoard())

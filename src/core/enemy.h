@@ -39,6 +39,7 @@ class Enemy final : public Unit {
 
     // Unit slots.
     std::string Id() const override;
+    bool IsWard() const override;
     // A hit: ignored while immune, and by a splash-resistant type unless direct. Active
     // on-attacked traits fire instead of damage; without any the enemy is destroyed.
     void GetAttacked(goodies::Vector2Int direction, bool isDirectHit) override;

@@ -40,6 +40,40 @@ GameContext::~GameContext() {
     scheduler_.StopAll();
 }
 
+void GameContext::ResetRules() {
+    scheduler_.StopAll();
+    midTurnTriggers_.clear();
+    player_.reset();
+    lootManager_.reset();
+    shopManager_.reset();
+    enemyManager_.reset();
+    // The board outlives the run: with everything that stood on it gone, its tiles start anew.
+    if (board_ != nullptr) {
+        board_->Reset();
+        boardIsReset_ = true;
+    }
+    seedStream_.reset();
+    seedDraws_ = 0;
+    // A new generator is seeded with 0; its state is copied rather than seeded again.
+    static const goodies::Random seededWithZero(0);
+    *gameplayRandom_ = seededWithZero;
+    randomSeed_ = 0;
+    State = GameState::Menu;
+    PlayerTypeId.clear();
+    DungeonId.clear();
+    ChainLevel = 0;
+    KingSpawns = 0;
+    FloorIndex = 0;
+    IsProcessingMidTurnTriggers = false;
+    IsTutorialLocked = false;
+    const auto disconnect = [](auto&... events) { (events.DisconnectAll(), ...); };
+    disconnect(StartingGame, SpawnedPlayer, StartingFloor, SwappingFloor, StartedFloor, ChangedTurn,
+               WonFloor, WonGame, StartingShopping, FinishedShopping, SpawnedVictoryFloor,
+               FinishedRun, LostGame, StartedAllowingExtraActions, StoppedAllowingExtraActions,
+               RestartingDungeon, RestartingGame, RestartedGame, UnlockedChain, ConqueredChain,
+               UnlockedCharacter, Quitting, ConfirmedSupporterColor);
+}
+
 void GameContext::RefreshRandom(std::optional<std::int32_t> seed) {
     if (!seed && seedStream_) {
         seed = seedStream_->NextRaw();
@@ -70,7 +104,12 @@ const Dungeon* GameContext::FindDungeon(std::string_view /*id*/) const {
 }
 
 void GameContext::BuildBoardAndManagers(int width, int height) {
-    board_ = std::make_unique<Board>(*this, width, height);
+    // A reset game keeps its board, already as new, when the size is the same.
+    const bool keepsBoard = boardIsReset_ && board_ != nullptr && board_->Width() == width &&
+                            board_->Height() == height;
+    boardIsReset_ = false;
+    if (!keepsBoard)
+        board_ = std::make_unique<Board>(*this, width, height);
     enemyManager_ = std::make_unique<EnemyManager>(*this);
     shopManager_ = std::make_unique<ShopManager>(*this);
     lootManager_ = std::make_unique<LootManager>(*this);

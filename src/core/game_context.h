@@ -155,7 +155,8 @@ class GameContext {
         StoppedAllowingExtraActions.Raise(instant);
     }
 
-    // Events of the game, raised by the run flow.
+    // Events of the game, raised by the run flow. `ResetRules` disconnects each of them: a new
+    // event joins its list.
     goodies::OwnedEvent<GameContext> StartingGame;
     goodies::OwnedEvent<GameContext, Player&> SpawnedPlayer;
     goodies::OwnedEvent<GameContext, const Dungeon&, int, bool> StartingFloor;
@@ -184,6 +185,12 @@ class GameContext {
     // What the run flow does on a loss between the state change and `LostGame` (the game
     // deletes the run file).
     virtual void OnLoss() {}
+    // Puts the context back as it was constructed, for a game that is reused rather than
+    // destroyed: every sequence ended, the queued triggers, the hero and the managers gone (in
+    // the order the destructor drops them), the board as new (`Board::Reset`), the run's state,
+    // generators and event subscribers as new. `BuildBoardAndManagers` makes the managers again
+    // and keeps the board.
+    void ResetRules();
     // The game's own run flow raises the context's events too.
     template <typename... Args, typename... Values>
     static void RaiseEvent(goodies::OwnedEvent<GameContext, Args...>& event, Values&&... values) {
@@ -196,6 +203,8 @@ class GameContext {
     std::unique_ptr<goodies::Random> seedStream_;
     std::int32_t seedDraws_ = 0;
     std::unique_ptr<Board> board_;
+    // Set by `ResetRules` until the next `BuildBoardAndManagers`, which then keeps the board.
+    bool boardIsReset_ = false;
     std::unique_ptr<EnemyManager> enemyManager_;
     std::unique_ptr<ShopManager> shopManager_;
     std::unique_ptr<LootManager> lootManager_;

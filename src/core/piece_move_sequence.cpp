@@ -35,7 +35,7 @@ void PieceMoveSequence::Iterator::Advance() {
         bool offer = false;
         bool rayGoesOn = false;
         if (const Unit* unit = (*board_)[square].GetUnit()) {
-            const bool isWard = unit->Id() == Piece::wardId;
+            const bool isWard = unit->IsWard();
             if (move.isAttack || isWard) {
                 offer = unit->IsVulnerable && square != start_;
                 // A ward never blocks a ray; any other unit does.

@@ -53,6 +53,10 @@ std::string Player::Id() const {
     return type_->Id();
 }
 
+bool Player::IsWard() const {
+    return type_->Id() == Piece::wardId;
+}
+
 std::string Player::BuildTooltip() {
     TextBuilder text;
     text.Append(Strings::StyleH1).Append(DisplayName()).Append(Strings::StyleEnd).AppendLine();
@@ -333,9 +337,9 @@ namespace {
 
 // The squares the piece reaches from `from`, each once, in its move order; with `playable`, not
 // those the tutorial locked.
-std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from,
-                               bool playable) {
-    std::vector<Tile*> targets;
+void TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from, bool playable,
+                 std::vector<Tile*>& targets) {
+    targets.clear();
     // One allocation, whatever the piece: a card can reach every other square at most.
     targets.reserve(static_cast<std::size_t>(board.Width() * board.Height() - 1));
     for (const goodies::Vector2Int position : card.GetPiece().PossibleMoves(board, from)) {
@@ -346,6 +350,12 @@ std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2I
         if (std::find(targets.begin(), targets.end(), target) == targets.end())
             targets.push_back(target);
     }
+}
+
+std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from,
+                               bool playable) {
+    std::vector<Tile*> targets;
+    TargetsFrom(board, card, from, playable, targets);
     return targets;
 }
 
@@ -367,6 +377,11 @@ std::vector<Tile*> Player::PlayableSquares(const Card& card) const {
 
 std::vector<Tile*> Player::PlayableSquaresFrom(const Card& card, goodies::Vector2Int from) const {
     return TargetsFrom(game.GetBoard(), card, from, true);
+}
+
+void Player::PlayableSquaresFrom(const Card& card, goodies::Vector2Int from,
+                                 std::vector<Tile*>& squares) const {
+    TargetsFrom(game.GetBoard(), card, from, true, squares);
 }
 
 bool Player::CanPlayOn(const Card& card, const Tile& tile) const {

@@ -39,6 +39,7 @@ class Player final : public Unit {
 
     // Unit slots. The hero's `GetAttacked` takes the square the attack comes from.
     std::string Id() const override;
+    bool IsWard() const override;
     void GetAttacked(goodies::Vector2Int source, bool isDirectHit) override;
     void GetDamaged(goodies::Vector2Int direction) override;
     std::string BuildTooltip() override;
@@ -88,6 +89,10 @@ class Player final : public Unit {
     // The squares the card could be played on were the hero standing on `from`, each once, in
     // the piece's move order: what a plan of the hero's path steps through.
     std::vector<Tile*> PlayableSquaresFrom(const Card& card, goodies::Vector2Int from) const;
+    // The same into `squares`, replacing what it held: a search over many squares reuses one
+    // list.
+    void PlayableSquaresFrom(const Card& card, goodies::Vector2Int from,
+                             std::vector<Tile*>& squares) const;
     bool CanPlayOn(const Card& card, const Tile& tile) const;
 
     // Playing a card on one of its playable squares (the hand view has checked that with

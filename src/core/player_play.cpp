@@ -288,7 +288,7 @@ goodies::Sequence Player::ProcessGraspMove() {
         Tile& targetTile = board[target];
         Unit* unit = targetTile.GetUnit();
         const bool isWard =
-            unit != nullptr && dynamic_cast<Enemy*>(unit) != nullptr && unit->Id() == Piece::wardId;
+            unit != nullptr && dynamic_cast<Enemy*>(unit) != nullptr && unit->IsWard();
         if (unit == nullptr || isWard) {
             if (isWard) {
                 unit->GetDamaged(Vector2Int::Zero());

@@ -13,6 +13,10 @@
 
 namespace marchbrute::core {
 
+bool ShopItem::IsWard() const {
+    return IdText == Piece::wardId;
+}
+
 void ShopItem::Initialize(ShopManager& manager, int cost, CostUnit unit) {
     shopManager = &manager;
     Cost = cost;

@@ -25,6 +25,7 @@ class ShopItem : public Unit {
     explicit ShopItem(GameContext& game) : Unit(game) {}
 
     std::string Id() const override { return IdText; }
+    bool IsWard() const override;
     // Buying the item: attacking it is the purchase.
     void GetAttacked(goodies::Vector2Int direction, bool isDirectHit) override;
     // The common payment; the kinds add what the item gives.

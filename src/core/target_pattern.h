@@ -29,6 +29,19 @@ class TargetPattern {
     const std::string& Id() const { return id_; }
     // The offsets in pattern order.
     virtual std::vector<goodies::Vector2Int> Targets() const = 0;
+    // The same offsets without a copy when the pattern keeps them, otherwise read into
+    // `scratch`: for the enemy turn, which reads patterns at every telegraph and step.
+    const std::vector<goodies::Vector2Int>& TargetsInto(
+        std::vector<goodies::Vector2Int>& scratch) const {
+        if (const auto* kept = KeptTargets())
+            return *kept;
+        scratch = Targets();
+        return scratch;
+    }
+
+  protected:
+    // The offsets when the pattern holds them fixed; null for one that computes them.
+    virtual const std::vector<goodies::Vector2Int>* KeptTargets() const { return nullptr; }
 
   private:
     std::string id_;

@@ -15,6 +15,7 @@ class FixedTargetPattern : public TargetPattern {
   protected:
     FixedTargetPattern(std::string_view assetName, std::vector<goodies::Vector2Int> targets)
         : TargetPattern(assetName), targets_(std::move(targets)) {}
+    const std::vector<goodies::Vector2Int>* KeptTargets() const final { return &targets_; }
 
   private:
     std::vector<goodies::Vector2Int> targets_;

@@ -48,6 +48,19 @@ void Tile::RemoveAttack(const Enemy& enemy) {
     AttackSourceRemoved.Raise(enemy);
 }
 
+void Tile::Reset() {
+    unit_ = nullptr;
+    attackSources_.clear();
+    blights_ = 0;
+    IsTutorialLocked = false;
+    AttackSourceAdded.DisconnectAll();
+    AttackSourceRemoved.DisconnectAll();
+    UnitEntered.DisconnectAll();
+    UnitExited.DisconnectAll();
+    BlightAdded.DisconnectAll();
+    BlightRemoved.DisconnectAll();
+}
+
 void Tile::GetEntered(Unit& unit) {
     unit_ = &unit;
     UnitEntered.Raise(unit);

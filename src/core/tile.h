@@ -45,6 +45,9 @@ class Tile {
     void RemoveAllBlight();
     // The square's tooltip, built in the shared outer text builder.
     std::string GetTooltip();
+    // Back to a new tile's state: nobody on it, no attack, no blight, no lock, no subscriber.
+    // For a board kept for a new game, once everything that stood on it is gone.
+    void Reset();
 
     goodies::OwnedEvent<Tile, const Enemy&> AttackSourceAdded;
     goodies::OwnedEvent<Tile, const Enemy&> AttackSourceRemoved;

@@ -1,9 +1,14 @@
 #include "core/unit.h"
 
+#include "core/piece.h"
 #include "core/tile.h"
 #include "goodies/localization.h"
 
 namespace marchbrute::core {
+
+bool Unit::IsWard() const {
+    return Id() == Piece::wardId;
+}
 
 void Unit::Place(Tile& tile) {
     if (tile_ != nullptr)

@@ -23,6 +23,9 @@ class Unit {
 
     // The id of what this unit is ("PlayerType/...", "EnemyType/..."); also its name's phrase key.
     virtual std::string Id() const = 0;
+    // Whether this is the ward ("EnemyType/Ward"), which rays pass through. Move generation asks
+    // it of every unit in a piece's way, so the kinds answer without making their id.
+    virtual bool IsWard() const;
     // A hit from the given direction (the hero takes the attack's source square instead).
     virtual void GetAttacked(goodies::Vector2Int direction, bool isDirectHit) = 0;
     // Moves the unit; the first move of a unit that was never placed is a placement.

@@ -47,14 +47,48 @@ Game::~Game() {
     Sequences().StopAll();
 }
 
+void Game::Reset() {
+    // As the destructor: the sequences end first, then what they referred to goes.
+    Sequences().StopAll();
+    tutorial_.reset();
+    history_.reset();
+    dailyChoice_.clear();
+    daily_.clear();
+    runSeed_.clear();
+    inputActions_.reset();
+    rebindableInputActionByName.clear();
+    saveManager_.reset();
+    ResetRules();
+    RunSeedChoice.clear();
+    RunData.reset();
+    ProgressData = ProgressSaveData{};
+    isFirstLaunch = false;
+    isRestarting = false;
+    IsSupporter = false;
+    Sequences().SetTimeScale(AnimationSpeedScale(settings_.GetAnimationSpeed()));
+}
+
+// The rules ask for the current character and dungeon many times a turn (every floor-kind
+// check goes through the dungeon), almost always by the same id: the last one found answers
+// without a map lookup. The maps never change once built, so it stays right.
 const core::PlayerType* Game::FindPlayerType(std::string_view id) const {
+    if (lastPlayerType_ != nullptr && lastPlayerType_->Id() == id)
+        return lastPlayerType_;
     auto it = playerTypeById_.find(id);
-    return it != playerTypeById_.end() ? it->second : nullptr;
+    if (it == playerTypeById_.end())
+        return nullptr;
+    lastPlayerType_ = it->second;
+    return it->second;
 }
 
 const core::Dungeon* Game::FindDungeon(std::string_view id) const {
+    if (lastDungeon_ != nullptr && lastDungeon_->Id() == id)
+        return lastDungeon_;
     auto it = dungeonById_.find(id);
-    return it != dungeonById_.end() ? it->second : nullptr;
+    if (it == dungeonById_.end())
+        return nullptr;
+    lastDungeon_ = it->second;
+    return it->second;
 }
 
 // --- Loading -----------------------------------------------------------------------------
@@ -63,11 +97,14 @@ void Game::Load() {
     settings_.SetFPSMode();
     services_.presentation.RefreshAllTexts();
 
-    // A later entry with the same id replaces an earlier one.
-    for (const core::Dungeon* dungeon : data_.dungeons)
-        dungeonById_[dungeon->Id()] = dungeon;
-    for (const core::PlayerType* type : data_.playerTypes)
-        playerTypeById_[type->Id()] = type;
+    // A later entry with the same id replaces an earlier one. The data never changes, so a
+    // reused game keeps the maps of its first load.
+    if (dungeonById_.empty() && playerTypeById_.empty()) {
+        for (const core::Dungeon* dungeon : data_.dungeons)
+            dungeonById_[dungeon->Id()] = dungeon;
+        for (const core::PlayerType* type : data_.playerTypes)
+            playerTypeById_[type->Id()] = type;
+    }
 
     saveManager_ = std::make_unique<SaveManager>(*this, services_.files, services_.writesSaves);
     if (saveManager_->TryLoadRun(RunData))

@@ -55,8 +55,9 @@ struct GameServices {
     // means English alone.
     const std::vector<std::string>* languages = nullptr;
     // False for a tool that plays a game from empty files and never reads back what it saved
-    // (the simulator): the run and progress records are then not written at all, which spares
-    // serialising them at every floor. Loading, deleting and backing up work as usual.
+    // (the simulator): the run, progress and history records are then not written at all, which
+    // spares serialising them at every floor and every ended run (the history is still kept in
+    // memory). Loading, deleting and backing up work as usual.
     bool writesSaves = true;
 };
 
@@ -86,6 +87,12 @@ class Game final : public core::GameContext {
     // Once everything of the scene has loaded: the sound is bound, and a dungeon restart
     // starts its run at once (otherwise the menus take over).
     void AfterLoad();
+    // Makes this game what a new game of the same data and services is before its `Load`:
+    // every sequence ended, the run and the rules objects gone, the records forgotten, no
+    // subscriber on the game's events. A host that plays many runs reuses one game this way
+    // (`Reset`, then `Load` and `AfterLoad`) instead of building one per run; the files and the
+    // preferences are the host's to clear or keep, as they would be for a new game.
+    void Reset();
 
     // Begins a run; with `isSave` it continues the run file's.
     void StartGame(bool isSave);
@@ -235,6 +242,9 @@ class Game final : public core::GameContext {
     std::unique_ptr<SaveManager> saveManager_;
     std::map<std::string, const core::PlayerType*, std::less<>> playerTypeById_;
     std::map<std::string, const core::Dungeon*, std::less<>> dungeonById_;
+    // The last character and dungeon found by id.
+    mutable const core::PlayerType* lastPlayerType_ = nullptr;
+    mutable const core::Dungeon* lastDungeon_ = nullptr;
     std::unique_ptr<InputActions> inputActions_;
     std::string runSeed_;
     std::string daily_;

@@ -11,11 +11,10 @@
 
 namespace marchbrute {
 
-namespace {
-
 // A data folder in memory; the run and progress files of one game at a time are all it holds.
 class MemoryFileSystem final : public FileSystem {
   public:
+    void Clear() { files_.clear(); }
     bool Exists(std::string_view name) const override { return files_.contains(name); }
     ReadTextResult ReadAllText(std::string_view name) const override {
         ReadTextResult result;
@@ -79,6 +78,8 @@ class MemoryFileSystem final : public FileSystem {
     std::map<std::string, std::string, std::less<>> files_;
 };
 
+namespace {
+
 // Preferences in memory, typed as the real store types them.
 class MemoryPreferenceStore final : public PreferenceStore {
   public:
@@ -138,19 +139,23 @@ HeadlessHost::~HeadlessHost() {
 }
 
 Game& HeadlessHost::NewGame() {
-    driver_.reset();
-    game_.reset();
-    files_ = std::make_unique<MemoryFileSystem>();
+    if (game_ != nullptr)
+        game_->Reset();
+    files_->Clear();
     restarter_ = GameRestarter{};
-    game_ = std::make_unique<Game>(data_, GameServices{.clock = clock_,
-                                                       .files = *files_,
-                                                       .preferences = *preferences_,
-                                                       .restarter = restarter_,
-                                                       .presentation = presentation_,
-                                                       .writesSaves = false});
-    driver_ = std::make_unique<goodies::ManualDriver>(game_->Sequences(), clock_, frameStep_);
+    if (game_ == nullptr) {
+        game_ = std::make_unique<Game>(data_, GameServices{.clock = clock_,
+                                                           .files = *files_,
+                                                           .preferences = *preferences_,
+                                                           .restarter = restarter_,
+                                                           .presentation = presentation_,
+                                                           .writesSaves = false});
+        driver_ = std::make_unique<goodies::ManualDriver>(game_->Sequences(), clock_, frameStep_);
+    }
     game_->Load();
     game_->AfterLoad();
+    if (onNewGame)
+        onNewGame(*game_);
     return *game_;
 }
 

@@ -52,7 +52,8 @@ RunHistoryData SaveManager::LoadHistory() {
 }
 
 void SaveManager::SaveHistory(const RunHistoryData& history) {
-    SaveData(history, HistoryFileName);
+    if (writesRecords_)
+        SaveData(history, HistoryFileName);
 }
 
 bool SaveManager::TryLoadRun(std::optional<RunSaveData>& record) {

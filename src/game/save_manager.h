@@ -27,8 +27,8 @@ class SaveManager {
     static constexpr std::string_view ProgressFileName = "progress.json";
     static constexpr std::string_view HistoryFileName = "history.json";
 
-    // Without `writesRecords` the game's records are never written (see
-    // `GameServices::writesSaves`); everything else works as usual.
+    // Without `writesRecords` the game's records (run, progress, history) are never written
+    // (see `GameServices::writesSaves`); everything else works as usual.
     SaveManager(Game& game, FileSystem& files, bool writesRecords = true);
 
     // Writes the game's run record for the given state.

@@ -108,6 +108,10 @@ class EventSink {
     EventSink() = default;
     ~EventSink() = default;
 
+    // Forgets every subscriber, as if the event were destroyed and made anew: their
+    // subscriptions become inactive, and dropping them later is safe. Not during a raise.
+    void DisconnectAll() { core_.reset(); }
+
     void Raise(Args... args) {
         if (!core_ || core_->entries.empty())
             return;
@@ -170,6 +174,7 @@ class OwnedEvent final : public EventSink<Args...> {
     friend Owner;
     friend OwnedEventTestAccess;
     using EventSink<Args...>::Raise;
+    using EventSink<Args...>::DisconnectAll;
 };
 
 // An event whose holder raises it freely: for events that are private members or locals, and
@@ -179,6 +184,7 @@ class Event final : public EventSink<Args...> {
   public:
     Event() = default;
     using EventSink<Args...>::Raise;
+    using EventSink<Args...>::DisconnectAll;
 };
 
 }  // namespace goodies

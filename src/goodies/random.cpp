@@ -16,20 +16,27 @@ Random::Random(std::int32_t seed) : seed_(seed) {
     std::int32_t mj = Sub(MSEED, t);
     seedArray_[55] = mj;
     std::int32_t mk = 1;
-    for (int i = 1; i < 55; ++i) {
-        const int ii = (21 * i) % 55;
+    for (int i = 1, ii = 21; i < 55; ++i, ii = ii + 21 >= 55 ? ii + 21 - 55 : ii + 21) {
         seedArray_[ii] = mk;
         mk = Sub(mj, mk);
         if (mk < 0)
             mk = Sub(mk, -MBIG);
         mj = seedArray_[ii];
     }
+    // Four passes of seedArray_[i] -= seedArray_[1 + (i + 30) % 55], in place and in order;
+    // the index wraps at i = 25, so each pass is two plain loops (a reseed happens on every
+    // floor, shop and run).
+    const auto mix = [this](int i, int j) {
+        std::int32_t value = Sub(seedArray_[i], seedArray_[j]);
+        if (value < 0)
+            value = Sub(value, -MBIG);
+        seedArray_[i] = value;
+    };
     for (int k = 1; k < 5; ++k) {
-        for (int i = 1; i < 56; ++i) {
-            seedArray_[i] = Sub(seedArray_[i], seedArray_[1 + (i + 30) % 55]);
-            if (seedArray_[i] < 0)
-                seedArray_[i] = Sub(seedArray_[i], -MBIG);
-        }
+        for (int i = 1; i < 25; ++i)
+            mix(i, i + 31);
+        for (int i = 25; i < 56; ++i)
+            mix(i, i - 24);
     }
     inext_ = 0;
     inextp_ = 21;

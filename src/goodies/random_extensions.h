@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -53,9 +54,35 @@ void Shuffle(List& list, Random& random) {
     }
 }
 
+// The 32-bit Mersenne Twister: sample for sample what std::mt19937 gives for the same seed (and
+// through the standard distributions), but each state word is renewed as its sample is drawn
+// rather than all 624 at the first draw after a seed. A tool that reseeds the general generator
+// for every run and draws a few samples of it pays for those samples only.
+class GeneralGenerator {
+  public:
+    using result_type = std::mt19937::result_type;
+    static constexpr result_type default_seed = std::mt19937::default_seed;
+
+    explicit GeneralGenerator(result_type value = default_seed) { seed(value); }
+
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return 0xffffffffu; }
+
+    void seed(result_type value);
+    result_type operator()();
+
+  private:
+    static constexpr std::size_t StateSize = 624;
+    static constexpr std::size_t Shift = 397;
+
+    std::array<std::uint32_t, StateSize> state_{};
+    // The word the next sample renews and tempers.
+    std::size_t next_ = 0;
+};
+
 // The unseeded general generator for presentation randomness, which must never disturb the
 // gameplay sequence.
-std::mt19937& General();
+GeneralGenerator& General();
 
 template <typename List>
 decltype(auto) RandomElement(List& list) {

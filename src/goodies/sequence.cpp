@@ -1,7 +1,11 @@
 #include "goodies/sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace goodies {
 
@@ -15,7 +19,81 @@ struct DepthGuard {
     explicit DepthGuard(int& d) : depth(d) { ++depth; }
     ~DepthGuard() { --depth; }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool keepsFreedFrames = false;  // the sanitizer sees every frame's own allocation
+#else
+constexpr bool keepsFreedFrames = true;
+#endif
+
+// Freed coroutine frames by size class (multiples of 64 bytes up to 4 KiB), each kept as a
+// singly linked list through its first bytes. A frame is only ever reused for the same class.
+// Larger frames go to the heap directly.
+class FrameStore {
+  public:
+    static constexpr std::size_t Granule = 64;
+    static constexpr std::size_t Classes = 64;
+
+    FrameStore() = default;
+    FrameStore(const FrameStore&) = delete;
+    FrameStore& operator=(const FrameStore&) = delete;
+    ~FrameStore();
+
+    static std::size_t ClassOf(std::size_t size) { return (size + Granule - 1) / Granule; }
+
+    void* Take(std::size_t size) {
+        const std::size_t kind = ClassOf(size);
+        if (kind < Classes && free_[kind] != nullptr)
+            return std::exchange(free_[kind], free_[kind]->next);
+        return ::operator new(kind < Classes ? kind * Granule : size);
+    }
+    void Give(void* frame, std::size_t size) noexcept {
+        const std::size_t kind = ClassOf(size);
+        if (kind >= Classes) {
+            ::operator delete(frame);
+            return;
+        }
+        free_[kind] = new (frame) FreeFrame{free_[kind]};
+    }
+
+  private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    std::array<FreeFrame*, Classes> free_{};
+};
+
+// Set once the thread's store is gone: a frame ended later in the thread's exit (by a static
+// object's destructor) goes straight back to the heap.
+thread_local bool framesGone = false;
+
+FrameStore::~FrameStore() {
+    for (FreeFrame*& head : free_) {
+        while (head != nullptr)
+            ::operator delete(std::exchange(head, head->next));
+    }
+    framesGone = true;
+}
+
+FrameStore* Frames() {
+    if (!keepsFreedFrames || framesGone)
+        return nullptr;
+    thread_local FrameStore store;
+    return &store;
+}
 }  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    FrameStore* store = Frames();
+    return store != nullptr ? store->Take(size) : ::operator new(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (FrameStore* store = Frames())
+        store->Give(frame, size);
+    else
+        ::operator delete(frame);
+}
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& promise = h.promise();
@@ -239,6 +317,14 @@ void Scheduler::Update() {
     ++frame_;
     resumedThisFrame_ = 0;
     inEndPass_ = false;
+    // Nothing can go on before the next due wait when no sequence waits on a frame or a
+    // predicate: a frame right after one that resumed something usually has nothing to do.
+    SummariseWaits();
+    if (!hasFrameWaits_ && !hasPredicateWaits_ && (!nextDue_ || clock_.Now() < *nextDue_)) {
+        if (passDepth_ == 0)
+            Compact();
+        return;
+    }
     {
         DepthGuard guard(passDepth_);
         // Sequences started during this pass are appended and wait for the next frame.
@@ -253,6 +339,14 @@ void Scheduler::Update() {
 }
 
 void Scheduler::EndOfFrame() {
+    // Only sequences waiting for the end of the frame go on in this pass, and most frames have
+    // none.
+    SummariseWaits();
+    if (!hasEndOfFrameWaits_) {
+        if (passDepth_ == 0)
+            Compact();
+        return;
+    }
     inEndPass_ = true;
     {
         DepthGuard guard(passDepth_);
@@ -274,13 +368,17 @@ void Scheduler::SummariseWaits() const {
     waitsChanged_ = false;
     nextDue_.reset();
     hasFrameWaits_ = false;
+    hasEndOfFrameWaits_ = false;
+    hasPredicateWaits_ = false;
     for (const auto& task : tasks_) {
         if (task->done)
             continue;
+        hasPredicateWaits_ =
+            hasPredicateWaits_ || task->wait == WaitKind::Until || task->wait == WaitKind::While;
         if (task->wait == WaitKind::Seconds && (!nextDue_ || task->due < *nextDue_))
             nextDue_ = task->due;
-        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame ||
-                         task->wait == WaitKind::EndOfFrame;
+        hasEndOfFrameWaits_ = hasEndOfFrameWaits_ || task->wait == WaitKind::EndOfFrame;
+        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame || hasEndOfFrameWaits_;
     }
 }
 

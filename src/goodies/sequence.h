@@ -67,6 +67,11 @@ class [[nodiscard]] Sequence {
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { exception = std::current_exception(); }
+
+        // Frames come from a per-thread store of freed frames of the same size class: a turn
+        // makes and ends dozens of sequences, and the store spares a heap allocation for each.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Sequence() = default;
@@ -266,6 +271,8 @@ class Scheduler {
     mutable bool waitsChanged_ = true;
     mutable std::optional<double> nextDue_;
     mutable bool hasFrameWaits_ = false;
+    mutable bool hasEndOfFrameWaits_ = false;
+    mutable bool hasPredicateWaits_ = false;
     std::uint64_t nextId_ = 0;
     std::uint64_t frame_ = 0;
     bool inEndPass_ = false;

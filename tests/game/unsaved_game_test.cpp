@@ -1,5 +1,5 @@
 // A game that writes no save records, as the simulator's games are: it plays the run a saving
-// game plays and leaves its data folder as it found it.
+// game plays, keeps its history in memory, and leaves its data folder as it found it.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ struct UnsavedGameRun {
     int gold = 0;
     int turns = 0;
     std::size_t files = 0;
+    // The history as the game keeps it after the run is given up.
+    std::size_t historyRuns = 0;
 };
 
 UnsavedGameRun PlayThreeFloorsAndTheVictoryFloor(bool writesSaves) {
@@ -46,6 +48,9 @@ UnsavedGameRun PlayThreeFloorsAndTheVictoryFloor(bool writesSaves) {
     EXPECT_TRUE(world.CurrentGame().IsVictoryFloor());
     run.gold = world.Hero().Gold;
     run.turns = world.Hero().TotalTurns;
+    // Giving the run up records it in the history.
+    world.CurrentGame().AbandonRun();
+    run.historyRuns = world.CurrentGame().History().runs.size();
     run.files = world.files.Files().size();
     return run;
 }
@@ -57,8 +62,10 @@ TEST(UnsavedGameTest, PlaysTheRunASavingGamePlaysAndLeavesTheDataFolderEmpty) {
     EXPECT_EQ(unsaved.hands, saved.hands);
     EXPECT_EQ(unsaved.gold, saved.gold);
     EXPECT_EQ(unsaved.turns, saved.turns);
-    EXPECT_GE(saved.files, 2u) << "the run and the progress files";
+    EXPECT_GE(saved.files, 2u) << "the progress and the history files";
     EXPECT_EQ(unsaved.files, 0u);
+    EXPECT_EQ(saved.historyRuns, 1u);
+    EXPECT_EQ(unsaved.historyRuns, 1u) << "the unsaved game keeps its history in memory";
 }
 
 }  // namespace

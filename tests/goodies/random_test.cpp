@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "goodies/random_extensions.h"
@@ -63,6 +65,27 @@ TEST(RandomExtensionsTest, EachOperationDrawsExactlyWhatItShould) {
     EXPECT_EQ(DrawsOf([&](Random& r) { Shuffle(one, r); }), 0);
     EXPECT_EQ(DrawsOf([&](Random& r) { Shuffle(three, r); }), 2);
     EXPECT_EQ(one, std::vector<int>{7});
+}
+
+// The general generator replays std::mt19937 for the same seed, raw and through the
+// distributions the presentation uses, past several rounds of its state and after a reseed.
+TEST(RandomExtensionsTest, TheGeneralGeneratorGivesTheSamplesOfTheStandardTwister) {
+    for (const std::uint32_t seed : {0u, 1u, 5489u, 0x7fffffffu, 0xffffffffu, 20261225u}) {
+        RandomExtensions::GeneralGenerator general(seed);
+        std::mt19937 standard(seed);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(general(), standard()) << "seed " << seed << ", sample " << i;
+        std::uniform_int_distribution<std::int64_t> wide(-5, 1'000'000'000'000);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < 700; ++i) {
+            ASSERT_EQ(wide(general), wide(standard)) << "seed " << seed << ", draw " << i;
+            ASSERT_EQ(unit(general), unit(standard)) << "seed " << seed << ", draw " << i;
+        }
+        general.seed(seed + 1);
+        standard.seed(seed + 1);
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ(general(), standard()) << "reseeded " << seed + 1 << ", sample " << i;
+    }
 }
 
 TEST(RandomExtensionsTest, RangesStayInsideTheirBounds) {

@@ -225,8 +225,9 @@ TEST(SimRunTest, TheExpertBotOutplaysTheGreedyOneOnTheSameSeeds) {
 }
 
 // Every real boss answers a free play with a new escort that keeps it immune. The expert neither
-// feeds the boss free plays nor waits for a wandering escort to come back: the boss floor is won
-// in a few turns, where feeding it had taken a dozen and more.
+// feeds the boss free plays nor waits for a wandering escort to come back: the boss floor, whose
+// escort of three or four includes a rooted sentinel that only a hero beside it can wound, is won
+// in about ten turns, where feeding a boss with an escort of one had taken a dozen and more.
 TEST(SimRunTest, TheExpertWinsTheBossFloorsQuickly) {
     for (const auto& [character, dungeon, bossFloor] :
          std::vector<std::tuple<std::string, std::string, int>>{
@@ -255,7 +256,7 @@ TEST(SimRunTest, TheExpertWinsTheBossFloorsQuickly) {
         ASSERT_GE(bossRuns.size(), 15u);
         const double meanTurns =
             static_cast<double>(bossTurns.size()) / static_cast<double>(bossRuns.size());
-        EXPECT_LT(meanTurns, 7.0);
+        EXPECT_LT(meanTurns, 13.0);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <deque>
 #include <limits>
 #include <optional>
 
@@ -62,7 +61,7 @@ Enemy* EnemyOn(const Tile& tile) {
 }
 
 bool IsWard(const Enemy& enemy) {
-    return enemy.Id() == core::Piece::wardId;
+    return enemy.IsWard();
 }
 
 HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit) {
@@ -130,106 +129,12 @@ int DodgerHitsAt(Game& game, const Enemy& enemy, Vector2Int direction, Vector2In
     const Vector2Int to = enemy.GetTile()->Position() + SignStep(direction);
     int hits = -game.GetBoard()[at].AttackCount(enemy);
     const int perSquare = game.ChainLevel > 9 && enemy.Type().isBoss ? 2 : 1;
-    for (const Vector2Int offset : pattern->Targets()) {
+    std::vector<Vector2Int> computed;
+    for (const Vector2Int offset : pattern->TargetsInto(computed)) {
         if (to + offset == at)
             hits += perSquare;
     }
     return hits;
-}
-
-// What the placement of every play of one decision is scored against, gathered once: the
-// enemies that can be struck, and for every offset between two squares of the board how many
-// cards of the deck could strike that far on an empty board. Scoring a play only reads the
-// game, so both hold for the whole decision.
-class StrikeMap {
-  public:
-    explicit StrikeMap(Game& game) {
-        const Board& board = game.GetBoard();
-        span_ = std::max(board.Width(), board.Height()) - 1;
-        const Player& hero = *game.GetPlayer();
-        deckSize_ = hero.Decklist.size();
-        for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
-            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
-                foes_.push_back({enemy, enemy->GetTile()->Position()});
-        }
-        if (deckSize_ == 0 || foes_.empty())
-            return;
-        // Every square a card's attacks reach on an empty board (a repeatable move up to four
-        // steps), counted once per card however many of its moves reach it.
-        const int side = 2 * span_ + 1;
-        cardsReaching_.assign(static_cast<std::size_t>(side * side), 0);
-        std::vector<std::size_t> countedFor(cardsReaching_.size(), 0);
-        std::size_t cardNumber = 0;
-        for (const auto& card : hero.Decklist) {
-            ++cardNumber;
-            for (const core::PieceMove& move : card->GetPiece().moves) {
-                if (!move.isAttack)
-                    continue;
-                for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
-                    const Vector2Int offset = move.direction * k;
-                    if (std::abs(offset.x) > span_ || std::abs(offset.y) > span_)
-                        continue;
-                    const std::size_t index = Index(offset);
-                    if (countedFor[index] != cardNumber) {
-                        countedFor[index] = cardNumber;
-                        ++cardsReaching_[index];
-                    }
-                }
-            }
-        }
-    }
-
-    // How well placed `from` is for the next turn: the share of the deck that could strike the
-    // best-placed enemy from there. Forward-moving pieces want their enemies above them.
-    double StrikingChance(Vector2Int from, const std::vector<const Enemy*>& killed) const {
-        if (deckSize_ == 0)
-            return 0.0;
-        int best = 0;
-        for (const auto& [enemy, at] : foes_) {
-            if (!Contains(killed, enemy))
-                best = std::max(best, cardsReaching_[Index(at - from)]);
-        }
-        return static_cast<double>(best) / static_cast<double>(deckSize_);
-    }
-
-    int NearestFoe(Vector2Int from, const std::vector<const Enemy*>& killed) const {
-        int nearest = 8;
-        for (const auto& [enemy, at] : foes_) {
-            if (!Contains(killed, enemy))
-                nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
-        }
-        return nearest;
-    }
-
-  private:
-    std::size_t Index(Vector2Int offset) const {
-        return static_cast<std::size_t>((offset.x + span_) * (2 * span_ + 1) + offset.y + span_);
-    }
-
-    int span_ = 0;
-    std::size_t deckSize_ = 0;
-    std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
-    std::vector<int> cardsReaching_;
-};
-
-int FoesLeft(Game& game) {
-    return game.GetEnemyManager().EnemiesCount();
-}
-
-int FoesAmong(const std::vector<const Enemy*>& killed) {
-    return static_cast<int>(std::count_if(killed.begin(), killed.end(), [](const Enemy* enemy) {
-        return !enemy->Type().isObstacle;
-    }));
-}
-
-double Placement(const StrikeMap& strikes, Vector2Int at, const std::vector<const Enemy*>& killed) {
-    return 3.0 * strikes.StrikingChance(at, killed) - 0.3 * strikes.NearestFoe(at, killed);
-}
-
-// A blow that ends the run is out of the question, until a floor has dragged on so long that
-// nothing else is left to try.
-double Lethal(double harm) {
-    return harm >= 2.0 ? 1000.0 : 0.0;
 }
 
 // Callers and summoners first: while they live the floor keeps filling up.
@@ -247,9 +152,133 @@ double KillValue(const Enemy& enemy) {
     return std::any_of(traits.begin(), traits.end(), summons) ? 16.0 : 10.0;
 }
 
+// For every offset between two squares of the board, how many cards of the deck could strike
+// that far on an empty board. It changes only with the deck's pieces, so a bot keeps it from
+// decision to decision and counts again when a card is added, removed or promoted.
+class DeckReach {
+  public:
+    // The counts for the hero's deck on a board whose offsets run from -span to span.
+    const std::vector<int>& For(const Player& hero, int span) {
+        pieces_.clear();
+        for (const auto& card : hero.Decklist)
+            pieces_.push_back(&card->GetPiece());
+        if (span == span_ && pieces_ == countedPieces_)
+            return cardsReaching_;
+        span_ = span;
+        countedPieces_ = pieces_;
+        // Every square a card's attacks reach on an empty board (a repeatable move up to four
+        // steps), counted once per card however many of its moves reach it.
+        const int side = 2 * span + 1;
+        cardsReaching_.assign(static_cast<std::size_t>(side * side), 0);
+        std::vector<std::size_t> countedFor(cardsReaching_.size(), 0);
+        std::size_t cardNumber = 0;
+        for (const core::Piece* piece : countedPieces_) {
+            ++cardNumber;
+            for (const core::PieceMove& move : piece->moves) {
+                if (!move.isAttack)
+                    continue;
+                for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
+                    const Vector2Int offset = move.direction * k;
+                    if (std::abs(offset.x) > span || std::abs(offset.y) > span)
+                        continue;
+                    const auto index =
+                        static_cast<std::size_t>((offset.x + span) * side + offset.y + span);
+                    if (countedFor[index] != cardNumber) {
+                        countedFor[index] = cardNumber;
+                        ++cardsReaching_[index];
+                    }
+                }
+            }
+        }
+        return cardsReaching_;
+    }
+
+  private:
+    std::vector<const core::Piece*> pieces_;
+    std::vector<const core::Piece*> countedPieces_;
+    int span_ = -1;
+    std::vector<int> cardsReaching_;
+};
+
+// What the placement of every play of one decision is scored against, gathered once: the
+// enemies that can be struck, how many must die for the floor to be won, and how far the deck's
+// cards strike. Scoring a play only reads the game, so all of it holds for the whole decision.
+class StrikeMap {
+  public:
+    StrikeMap(Game& game, DeckReach& reach) {
+        const Board& board = game.GetBoard();
+        span_ = std::max(board.Width(), board.Height()) - 1;
+        const Player& hero = *game.GetPlayer();
+        deckSize_ = hero.Decklist.size();
+        foesLeft_ = game.GetEnemyManager().EnemiesCount();
+        for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
+            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
+                foes_.push_back({enemy, enemy->GetTile()->Position()});
+        }
+        if (deckSize_ == 0 || foes_.empty())
+            return;
+        cardsReaching_ = &reach.For(hero, span_);
+    }
+
+    // The enemies that must die for the floor to be won.
+    int FoesLeft() const { return foesLeft_; }
+    // KillValue, worked out once per enemy for the decision.
+    double KillValueOf(const Enemy& enemy) const {
+        for (const auto& [known, value] : killValues_) {
+            if (known == &enemy)
+                return value;
+        }
+        const double value = KillValue(enemy);
+        killValues_.push_back({&enemy, value});
+        return value;
+    }
+
+    // How well placed `from` is for the next turn: three times the share of the deck that could
+    // strike the best-placed enemy from there (forward-moving pieces want their enemies above
+    // them), less 0.3 per step to the nearest enemy.
+    double Placement(Vector2Int from, const std::vector<const Enemy*>& killed) const {
+        int best = 0;
+        int nearest = 8;
+        for (const auto& [enemy, at] : foes_) {
+            if (Contains(killed, enemy))
+                continue;
+            if (deckSize_ != 0)
+                best = std::max(best, (*cardsReaching_)[Index(at - from)]);
+            nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
+        }
+        const double chance =
+            deckSize_ == 0 ? 0.0 : static_cast<double>(best) / static_cast<double>(deckSize_);
+        return 3.0 * chance - 0.3 * nearest;
+    }
+
+  private:
+    std::size_t Index(Vector2Int offset) const {
+        return static_cast<std::size_t>((offset.x + span_) * (2 * span_ + 1) + offset.y + span_);
+    }
+
+    int span_ = 0;
+    std::size_t deckSize_ = 0;
+    int foesLeft_ = 0;
+    std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
+    const std::vector<int>* cardsReaching_ = nullptr;
+    mutable std::vector<std::pair<const Enemy*, double>> killValues_;
+};
+
+int FoesAmong(const std::vector<const Enemy*>& killed) {
+    return static_cast<int>(std::count_if(killed.begin(), killed.end(), [](const Enemy* enemy) {
+        return !enemy->Type().isObstacle;
+    }));
+}
+
+// A blow that ends the run is out of the question, until a floor has dragged on so long that
+// nothing else is left to try.
+double Lethal(double harm) {
+    return harm >= 2.0 ? 1000.0 : 0.0;
+}
+
 // Scores the enemies a splash around `centre` would kill, adding them to `killed`.
-double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int>& directions,
-                   std::vector<const Enemy*>& killed) {
+double SplashValue(Board& board, const StrikeMap& strikes, Vector2Int centre,
+                   const std::vector<Vector2Int>& directions, std::vector<const Enemy*>& killed) {
     double value = 0.0;
     for (const Vector2Int direction : directions) {
         const Vector2Int at = centre + direction;
@@ -261,20 +290,32 @@ double SplashValue(Board& board, Vector2Int centre, const std::vector<Vector2Int
         if (OutcomeOfHit(board, *enemy, direction, false) != HitOutcome::Dies)
             continue;
         killed.push_back(enemy);
-        value += KillValue(*enemy);
+        value += strikes.KillValueOf(*enemy);
     }
     return value;
 }
 
+// The lists one decision's plays are scored with, kept from play to play so scoring allocates
+// nothing once they have grown: the enemies a play kills, the pulls of dying graspers, and the
+// splash of the card last scored (a hand's plays come card by card).
+struct PlayScratch {
+    std::vector<const Enemy*> killed;
+    std::vector<Vector2Int> pulls;
+    const Card* splashCard = nullptr;
+    std::vector<Vector2Int> splash;
+};
+
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
 // waits for it there.
-double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm) {
+double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm,
+                 PlayScratch& scratch) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int from = hero.GetTile()->Position();
     const Vector2Int target = play.tile->Position();
     const Card& card = *play.card;
-    std::vector<const Enemy*> killed;
+    std::vector<const Enemy*>& killed = scratch.killed;
+    killed.clear();
     double value = 0.0;
 
     bool heroMoves = !hero.IsRanged();
@@ -284,7 +325,8 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
         switch (OutcomeOfHit(board, *enemy, target - from, true)) {
             case HitOutcome::Dies:
                 killed.push_back(enemy);
-                value += KillValue(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
+                value +=
+                    strikes.KillValueOf(*enemy) + (IsWard(*enemy) && hero.Shields == 0 ? 2.0 : 0.0);
                 for (const auto* trait : enemy->OnAttackedTraits()) {
                     if (dynamic_cast<const core::Webweaver*>(trait) != nullptr)
                         value -= 2.0;
@@ -301,18 +343,22 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
         }
     }
     Vector2Int end = heroMoves ? target : from;
-    std::vector<Vector2Int> pulls;
+    std::vector<Vector2Int>& pulls = scratch.pulls;
+    pulls.clear();
     if (!killed.empty() && HasGrasp(*killed.front()))
         pulls.push_back(SignStep(target - from));
     const std::size_t directKills = killed.size();
-    const auto splash = card.SplashDirections();
-    value += SplashValue(board, target, splash, killed);
+    if (scratch.splashCard != &card) {
+        scratch.splashCard = &card;
+        scratch.splash = card.SplashDirections();
+    }
+    value += SplashValue(board, strikes, target, scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
             pulls.push_back(killed[i]->GetTile()->Position() - target);
     }
 
-    if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
+    if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
 
     const bool cantrip = card.HasUpgrade(Upgrade::Cantrip);
@@ -346,7 +392,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     // Boldness stops short of a blow that ends the run.
     if ((movesLeft == 0 && danger >= hero.Lives) || atOnce >= hero.Lives + shields)
         value -= Lethal(harm);
-    return value + Placement(strikes, end, killed);
+    return value + strikes.Placement(end, killed);
 }
 
 double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
@@ -358,8 +404,8 @@ double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
     const std::vector<Vector2Int> splash = charges == 0   ? std::vector<Vector2Int>{}
                                            : charges == 1 ? Board::Diagonals()
                                                           : Board::Neighbors();
-    double value = SplashValue(board, at, splash, killed);
-    if (FoesLeft(game) > 0 && FoesAmong(killed) >= FoesLeft(game))
+    double value = SplashValue(board, strikes, at, splash, killed);
+    if (strikes.FoesLeft() > 0 && FoesAmong(killed) >= strikes.FoesLeft())
         return 1000.0 + value;
     const bool free = charges >= 3;
     const int shields = hero.Shields + (charges >= 4 ? charges - 2 : 1);
@@ -369,7 +415,7 @@ double ScoreHeroAction(Game& game, const StrikeMap& strikes, double harm) {
     if (movesLeft == 0 && danger >= hero.Lives)
         value -= Lethal(harm);
     value += free ? 2.0 : -1.0;
-    return value + Placement(strikes, at, killed);
+    return value + strikes.Placement(at, killed);
 }
 
 double ScoreEndTurn(Game& game, const StrikeMap& strikes, double harm) {
@@ -377,7 +423,7 @@ double ScoreEndTurn(Game& game, const StrikeMap& strikes, double harm) {
     const Tile& here = *hero.GetTile();
     const int danger = std::max(0, DangerAt(here, {}, false) - hero.Shields);
     return -harm * danger - (danger >= hero.Lives ? Lethal(harm) : 0.0) +
-           Placement(strikes, here.Position(), {}) - 0.5;
+           strikes.Placement(here.Position(), {}) - 0.5;
 }
 
 bool IsUnderRowLock(Game& game) {
@@ -473,14 +519,26 @@ class GreedyPolicy final : public BotPolicy {
         // player: a wall of telegraphs is broken through rather than waited out.
         const double harm = 8.0 / (1.0 + (hero.TotalTurns - floorStartTurn_) / 12.0);
         BotChoice best{};
-        const StrikeMap strikes(game);
+        const StrikeMap strikes(game, reach_);
         // Under the tutorial's row lock the bot does what the lesson asks, making for the top
         // row rather than waiting for an enemy to walk into it.
         const bool mayWait = CanEndTurn(game) && !IsUnderRowLock(game);
         double bestScore =
             mayWait ? ScoreEndTurn(game, strikes, harm) : -std::numeric_limits<double>::infinity();
-        for (const LegalPlay& play : LegalPlays(game, game.GetPlayer()->Hand)) {
-            const double score = ScorePlay(game, strikes, play, harm);
+        scratch_.splashCard = nullptr;
+        const std::vector<Card*>& hand = game.GetPlayer()->Hand;
+        const Card* card = nullptr;
+        bool repeat = false;
+        for (const LegalPlay& play : LegalPlays(game, hand)) {
+            if (play.card != card) {
+                card = play.card;
+                repeat = IsRepeatInHand(hand, *card);
+            }
+            // A card of the same piece and upgrades as an earlier one scores its plays as that
+            // one did, and only a better score replaces the best: they can never win.
+            if (repeat)
+                continue;
+            const double score = ScorePlay(game, strikes, play, harm, scratch_);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
@@ -494,8 +552,21 @@ class GreedyPolicy final : public BotPolicy {
     BotChoice ChooseShoppingStep(Game& game) override { return WalkTheShop(game, ItemValue); }
 
   private:
+    // Whether an earlier card of the hand has the same piece and upgrades.
+    static bool IsRepeatInHand(const std::vector<Card*>& hand, const Card& card) {
+        for (const Card* earlier : hand) {
+            if (earlier == &card)
+                return false;
+            if (&earlier->GetPiece() == &card.GetPiece() && earlier->Upgrades() == card.Upgrades())
+                return true;
+        }
+        return false;
+    }
+
     int floor_ = -1;
     int floorStartTurn_ = 0;
+    DeckReach reach_;
+    PlayScratch scratch_;
 };
 
 }  // namespace
@@ -510,13 +581,19 @@ std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
     };
     std::array<bool, 25> seen{};
     const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
-    std::deque<Node> queue{{start, std::nullopt}};
+    // Breadth first: a square joins the queue at most once, so 25 places hold it.
+    std::array<Node, 25> queue;
+    std::size_t head = 0;
+    std::size_t tail = 0;
+    queue[tail++] = {start, std::nullopt};
     seen[index(start)] = true;
-    while (!queue.empty()) {
-        const Node node = queue.front();
-        queue.pop_front();
+    const bool victoryFloor = game.IsVictoryFloor();
+    std::vector<Tile*> squares;
+    while (head < tail) {
+        const Node node = queue[head++];
         for (Card* card : hero.Hand) {
-            for (Tile* square : hero.PlayableSquaresFrom(*card, node.at)) {
+            hero.PlayableSquaresFrom(*card, node.at, squares);
+            for (Tile* square : squares) {
                 const Vector2Int next = square->Position();
                 if (seen[index(next)])
                     continue;
@@ -527,9 +604,9 @@ std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
                 seen[index(next)] = true;
                 const bool passable = tile.GetUnit() == nullptr &&
                                       &tile != &board.FloorExitTile() &&
-                                      !(game.IsVictoryFloor() && &tile == &board.RunExitTile());
+                                      !(victoryFloor && &tile == &board.RunExitTile());
                 if (passable)
-                    queue.push_back({next, step});
+                    queue[tail++] = {next, step};
             }
         }
     }
@@ -541,8 +618,27 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     // Room for a few squares per card: one allocation in all but the widest hands.
     plays.reserve(hand.size() * 8);
     const Player& hero = *game.GetPlayer();
-    for (Card* card : hand) {
-        for (Tile* tile : hero.PlayableSquares(*card))
+    if (hero.GetTile() == nullptr)
+        return plays;
+    const Vector2Int from = hero.GetTile()->Position();
+    // Where each card's plays begin; cards of one piece reach the same squares, so a second
+    // card of a piece copies the first one's.
+    std::vector<std::size_t> firstPlay;
+    firstPlay.reserve(hand.size() + 1);
+    std::vector<Tile*> squares;
+    for (std::size_t c = 0; c < hand.size(); ++c) {
+        Card* card = hand[c];
+        firstPlay.push_back(plays.size());
+        std::size_t same = 0;
+        while (same < c && &hand[same]->GetPiece() != &card->GetPiece())
+            ++same;
+        if (same < c) {
+            for (std::size_t i = firstPlay[same]; i < firstPlay[same + 1]; ++i)
+                plays.push_back({card, plays[i].tile});
+            continue;
+        }
+        hero.PlayableSquaresFrom(*card, from, squares);
+        for (Tile* tile : squares)
             plays.push_back({card, tile});
     }
     return plays;
@@ -570,7 +666,9 @@ BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
     double bestValue = 0.0;
     for (int x = 0; x < board.Width(); ++x) {
         for (int y = 0; y < board.Height(); ++y) {
-            const auto* item = dynamic_cast<const core::ShopItem*>(board.At(x, y).GetUnit());
+            const core::Unit* unit = board.At(x, y).GetUnit();
+            const auto* item =
+                unit != nullptr ? dynamic_cast<const core::ShopItem*>(unit) : nullptr;
             if (item == nullptr)
                 continue;
             const auto value = worth(game, *item);

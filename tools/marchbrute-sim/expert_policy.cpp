@@ -216,7 +216,7 @@ class Planner {
     }
 
     static double KillValue(const Enemy& enemy) {
-        if (enemy.Id() == core::Piece::wardId)
+        if (enemy.IsWard())
             return 0.0;
         if (enemy.Type().isObstacle)
             return 0.5;
@@ -269,7 +269,7 @@ class Planner {
             foe.enemy = enemy;
             foe.at = enemy->GetTile()->Position();
             foe.obstacle = enemy->Type().isObstacle;
-            foe.ward = enemy->Id() == core::Piece::wardId;
+            foe.ward = enemy->IsWard();
             foe.splashResistant = enemy->Type().isSplashResistant;
             for (const auto* trait : enemy->ImmunityTraits()) {
                 const bool active = enemy->IsTraitActive(*trait);
@@ -727,7 +727,8 @@ class Planner {
             if (pattern == nullptr)
                 continue;
             const Vector2Int from = FoeAt(line, static_cast<int>(f));
-            for (const Vector2Int offset : pattern->Targets())
+            std::vector<Vector2Int> computed;
+            for (const Vector2Int offset : pattern->TargetsInto(computed))
                 hits += from + offset == line.at ? PerSquare(foes_[f]) : 0;
         }
         return hits;
@@ -819,7 +820,8 @@ class Planner {
             std::vector<Vector2Int> stands;
             if (type.MovementPattern != nullptr && type.MovementSteps > 0) {
                 std::vector<Tile*> candidates;
-                for (const Vector2Int offset : type.MovementPattern->Targets()) {
+                std::vector<Vector2Int> computed;
+                for (const Vector2Int offset : type.MovementPattern->TargetsInto(computed)) {
                     const Vector2Int p = foe.at + offset;
                     if (board_.IsInbounds(p) && board_[p].GetUnit() == nullptr)
                         candidates.push_back(&board_[p]);
@@ -833,8 +835,10 @@ class Planner {
                 stands.push_back(foe.at);
             if (type.AttackPattern != nullptr) {
                 const double share = 1.0 / static_cast<double>(stands.size());
+                std::vector<Vector2Int> computed;
+                const std::vector<Vector2Int>& offsets = type.AttackPattern->TargetsInto(computed);
                 for (const Vector2Int at : stands) {
-                    for (const Vector2Int offset : type.AttackPattern->Targets()) {
+                    for (const Vector2Int offset : offsets) {
                         const Vector2Int p = at + offset;
                         if (Inbounds(p))
                             threat_[f][static_cast<std::size_t>(Index(p))] +=
