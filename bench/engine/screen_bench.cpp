@@ -117,6 +117,8 @@ class Screen {
 
     // False for an unknown screen, or a game whose content does not load.
     bool IsReady() const { return !unknown_ && (scene_ == nullptr || scene_->IsReady()); }
+    // The bytes of sound the game's audio holds now (0 for the other screens).
+    std::size_t SoundBytes() { return scene_ ? scene_->Audio().SoundBytes() : 0; }
 
     // Runs frames until the screen shows what is to be measured: for the fight, the floor
     // started and the hand dealt. False if that never came.
@@ -192,7 +194,8 @@ double MillisecondsSince(std::chrono::steady_clock::time_point& mark) {
 // In the child: `app SCREEN software|accelerated`. Opens the app as main does and signals the
 // first presented frame with the renderer's name and the milliseconds of the three steps
 // (the application with its window and renderer, the screen, the first frame), then draws the
-// first frames (for the fight, once it is dealt) and exits.
+// first frames (for the fight, once it is dealt), signals the MiB of sound the game holds then
+// ("sound MIB") and exits.
 // `--capture FILE` after the two arguments saves the last frame as a PNG, to see what is measured.
 int AppProbe(const std::vector<std::string>& args) {
     const bool capture = args.size() == 4 && args[2] == "--capture";
@@ -238,6 +241,7 @@ int AppProbe(const std::vector<std::string>& args) {
     }
     if (capture && !app->CaptureScreenToFile(args[3]))
         return 6;
+    SignalParent(fmt::format("sound {}", static_cast<double>(screen->SoundBytes()) / (1 << 20)));
     screen.reset();
     return 0;
 }

@@ -87,6 +87,15 @@ std::vector<double> Milliseconds(const std::vector<ChildRun>& runs) {
     return ms;
 }
 
+// What the app probe reports of its sound after its first frames.
+std::vector<double> SoundMiB(const std::vector<ChildRun>& runs) {
+    std::vector<double> sound;
+    for (const ChildRun& run : runs)
+        if (const auto line = run.output.find("\nsound "); line != std::string::npos)
+            sound.push_back(std::strtod(run.output.c_str() + line + 7, nullptr));
+    return sound;
+}
+
 std::vector<double> PeaksMiB(const std::vector<ChildRun>& runs) {
     std::vector<double> peaks;
     for (const ChildRun& run : runs)
@@ -142,7 +151,8 @@ void BM_FirstFrameAgainstBaselines(benchmark::State& state, std::string renderer
 // Peak resident set after 60 drawn frames: B0, the game at its first screen and the game in
 // its busiest fight (the fifth gauntlet level of the last dungeon at chain 10). The
 // `*_over_b0_MiB` counters are what the game adds to the bare program, against goals of 30 MiB
-// at the first screen and 60 MiB in the fight (`*_over_goal_MiB`, negative within them).
+// at the first screen and 60 MiB in the fight (`*_over_goal_MiB`, negative within them);
+// `*_sound_MiB` is what its sound holds at the end (the rendered cues and the music's notes).
 void BM_PeakMemoryAgainstBaseline(benchmark::State& state, std::string renderer) {
     const std::vector<Contender> contenders{
         {"marchbrute_baseline_bare", true, {renderer}},
@@ -162,6 +172,8 @@ void BM_PeakMemoryAgainstBaseline(benchmark::State& state, std::string renderer)
     state.counters["fight_over_b0_MiB"] = fight - b0;
     state.counters["title_over_goal_MiB"] = title - b0 - titleMemoryAllowanceMiB;
     state.counters["fight_over_goal_MiB"] = fight - b0 - fightMemoryAllowanceMiB;
+    state.counters["title_sound_MiB"] = Median(SoundMiB(runs[1]));
+    state.counters["fight_sound_MiB"] = Median(SoundMiB(runs[2]));
 }
 
 // The resident set now, in MiB.

@@ -16,9 +16,15 @@ using engine::ui::NodeTweens;
 TransitionView::TransitionView(engine::SpriteLibrary& sprites, std::string name)
     : CanvasGroup(std::move(name)) {
     Stretch();
+    // A plate of the letter-box colour, wider than the canvas, so letter-boxed windows are
+    // covered too; the picture itself fits the canvas, as the game screen's background does, so
+    // both share one texture.
+    auto* plate = AddChild<engine::ui::Image>("Plate");
+    plate->Stretch(-400, -400, -400, -400);
+    plate->SetColor(engine::Color::FromRgba8(18, 13, 18));
+    plate->SetRaycastTarget(false);
     backdrop = AddChild<engine::ui::Image>("Backdrop", sprites.Find("ui/background"));
-    // Wider than the canvas, so letter-boxed windows are covered too.
-    backdrop->Stretch(-400, -400, -400, -400);
+    backdrop->Stretch();
     backdrop->SetColor(engine::Color::FromRgba8(150, 140, 150));
     message = AddChild<engine::ui::Label>("Message");
     message->Place({0.5f, 0.5f}, {0, 20}, {1600, 400});

@@ -227,6 +227,96 @@ TEST(AudioMixerTest, AnInstanceWaitingForItsSoundStaysSilentUntilItArrives) {
     EXPECT_EQ(mixer.State(stopped), AudioPlaybackState::Stopped);
 }
 
+// A streamed piece whose next notes are not rendered yet holds still, as a waiting one does,
+// and plays exactly as the whole piece once they are there.
+TEST(AudioMixerTest, AStreamedPieceWaitsForItsNotesAndThenPlaysAsTheWholeOne) {
+    const AudioProject project = TestProject();
+    const int event = project.EventIndex(*AudioId::Parse(kTheme));
+    const auto& description = project.events[static_cast<std::size_t>(event)];
+    const auto whole = RenderedEvent::Render(description, AudioSystem::kSampleRate, 7);
+    auto streamed = RenderedEvent::Prepare(description, AudioSystem::kSampleRate, 7);
+    ASSERT_TRUE(streamed.streamed);
+    EXPECT_EQ(streamed.SampleBytes(), 0u);
+    const int frames = AudioSystem::kSampleRate / 4;
+    auto play = [&](AudioMixer& mixer) {
+        std::vector<float> buffer(2 * static_cast<std::size_t>(frames));
+        mixer.Render(buffer.data(), frames);
+        return buffer;
+    };
+
+    AudioMixer reference(project, AudioSystem::kSampleRate);
+    reference.Start(reference.Create(event, &whole));
+    AudioMixer mixer(project, AudioSystem::kSampleRate);
+    const auto instance = mixer.Create(event, &streamed);
+    mixer.Start(instance);
+    EXPECT_EQ(play(mixer), std::vector<float>(2 * static_cast<std::size_t>(frames)));
+    EXPECT_EQ(mixer.TimelinePosition(instance), 0) << "the piece went on without its notes";
+    for (auto& track : streamed.tracks)
+        for (std::size_t b = 0; b < track.sources.size(); ++b) {
+            const auto bound = track.sources[b].length;
+            track.Give(b,
+                       RenderedEvent::RenderNote(track.instrument, track.sources[b],
+                                                 streamed.loopSamples, AudioSystem::kSampleRate));
+            EXPECT_LE(track.sources[b].length, bound);
+        }
+    EXPECT_EQ(streamed.SampleBytes(), whole.SampleBytes());
+    EXPECT_EQ(play(mixer), play(reference));
+}
+
+// A piece streamed while it plays (its notes rendered a little ahead, let go once played)
+// sounds exactly as the piece rendered whole, through game states gliding, jumps on its
+// timeline, the seam of its loop and a fade-out, and never holds half of its notes.
+TEST(AudioStreamingTest, StreamedMusicSoundsAsTheWholePieceAndHoldsLittleOfIt) {
+    const auto loaded = AudioProject::Load(MARCHBRUTE_SOURCE_ASSETS "/audio/project.json");
+    ASSERT_TRUE(loaded);
+    const char* abyss = "{d3a5e2c7-5b1f-4e8a-9c61-2f7b0e4a8d19}";
+    AudioSystem whole;
+    ASSERT_TRUE(whole.Initialize(*loaded, false, false));  // renders what it plays whole
+    AudioSystem streamed;
+    ASSERT_TRUE(streamed.Initialize(*loaded, false));
+    std::size_t mostHeld = 0;
+    auto script = [&](AudioSystem& audio, std::size_t* held) {
+        std::vector<float> heard;
+        auto listen = [&](double seconds) {
+            // In pieces of odd sizes, as a device asks for them.
+            constexpr int piece = 4410;
+            for (int done = 0; done < static_cast<int>(seconds * AudioSystem::kSampleRate);
+                 done += piece) {
+                std::vector<float> out(2 * piece);
+                audio.Render(out.data(), piece);
+                heard.insert(heard.end(), out.begin(), out.end());
+                if (held)
+                    *held = std::max(*held, audio.SoundBytes());
+            }
+        };
+        audio.SetParameter("GameState", 1);
+        auto theme = audio.CreateInstance(abyss);
+        theme.Start();
+        listen(6);
+        audio.SetParameter("GameState", 2);
+        listen(3);
+        theme.SetTimelinePosition(61'000);  // into the last bars, with notes ringing
+        listen(6);                          // across the seam into the second pass
+        audio.SetParameter("GameState", 3);
+        listen(3);
+        theme.SetTimelinePosition(0);
+        listen(3);
+        theme.Stop();
+        listen(2);
+        return heard;
+    };
+    const auto reference = script(whole, nullptr);
+    const auto heard = script(streamed, &mostHeld);
+    ASSERT_EQ(heard.size(), reference.size());
+    const auto differs = std::mismatch(heard.begin(), heard.end(), reference.begin()).first;
+    EXPECT_EQ(differs, heard.end())
+        << "the streamed piece differs from frame " << (differs - heard.begin()) / 2;
+    EXPECT_LT(mostHeld, whole.SoundBytes() / 2)
+        << "streamed music held " << mostHeld << " bytes, the whole piece is "
+        << whole.SoundBytes();
+    EXPECT_EQ(streamed.PlayingCount(), 0);
+}
+
 // The app holds the background render until its first frame is on screen. A cue and a piece of
 // music asked for meanwhile sound exactly as they do once everything is rendered, and the music
 // waits, silent and at its start, for the release.
@@ -323,10 +413,22 @@ TEST_F(AudioSystemTest, TheMusicFollowsTheGameStateParameter) {
     theme.Start();
     const auto fight = Play(0.5);
     EXPECT_NEAR(fight.crossings, 440, 10);  // the high track alone
+    // Streamed, a track the state mutes holds no notes: each track is one note as long as the
+    // other's, so one track's are about half of the whole piece.
+    const AudioProject project = TestProject();
+    const std::size_t whole =
+        RenderedEvent::Render(
+            project.events[static_cast<std::size_t>(project.EventIndex(*AudioId::Parse(kTheme)))],
+            AudioSystem::kSampleRate, 1)
+            .SampleBytes();
+    EXPECT_GT(audio.SoundBytes(), whole / 4);
+    EXPECT_LT(audio.SoundBytes(), whole * 3 / 4) << "the muted track's notes are held";
     audio.SetParameter("GameState", 2);
     Play(0.5);  // the tracks glide over a quarter of a second
     const auto boss = Play(0.5);
     EXPECT_NEAR(boss.crossings, 110, 4);  // the low track alone
+    Play(2.5);                            // past the keeping time of the notes the boss floor mutes
+    EXPECT_LT(audio.SoundBytes(), whole * 3 / 4) << "the notes the boss floor mutes are held";
 }
 
 TEST_F(AudioSystemTest, HandlesGoDeadAndUnknownIdsAreReportedOnce) {

@@ -44,8 +44,16 @@ std::vector<float> RenderedEvent::CueSamples() const {
     return out;
 }
 
-RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int sampleRate,
-                                    std::uint32_t seed) {
+std::size_t RenderedEvent::SampleBytes() const {
+    std::size_t bytes = samples.size();
+    for (const auto& track : tracks)
+        for (const auto& buffer : track.buffers)
+            bytes += buffer.size();
+    return bytes * sizeof(std::int16_t);
+}
+
+RenderedEvent RenderedEvent::Prepare(const AudioEventDescription& event, int sampleRate,
+                                     std::uint32_t seed) {
     RenderedEvent rendered;
     if (event.sound) {
         const std::vector<float> samples = Synth::Render(*event.sound, sampleRate, seed);
@@ -60,9 +68,11 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
     const double stepSamples = music.StepSeconds() * sampleRate;
     rendered.loopSamples = std::max<std::int64_t>(1, std::llround(music.steps * stepSamples));
     rendered.glide = music.glide;
+    rendered.streamed = true;
     std::uint32_t noteSeed = seed;
     for (const auto& track : music.tracks) {
         Track out;
+        out.instrument = track.instrument;
         out.mix = track.mix;
         out.gain = track.gain;
         const double angle = (track.pan + 1) * std::numbers::pi / 4;
@@ -75,28 +85,72 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
                 const auto key = std::make_pair(note.frequency, note.steps);
                 auto found = buffers.find(key);
                 if (found == buffers.end()) {
-                    const auto gate = static_cast<float>(note.steps * music.StepSeconds());
-                    auto samples =
-                        Synth::Render(Synth::ForNote(track.instrument, note.frequency, gate),
-                                      sampleRate, ++noteSeed);
-                    if (static_cast<std::int64_t>(samples.size()) > rendered.loopSamples)
-                        samples.resize(static_cast<std::size_t>(rendered.loopSamples));
-                    std::vector<std::int16_t> quantised(samples.size());
-                    std::transform(samples.begin(), samples.end(), quantised.begin(), Quantise);
-                    // A struck note is silent long before its gate closes: keep what sounds.
-                    while (!quantised.empty() && quantised.back() == 0)
-                        quantised.pop_back();
-                    out.buffers.push_back(std::move(quantised));
-                    found = buffers.emplace(key, static_cast<int>(out.buffers.size() - 1)).first;
+                    NoteSource source;
+                    source.frequency = note.frequency;
+                    source.gate = static_cast<float>(note.steps * music.StepSeconds());
+                    source.seed = ++noteSeed;
+                    source.length = std::min(
+                        rendered.loopSamples,
+                        static_cast<std::int64_t>(Synth::RenderedLength(
+                            Synth::ForNote(track.instrument, source.frequency, source.gate),
+                            sampleRate)));
+                    out.sources.push_back(source);
+                    found = buffers.emplace(key, static_cast<int>(out.sources.size() - 1)).first;
                 }
                 const int step = note.step + repeat * track.patternSteps;
                 out.notes.push_back(
                     {std::llround(step * stepSamples), found->second, note.velocity});
             }
         }
+        out.buffers.resize(out.sources.size());
+        out.made.resize(out.sources.size());
         rendered.tracks.push_back(std::move(out));
     }
     return rendered;
+}
+
+std::vector<std::int16_t> RenderedEvent::RenderNote(const SoundRecipe& instrument,
+                                                    const NoteSource& source,
+                                                    std::int64_t loopSamples, int sampleRate) {
+    auto samples = Synth::Render(Synth::ForNote(instrument, source.frequency, source.gate),
+                                 sampleRate, source.seed);
+    if (static_cast<std::int64_t>(samples.size()) > loopSamples)
+        samples.resize(static_cast<std::size_t>(loopSamples));
+    // A struck note is silent long before its gate closes: keep what sounds.
+    std::size_t sounding = samples.size();
+    while (sounding > 0 && Quantise(samples[sounding - 1]) == 0)
+        --sounding;
+    std::vector<std::int16_t> quantised(sounding);
+    std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(sounding),
+                   quantised.begin(), Quantise);
+    return quantised;
+}
+
+RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int sampleRate,
+                                    std::uint32_t seed) {
+    RenderedEvent rendered = Prepare(event, sampleRate, seed);
+    for (auto& track : rendered.tracks)
+        for (std::size_t b = 0; b < track.sources.size(); ++b)
+            track.Give(b, RenderNote(track.instrument, track.sources[b], rendered.loopSamples,
+                                     sampleRate));
+    rendered.streamed = false;
+    return rendered;
+}
+
+void RenderedEvent::UntilNeeded(const Track& track, std::int64_t position,
+                                std::vector<std::int64_t>& until) const {
+    const std::int64_t loop = loopSamples;
+    const std::int64_t within = position % loop;
+    for (const auto& note : track.notes) {
+        const auto b = static_cast<std::size_t>(note.buffer);
+        const auto& buffer = track.buffers[b];
+        const std::int64_t length =
+            track.made[b] ? static_cast<std::int64_t>(buffer.size()) : track.sources[b].length;
+        const std::int64_t since = ((within - note.start) % loop + loop) % loop;
+        const bool sounding = since < length && position - since >= 0;
+        const std::int64_t next = sounding ? 0 : (since == 0 ? 0 : loop - since);
+        until[b] = std::min(until[b], next);
+    }
 }
 
 AudioMixer::AudioMixer(const AudioProject& project, int sampleRate)
@@ -347,6 +401,60 @@ int AudioMixer::PlayingCount() const {
     }));
 }
 
+bool AudioMixer::MayBeHeard(const RenderedEvent::Track& track) const {
+    float gain = track.gain;
+    for (const auto& curve : track.mix) {
+        const auto& parameter = parameters_[static_cast<std::size_t>(curve.parameter)];
+        gain *= curve.Highest(parameter.value, parameter.target);
+    }
+    return gain > 0;
+}
+
+std::vector<AudioMixer::Sounding> AudioMixer::SoundingAt(const RenderedEvent* rendered) const {
+    std::vector<Sounding> sounding;
+    for (const auto& instance : instances_) {
+        if (!instance.used || instance.rendered != rendered ||
+            instance.state == AudioPlaybackState::Stopped)
+            continue;
+        Sounding at{instance.position, std::vector<bool>(rendered->tracks.size())};
+        for (std::size_t t = 0; t < rendered->tracks.size(); ++t)
+            at.tracks[t] = (t < instance.trackGains.size() && instance.trackGains[t] > 0) ||
+                           MayBeHeard(rendered->tracks[t]);
+        sounding.push_back(std::move(at));
+    }
+    for (const auto& tail : tails_) {
+        if (tail.rendered != rendered)
+            continue;
+        Sounding at{tail.position, std::vector<bool>(rendered->tracks.size())};
+        for (std::size_t t = 0; t < rendered->tracks.size(); ++t)
+            at.tracks[t] =
+                t < tail.trackGains.size() ? tail.trackGains[t] > 0 : rendered->tracks[t].gain > 0;
+        sounding.push_back(std::move(at));
+    }
+    return sounding;
+}
+
+bool AudioMixer::HasNotes(const RenderedEvent& rendered, std::int64_t position, int frames,
+                          const std::vector<float>& trackGains) const {
+    const std::int64_t loop = rendered.loopSamples;
+    const std::int64_t within = position % loop;
+    for (std::size_t t = 0; t < rendered.tracks.size(); ++t) {
+        const auto& track = rendered.tracks[t];
+        if (t < trackGains.size() && (trackGains[t] <= 0 || trackGains[t] < TrackTarget(track)))
+            continue;
+        for (const auto& note : track.notes) {
+            const auto b = static_cast<std::size_t>(note.buffer);
+            if (track.made[b])
+                continue;
+            const std::int64_t since = ((within - note.start) % loop + loop) % loop;
+            if ((since < track.sources[b].length && position - since >= 0) ||
+                (since > 0 && loop - since < frames))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool AudioMixer::Mix(const RenderedEvent& rendered, std::int64_t position, float gainFrom,
                      float gainTo, std::vector<float>* trackGains, float glideStep, float* out,
                      int frames) {
@@ -451,6 +559,11 @@ void AudioMixer::Render(float* stereo, int frames) {
                 }
                 continue;
             }
+            // A streamed piece whose next notes are not rendered yet holds still, as one
+            // waiting for its sound does, and goes on from there once they are.
+            if (instance.rendered->streamed &&
+                !HasNotes(*instance.rendered, instance.position, count, instance.trackGains))
+                continue;
             const auto& event = project_.events[static_cast<std::size_t>(instance.event)];
             const float target =
                 instance.volume * event.volume * busGains_[static_cast<std::size_t>(event.bus)];

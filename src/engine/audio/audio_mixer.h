@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_project.h"
@@ -10,14 +11,45 @@ namespace marchbrute::engine {
 // An event rendered by the synthesiser, ready to mix: a mono sound, or a piece of music kept as
 // note buffers per track that the mixer sequences as it plays (so a long loop costs the
 // memory of its distinct notes, not of its length; 16 bits a sample are plenty for them).
+// Music may also be streamed: prepared with its notes and the recipe of each buffer but no
+// samples, its buffers rendered a little before they sound and let go once played (the audio
+// system does that), so it holds only the notes of the next second or two. A buffer renders to
+// the same samples whenever it is rendered.
 struct RenderedEvent {
     struct Note {
         std::int64_t start = 0;  // sample within the loop
         int buffer = 0;
         float velocity = 1;
     };
+    // What a note buffer is rendered from, and how long it may be at most (its samples stop
+    // where its sound does).
+    struct NoteSource {
+        float frequency = 0;
+        float gate = 0;
+        std::uint32_t seed = 0;
+        std::int64_t length = 0;
+    };
     struct Track {
+        SoundRecipe instrument;
+        std::vector<NoteSource> sources;
+        // Per source, and whether it is rendered (a streamed piece renders it when it is
+        // about to sound; a silent note renders to no samples at all).
         std::vector<std::vector<std::int16_t>> buffers;
+        std::vector<bool> made;
+
+        // Hands a rendered buffer over; from then on its source knows how long it sounds.
+        void Give(std::size_t buffer, std::vector<std::int16_t> samples) {
+            sources[buffer].length = static_cast<std::int64_t>(samples.size());
+            buffers[buffer] = std::move(samples);
+            made[buffer] = true;
+        }
+        // Lets go of a buffer: its samples, to be freed wherever that costs nothing.
+        std::vector<std::int16_t> Take(std::size_t buffer) {
+            std::vector<std::int16_t> samples = std::move(buffers[buffer]);
+            buffers[buffer] = {};
+            made[buffer] = false;
+            return samples;
+        }
         std::vector<Note> notes;
         float gain = 1;
         float left = 1;
@@ -32,12 +64,30 @@ struct RenderedEvent {
     std::vector<Track> tracks;
     std::int64_t loopSamples = 0;
     float glide = 1;
+    // Music whose buffers are rendered as it plays rather than all at once.
+    bool streamed = false;
 
     bool IsMusic() const { return !tracks.empty(); }
+    // The bytes of samples held now.
+    std::size_t SampleBytes() const;
     // A cue's samples as floats between -1 and 1 (tests and tools).
     std::vector<float> CueSamples() const;
+    // The whole event: every note buffer of a piece of music.
     static RenderedEvent Render(const AudioEventDescription& event, int sampleRate,
                                 std::uint32_t seed);
+    // A piece of music with its notes and sources but no buffers yet (`streamed`); a cue is
+    // rendered as by Render.
+    static RenderedEvent Prepare(const AudioEventDescription& event, int sampleRate,
+                                 std::uint32_t seed);
+    // One note buffer of a piece, as Render makes it. Needs nothing but its arguments, so it
+    // may run on any thread.
+    static std::vector<std::int16_t> RenderNote(const SoundRecipe& instrument,
+                                                const NoteSource& source, std::int64_t loopSamples,
+                                                int sampleRate);
+    // Lowers `until[b]` to the samples from `position` of the piece to the next strike of the
+    // track's buffer b, or to 0 where one of its strikes sounds at `position`.
+    void UntilNeeded(const Track& track, std::int64_t position,
+                     std::vector<std::int64_t>& until) const;
 };
 
 enum class AudioPlaybackState { Stopped, Playing, Stopping };
@@ -97,6 +147,14 @@ class AudioMixer {
 
     // Instances that are playing or fading out.
     int PlayingCount() const;
+    // An instance of a piece that sounds, or the tail of a cut one: where it is, and which of
+    // the piece's tracks may be heard from it (above silence now, or lifted above it by a
+    // parameter on its way to its target).
+    struct Sounding {
+        std::int64_t position = 0;
+        std::vector<bool> tracks;
+    };
+    std::vector<Sounding> SoundingAt(const RenderedEvent* rendered) const;
 
     // Fills `frames` interleaved stereo frames.
     void Render(float* stereo, int frames);
@@ -147,6 +205,13 @@ class AudioMixer {
     // The bus's volume times its controls', down from the master bus.
     float ChainGain(int bus) const;
     float TrackTarget(const RenderedEvent::Track& track) const;
+    // Whether the parameters, now or on their way to their targets, give the track a level.
+    bool MayBeHeard(const RenderedEvent::Track& track) const;
+    // Whether a streamed piece has every buffer it needs to play `frames` from `position`: a
+    // track that is silent at the start of the block, or rising to its level, needs none (one
+    // coming in plays what it has).
+    bool HasNotes(const RenderedEvent& rendered, std::int64_t position, int frames,
+                  const std::vector<float>& trackGains) const;
     // Mixes `frames` of the source from `position` with a gain ramp; false once a one-shot has
     // played to its end.
     bool Mix(const RenderedEvent& rendered, std::int64_t position, float gainFrom, float gainTo,

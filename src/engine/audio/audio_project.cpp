@@ -30,6 +30,16 @@ float ParameterCurve::Evaluate(float value) const {
     return points.back().second;
 }
 
+float ParameterCurve::Highest(float from, float to) const {
+    const float low = std::min(from, to);
+    const float high = std::max(from, to);
+    float highest = std::max(Evaluate(low), Evaluate(high));
+    for (const auto& [x, y] : points)
+        if (x > low && x < high)
+            highest = std::max(highest, y);
+    return highest;
+}
+
 namespace {
 
 // A fault found while reading one part of the file; it names the place in the file.

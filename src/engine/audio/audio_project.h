@@ -17,6 +17,8 @@ struct ParameterCurve {
     int parameter = 0;
     std::vector<std::pair<float, float>> points;
     float Evaluate(float value) const;
+    // The highest gain anywhere between two values of the parameter.
+    float Highest(float from, float to) const;
 };
 
 // One note of a music track, in steps of the piece's grid. A frequency of 0 plays the

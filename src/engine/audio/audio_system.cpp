@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #ifdef __linux__
@@ -22,6 +24,14 @@ namespace {
 std::atomic<std::uint64_t> gLastSession{0};
 
 constexpr int kDeviceChunkFrames = 1024;
+
+// How often the background render looks at the streamed music when nothing wakes it: well
+// within StreamAhead, so a note is rendered long before it sounds.
+constexpr std::chrono::milliseconds streamPeriod{100};
+
+std::int64_t Samples(double seconds) {
+    return static_cast<std::int64_t>(seconds * AudioSystem::kSampleRate);
+}
 
 // The background render gives way to the frame thread and the renderer's threads: what it makes
 // is wanted within a second, not within a frame.
@@ -77,6 +87,7 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
     if (preloadInBackground) {
         stopPreloading_ = false;
         preloading_ = true;
+        streaming_ = true;
         work_.clear();
         preloader_ = std::thread([this] {
             LowerThisThreadsPriority();
@@ -84,8 +95,6 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
                 std::unique_lock lock(workMutex_);
                 workReady_.wait(lock, [this] { return stopPreloading_ || !backgroundHeld_; });
             }
-            // Every cue first: a button is hovered sooner than a dungeon is entered. Music
-            // asked for meanwhile goes before the rest.
             auto wanted = [this] {
                 std::lock_guard lock(workMutex_);
                 if (work_.empty())
@@ -94,19 +103,16 @@ bool AudioSystem::Initialize(AudioProject project, bool openDevice, bool preload
                 work_.erase(work_.begin());
                 return event;
             };
-            for (std::size_t i = 0; i < project_->events.size() && !stopPreloading_; ++i) {
-                for (int event = wanted(); event >= 0; event = wanted())
-                    Rendered(event);
-                if (!project_->events[i].music)
-                    Rendered(static_cast<int>(i));
-            }
             while (!stopPreloading_) {
-                {
-                    std::unique_lock lock(workMutex_);
-                    workReady_.wait(lock, [this] { return stopPreloading_ || !work_.empty(); });
-                }
                 for (int event = wanted(); event >= 0 && !stopPreloading_; event = wanted())
                     Rendered(event);
+                if (streaming_)
+                    StreamMusic(StreamAhead, StreamKeep);
+                std::unique_lock lock(workMutex_);
+                workReady_.wait_for(lock, streamPeriod, [this] {
+                    return stopPreloading_ || !work_.empty() || streamWanted_;
+                });
+                streamWanted_ = false;
             }
         });
     }
@@ -182,6 +188,7 @@ void AudioSystem::Shutdown() {
     if (preloader_.joinable())
         preloader_.join();
     preloading_ = false;
+    streaming_ = false;
     CloseDevice();
     std::lock_guard lock(mutex_);
     mixer_.reset();
@@ -228,16 +235,151 @@ void AudioSystem::Update(double deltaSeconds) {
 }
 
 void AudioSystem::Render(float* stereo, int frames) {
-    std::lock_guard lock(mutex_);
-    if (!mixer_ || deviceOpen_) {
-        std::fill(stereo, stereo + 2 * static_cast<std::size_t>(std::max(0, frames)), 0.0f);
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (!mixer_ || deviceOpen_) {
+            std::fill(stereo, stereo + 2 * static_cast<std::size_t>(std::max(0, frames)), 0.0f);
+            return;
+        }
+        // What is rendered here is listened to: the sound it waits for is made now, and so
+        // are the notes that streamed music plays meanwhile.
+        for (const auto& waiting : pending_)
+            Rendered(waiting.second);
+        AttachPending();
     }
-    // What is rendered here is listened to: the music it waits for is made now.
-    for (const auto& waiting : pending_)
-        Rendered(waiting.second);
-    AttachPending();
-    mixer_->Render(stereo, frames);
+    // In pieces of whole mixing blocks, each after the notes it plays: the background render
+    // lets go only of notes that are not wanted for longer than that.
+    constexpr int pieceFrames = 96 * 256;
+    for (int done = 0; done < frames; done += pieceFrames) {
+        const int count = std::min(pieceFrames, frames - done);
+        if (streaming_) {
+            const double seconds = static_cast<double>(count) / kSampleRate;
+            StreamMusic(seconds + StreamAhead, seconds + StreamKeep);
+        }
+        std::lock_guard lock(mutex_);
+        if (mixer_)
+            mixer_->Render(stereo + 2 * static_cast<std::size_t>(done), count);
+    }
+}
+
+void AudioSystem::StreamMusic(double ahead, double keep) {
+    struct Job {
+        int event = 0;
+        const RenderedEvent* rendered = nullptr;
+        std::size_t track = 0;
+        std::size_t buffer = 0;
+        std::int64_t until = 0;
+        SoundRecipe instrument;
+        RenderedEvent::NoteSource source;
+        std::int64_t loopSamples = 0;
+    };
+    std::vector<Job> jobs;
+    std::vector<std::vector<std::int16_t>> played;
+    {
+        std::lock_guard lock(mutex_);
+        if (!mixer_)
+            return;
+        for (std::size_t event = 0; event < rendered_.size(); ++event) {
+            if (!IsRendered(static_cast<int>(event)) || !rendered_[event]->streamed)
+                continue;
+            RenderedEvent& rendered = *rendered_[event];
+            const std::vector<AudioMixer::Sounding> sounding = mixer_->SoundingAt(&rendered);
+            for (std::size_t t = 0; t < rendered.tracks.size(); ++t) {
+                auto& track = rendered.tracks[t];
+                // A track nothing lets be heard needs no notes (the game state mutes it).
+                std::vector<std::int64_t> until(track.sources.size(),
+                                                std::numeric_limits<std::int64_t>::max());
+                for (const auto& at : sounding)
+                    if (at.tracks[t])
+                        rendered.UntilNeeded(track, at.position, until);
+                for (std::size_t b = 0; b < until.size(); ++b) {
+                    if (!track.made[b] && until[b] < Samples(ahead)) {
+                        jobs.push_back({static_cast<int>(event), &rendered, t, b, until[b],
+                                        track.instrument, track.sources[b], rendered.loopSamples});
+                    } else if (track.made[b] && until[b] >= Samples(keep)) {
+                        played.push_back(track.Take(b));
+                    }
+                }
+            }
+        }
+    }
+    played.clear();
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job& a, const Job& b) { return a.until < b.until; });
+    for (const Job& job : jobs) {
+        if (stopPreloading_)
+            return;
+        auto samples =
+            RenderedEvent::RenderNote(job.instrument, job.source, job.loopSamples, kSampleRate);
+        std::lock_guard lock(mutex_);
+        // The piece may have been let go meanwhile; the slot then holds another or none.
+        const auto slot = static_cast<std::size_t>(job.event);
+        if (!IsRendered(job.event) || rendered_[slot].get() != job.rendered)
+            continue;
+        auto& track = rendered_[slot]->tracks[job.track];
+        if (!track.made[job.buffer])
+            track.Give(job.buffer, std::move(samples));
+    }
+}
+
+void AudioSystem::RenderFirstNotes(RenderedEvent& rendered) const {
+    for (auto& track : rendered.tracks) {
+        std::vector<std::int64_t> until(track.sources.size(),
+                                        std::numeric_limits<std::int64_t>::max());
+        rendered.UntilNeeded(track, 0, until);
+        for (std::size_t b = 0; b < until.size(); ++b)
+            if (until[b] < Samples(StreamAhead))
+                track.Give(b, RenderedEvent::RenderNote(track.instrument, track.sources[b],
+                                                        rendered.loopSamples, kSampleRate));
+    }
+}
+
+void AudioSystem::CompleteMusic(int event) {
+    const auto slot = static_cast<std::size_t>(event);
+    for (;;) {
+        const RenderedEvent* rendered = nullptr;
+        std::size_t track = 0;
+        std::size_t buffer = 0;
+        SoundRecipe instrument;
+        RenderedEvent::NoteSource source;
+        {
+            std::lock_guard lock(mutex_);
+            if (!IsRendered(event) || !rendered_[slot]->streamed)
+                return;
+            rendered = rendered_[slot].get();
+            auto missing = [&] {
+                for (track = 0; track < rendered->tracks.size(); ++track) {
+                    const auto& made = rendered->tracks[track].made;
+                    buffer = static_cast<std::size_t>(std::find(made.begin(), made.end(), false) -
+                                                      made.begin());
+                    if (buffer < made.size())
+                        return true;
+                }
+                return false;
+            };
+            if (!missing()) {
+                rendered_[slot]->streamed = false;
+                return;
+            }
+            instrument = rendered->tracks[track].instrument;
+            source = rendered->tracks[track].sources[buffer];
+        }
+        auto samples =
+            RenderedEvent::RenderNote(instrument, source, rendered->loopSamples, kSampleRate);
+        std::lock_guard lock(mutex_);
+        if (!IsRendered(event) || rendered_[slot].get() != rendered)
+            return;
+        auto& into = rendered_[slot]->tracks[track];
+        if (!into.made[buffer])
+            into.Give(buffer, std::move(samples));
+    }
+}
+
+void AudioSystem::WakeStreaming() {
+    if (!streaming_)
+        return;
+    streamWanted_ = true;
+    workReady_.notify_one();
 }
 
 void AudioSystem::AttachPending() {
@@ -247,6 +389,7 @@ void AudioSystem::AttachPending() {
         if (!IsRendered(waiting.second))
             return false;
         mixer_->Attach(waiting.first, rendered_[static_cast<std::size_t>(waiting.second)].get());
+        WakeStreaming();
         return true;
     });
 }
@@ -281,9 +424,15 @@ const RenderedEvent* AudioSystem::Rendered(int event) {
     std::lock_guard render(renderMutex_[index]);
     if (!ready_[index].load(std::memory_order_acquire)) {
         const auto& description = project_->events[index];
-        rendered_[index] = std::make_unique<RenderedEvent>(RenderedEvent::Render(
-            description, kSampleRate,
-            static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32))));
+        const auto seed =
+            static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32));
+        auto rendered = std::make_unique<RenderedEvent>(
+            streaming_ && description.music
+                ? RenderedEvent::Prepare(description, kSampleRate, seed)
+                : RenderedEvent::Render(description, kSampleRate, seed));
+        if (rendered->streamed)
+            RenderFirstNotes(*rendered);
+        rendered_[index] = std::move(rendered);
         ready_[index].store(true, std::memory_order_release);
     }
     return rendered_[index].get();
@@ -313,7 +462,7 @@ void AudioSystem::ForgetSilentMusic(double deltaSeconds) {
     }
 }
 
-void AudioSystem::RequestMusic(std::uint64_t instance, int event) {
+void AudioSystem::RequestSound(std::uint64_t instance, int event) {
     if (!preloading_) {
         const auto* rendered = Rendered(event);
         std::lock_guard lock(mutex_);
@@ -343,13 +492,30 @@ void AudioSystem::StartInstance(std::uint64_t id, std::uint64_t session) {
             event = mixer_->EventOf(id);
     }
     if (event >= 0)
-        RequestMusic(id, event);
+        RequestSound(id, event);
+    WakeStreaming();
 }
 
 void AudioSystem::PlayOneShot(AudioId id) {
     const int event = FindEvent(id, "PlayOneShot");
     if (event < 0)
         return;
+    // Cues are rendered when first played. A long one would hold up the frame: it is left to
+    // the background render, and starts once it is made.
+    const auto& description = project_->events[static_cast<std::size_t>(event)];
+    if (preloading_ && !IsRendered(event) && description.sound &&
+        static_cast<double>(Synth::RenderedLength(*description.sound, kSampleRate)) >
+            RenderOnTheSpotUpTo * kSampleRate) {
+        std::uint64_t instance = 0;
+        {
+            std::lock_guard lock(mutex_);
+            instance = mixer_->Create(event, nullptr);
+            mixer_->Start(instance);
+            mixer_->Release(instance);
+        }
+        RequestSound(instance, event);
+        return;
+    }
     const auto* rendered = Rendered(event);
     std::lock_guard lock(mutex_);
     const auto instance = mixer_->Create(event, rendered);
@@ -377,7 +543,7 @@ AudioEventInstance AudioSystem::CreateInstance(AudioId id) {
             std::lock_guard lock(mutex_);
             instance = mixer_->Create(event, nullptr);
         }
-        RequestMusic(instance, event);
+        RequestSound(instance, event);
         return AudioEventInstance(this, instance, session_);
     }
     const auto* rendered = Rendered(event);
@@ -427,8 +593,12 @@ void AudioSystem::SetParameter(std::string_view name, float value, bool ignoreSe
             goodies::Log::Warning("[AudioSystem.SetParameter] No parameter '{}'", name);
         return;
     }
-    std::lock_guard lock(mutex_);
-    mixer_->SetParameter(parameter, value, ignoreSeekSpeed);
+    {
+        std::lock_guard lock(mutex_);
+        mixer_->SetParameter(parameter, value, ignoreSeekSpeed);
+    }
+    // Tracks may come in.
+    WakeStreaming();
 }
 
 float AudioSystem::GetParameter(std::string_view name) const {
@@ -442,8 +612,11 @@ float AudioSystem::GetParameter(std::string_view name) const {
 void AudioSystem::Preload() {
     if (!project_)
         return;
-    for (std::size_t i = 0; i < project_->events.size(); ++i)
+    streaming_ = false;
+    for (std::size_t i = 0; i < project_->events.size(); ++i) {
         Rendered(static_cast<int>(i));
+        CompleteMusic(static_cast<int>(i));
+    }
 }
 
 void AudioSystem::HoldBackgroundRender() {
@@ -474,6 +647,15 @@ int AudioSystem::RenderedCount() const {
     return count;
 }
 
+std::size_t AudioSystem::SoundBytes() const {
+    std::lock_guard lock(mutex_);
+    std::size_t bytes = 0;
+    for (std::size_t event = 0; event < rendered_.size(); ++event)
+        if (IsRendered(static_cast<int>(event)))
+            bytes += rendered_[event]->SampleBytes();
+    return bytes;
+}
+
 int AudioSystem::PlayingCount() const {
     std::lock_guard lock(mutex_);
     return mixer_ ? mixer_->PlayingCount() : 0;
@@ -502,8 +684,10 @@ void AudioEventInstance::Release() {
 }
 
 void AudioEventInstance::SetTimelinePosition(int milliseconds) {
-    if (system_)
-        system_->Locked(session_, [&](AudioMixer& m) { m.SetTimelinePosition(id_, milliseconds); });
+    if (!system_)
+        return;
+    system_->Locked(session_, [&](AudioMixer& m) { m.SetTimelinePosition(id_, milliseconds); });
+    system_->WakeStreaming();
 }
 
 int AudioEventInstance::TimelinePosition() const {

@@ -89,9 +89,10 @@ class AudioVca {
     std::uint64_t session_ = 0;
 };
 
-// The game's audio middleware: the authored project, the synthesised sounds (rendered on first
-// use and kept; a piece of music is let go once it has been silent for `ForgetMusicAfter`
-// seconds, and rendered again when it is next started), the mixer, and the output device through
+// The game's audio middleware: the authored project, the synthesised sounds (cues rendered on
+// first use and kept; music streamed by a background thread, which renders its notes a little
+// before they sound and lets them go once played, and forgets a piece silent for
+// `ForgetMusicAfter` seconds), the mixer, and the output device through
 // SDL_mixer. Every operation is for the frame thread; the device's callback runs on the audio
 // thread, and a mutex keeps the two apart. With no audio device it falls back to SDL's dummy driver
 // and runs muted; without any device at all, Update moves time on, so that instances, volumes and
@@ -101,6 +102,13 @@ class AudioSystem {
   public:
     static constexpr int kSampleRate = Synth::kSampleRate;
     static constexpr double ForgetMusicAfter = 10;
+    // Streamed music renders the notes it plays within this many seconds, and lets go of a
+    // note buffer that no strike needs within StreamKeep.
+    static constexpr double StreamAhead = 1;
+    static constexpr double StreamKeep = 2;
+    // A cue that sounds longer than this is rendered by the background render when it is
+    // first played, and starts once it is made; a shorter one is rendered on the spot.
+    static constexpr double RenderOnTheSpotUpTo = 0.5;
 
     AudioSystem();
     ~AudioSystem();
@@ -108,9 +116,10 @@ class AudioSystem {
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     // Loads the project and, when asked, opens the output. Events are synthesised on first
-    // use, and meanwhile a background thread renders them all (a piece of music takes a good
-    // tenth of a second), so that starting one later costs nothing. False when the project
-    // can't be used (the system then stays silent, and every call is harmless).
+    // use; with `preloadInBackground` a background thread makes music and long cues, and
+    // streams the music, so that nothing of it holds up a frame (without it, everything is
+    // rendered whole when first asked for). False when the project can't be used (the system
+    // then stays silent, and every call is harmless).
     bool Initialize(const std::string& projectPath, bool openDevice = true,
                     bool preloadInBackground = true);
     bool Initialize(AudioProject project, bool openDevice = true, bool preloadInBackground = true);
@@ -144,12 +153,12 @@ class AudioSystem {
     void SetParameter(std::string_view name, float value, bool ignoreSeekSpeed = false);
     float GetParameter(std::string_view name) const;
 
-    // Renders every event now instead of on first use.
+    // Renders every event now instead of on first use, and music whole from then on.
     void Preload();
     // Keeps the background render from starting until released, so that it does not compete
     // with the first frames (an app holds it before Initialize and releases it once its first
-    // frame is on screen). Music asked for meanwhile waits for the release; a cue played
-    // meanwhile is rendered when it is played. Survives Initialize and Shutdown.
+    // frame is on screen). Music and long cues asked for meanwhile wait for the release; a
+    // short cue is rendered when it is played. Survives Initialize and Shutdown.
     void HoldBackgroundRender();
     void ReleaseBackgroundRender();
     bool IsBackgroundRenderHeld() const { return backgroundHeld_; }
@@ -158,6 +167,8 @@ class AudioSystem {
     int PlayingCount() const;
     // Events whose sound is rendered and held now.
     int RenderedCount() const;
+    // The bytes of sound held now: the rendered cues and the note buffers of the music.
+    std::size_t SoundBytes() const;
     // Keeps a piece of music rendered however long it is silent (music the player comes back
     // to again and again, which would otherwise start late each time).
     void KeepRendered(AudioId id);
@@ -176,9 +187,20 @@ class AudioSystem {
     bool IsRendered(int event) const;
     // Starts an instance; one whose music was let go waits for it to be rendered again.
     void StartInstance(std::uint64_t id, std::uint64_t session);
-    // Asks the background render for a piece of music, or renders it now without one; the
+    // Asks the background render for an event's sound, or renders it now without one; the
     // instance waits for it. Not under the lock.
-    void RequestMusic(std::uint64_t instance, int event);
+    void RequestSound(std::uint64_t instance, int event);
+    // Streamed music: renders the note buffers that the music sounding now needs within
+    // `ahead` seconds, soonest first, and lets go of those that nothing needs within `keep`.
+    // Takes the lock to look and to hand over, and renders outside it.
+    void StreamMusic(double ahead, double keep);
+    // The buffers a streamed piece starting from its beginning needs first, rendered into it
+    // before anyone else sees it.
+    void RenderFirstNotes(RenderedEvent& rendered) const;
+    // Renders the rest of a streamed piece, which then plays whole.
+    void CompleteMusic(int event);
+    // Tells the background render to look at the streamed music now.
+    void WakeStreaming();
     // Lets go of the music nothing has sounded for a while. Under the lock.
     void ForgetSilentMusic(double deltaSeconds);
     // Gives waiting instances their sound once the background render has made it. Under the
@@ -211,12 +233,15 @@ class AudioSystem {
     // Seconds each piece of music has been silent, and the pieces never let go.
     std::vector<double> silentFor_;
     std::vector<bool> kept_;
-    // The background render: every cue at start-up, then each piece of music once it is first
-    // asked for (a piece is large, and a session hears only a few of them).
+    // The background render: each piece of music once it is first asked for, its notes as it
+    // plays, and the long cues when they are first played.
     std::thread preloader_;
     std::atomic<bool> stopPreloading_{false};
     std::atomic<bool> preloading_{false};
     std::atomic<bool> backgroundHeld_{false};
+    // Music is streamed while the background render runs, unless Preload asked for it whole.
+    std::atomic<bool> streaming_{false};
+    std::atomic<bool> streamWanted_{false};
     std::mutex workMutex_;
     std::condition_variable workReady_;
     std::vector<int> work_;

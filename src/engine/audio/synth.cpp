@@ -238,6 +238,36 @@ void RenderLayer(const Layer& layer, std::vector<float>& into, int sampleRate,
     }
 }
 
+namespace {
+
+std::size_t EchoTail(const Echo& echo, int sampleRate) {
+    const auto delay = static_cast<std::size_t>(echo.time * sampleRate);
+    const double feedback = std::clamp(echo.feedback, 0.0f, 0.95f);
+    // Until the echoes have died down by 60 dB, at most two seconds.
+    const double repeats =
+        feedback > 0.01 ? std::min(20.0, std::log(0.001) / std::log(feedback)) : 1.0;
+    return std::min<std::size_t>(static_cast<std::size_t>(delay * repeats),
+                                 static_cast<std::size_t>(2 * sampleRate));
+}
+
+}  // namespace
+
+std::size_t RenderedLength(const SoundRecipe& recipe, int sampleRate) {
+    std::size_t length = 0;
+    for (const auto& layer : recipe.layers) {
+        const auto first = static_cast<std::size_t>(std::max(0.0f, layer.start) * sampleRate);
+        const auto count = static_cast<std::size_t>(
+            std::max(0.0f, layer.length + layer.envelope.release) * sampleRate);
+        if (count > 0)
+            length = std::max(length, first + count);
+    }
+    if (recipe.echo.time > 0 && recipe.echo.mix > 0)
+        length += EchoTail(recipe.echo, sampleRate);
+    if (recipe.length > 0)
+        length = static_cast<std::size_t>(recipe.length * sampleRate);
+    return length;
+}
+
 std::vector<float> Render(const SoundRecipe& recipe, int sampleRate, std::uint32_t seed) {
     std::vector<float> out;
     std::uint32_t noise = seed == 0 ? 0x9e3779b9u : seed;
@@ -247,11 +277,7 @@ std::vector<float> Render(const SoundRecipe& recipe, int sampleRate, std::uint32
     if (recipe.echo.time > 0 && recipe.echo.mix > 0) {
         const auto delay = static_cast<std::size_t>(recipe.echo.time * sampleRate);
         const double feedback = std::clamp(recipe.echo.feedback, 0.0f, 0.95f);
-        // Until the echoes have died down by 60 dB, at most two seconds.
-        const double repeats =
-            feedback > 0.01 ? std::min(20.0, std::log(0.001) / std::log(feedback)) : 1.0;
-        const auto tail = std::min<std::size_t>(static_cast<std::size_t>(delay * repeats),
-                                                static_cast<std::size_t>(2 * sampleRate));
+        const auto tail = EchoTail(recipe.echo, sampleRate);
         const std::size_t dry = out.size();
         out.resize(dry + tail, 0.0f);
         if (delay > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -91,6 +92,8 @@ std::optional<float> NoteFrequency(std::string_view name);
 
 std::vector<float> Render(const SoundRecipe& recipe, int sampleRate = kSampleRate,
                           std::uint32_t seed = 1);
+// How many samples Render gives for the recipe, without rendering it.
+std::size_t RenderedLength(const SoundRecipe& recipe, int sampleRate = kSampleRate);
 // Adds one layer into the buffer (growing it as needed), at its start time.
 void RenderLayer(const Layer& layer, std::vector<float>& into, int sampleRate,
                  std::uint32_t& noiseState);

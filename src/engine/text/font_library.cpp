@@ -70,8 +70,8 @@ FontLibrary::FontLibrary(std::filesystem::path fontsFolder, const nlohmann::json
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+    for (auto& [key, open] : fonts_)
+        TTF_CloseFont(open.font);
     fonts_.clear();
 }
 
@@ -89,9 +89,10 @@ void FontLibrary::SetLanguage(std::string_view language) {
         return;
     cjkIndex_ = index;
     // Fonts, coverage and measurements of CJK faces change with the face index.
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+    for (auto& [key, open] : fonts_)
+        TTF_CloseFont(open.font);
     fonts_.clear();
+    openCount_ = 0;
     coverage_.clear();
     metrics_.clear();
     widths_.clear();
@@ -106,13 +107,30 @@ FontLibrary::Face* FontLibrary::FaceOf(const FontKey& key) {
     return &chain[key.link];
 }
 
+void FontLibrary::CloseLeastRecent() {
+    auto oldest = fonts_.end();
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+        if (it->second.font &&
+            (oldest == fonts_.end() || it->second.lastUse < oldest->second.lastUse))
+            oldest = it;
+    if (oldest == fonts_.end())
+        return;
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+    --openCount_;
+}
+
 TTF_Font* FontLibrary::Get(const FontKey& key) {
     const auto packed = key.Packed();
-    if (const auto it = fonts_.find(packed); it != fonts_.end())
-        return it->second;
+    if (const auto it = fonts_.find(packed); it != fonts_.end()) {
+        it->second.lastUse = ++uses_;
+        return it->second.font;
+    }
     Face* face = FaceOf(key);
     TTF_Font* font = nullptr;
     if (face) {
+        if (openCount_ >= OpenFonts)
+            CloseLeastRecent();
         font = TTF_OpenFontIndex(face->file.string().c_str(), std::max<int>(1, key.pixelSize),
                                  FaceIndex(*face));
         if (!font) {
@@ -127,7 +145,9 @@ TTF_Font* FontLibrary::Get(const FontKey& key) {
                 TTF_SetFontOutline(font, key.outline);
         }
     }
-    fonts_[packed] = font;
+    fonts_[packed] = {font, ++uses_};
+    if (font)
+        ++openCount_;
     return font;
 }
 

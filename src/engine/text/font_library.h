@@ -46,7 +46,11 @@ struct FontMetrics {
 // synthetically. The CJK faces come from collections whose face index follows the language
 // (Japanese, Korean, simplified or traditional Chinese glyph forms).
 //
-// It owns every opened TTF_Font and keeps them for its lifetime; fonts are opened on first use.
+// It owns every opened TTF_Font. Fonts are opened on first use and the last `OpenFonts` used
+// stay open: each size of a face is a font of its own, with its own copy of the face's tables,
+// and animated or auto-sized text passes through many sizes once. A font given by Get is good
+// until the next Get; measurements are kept apart from the fonts, so a closed font is opened
+// again only to draw.
 class FontLibrary {
   public:
     // Reads the "fonts" and "cjkFaces" sections of a style sheet; font files are looked up in
@@ -65,7 +69,11 @@ class FontLibrary {
     std::uint8_t LinkFor(std::uint16_t family, std::uint8_t style, char32_t codepoint);
     // Whether any face of the chain has the code point.
     bool Covers(std::uint16_t family, std::uint8_t style, char32_t codepoint);
+    static constexpr std::size_t OpenFonts = 24;
+
     TTF_Font* Get(const FontKey& key);
+    // Fonts open now.
+    std::size_t OpenCount() const { return openCount_; }
     FontMetrics Metrics(const FontKey& key);
     // The advance width of a UTF-8 run drawn in one font (shaped, so kerning is included).
     int MeasureWidth(const FontKey& key, std::string_view utf8);
@@ -91,7 +99,16 @@ class FontLibrary {
     std::map<std::string, long, std::less<>> cjkFaces_;
     long cjkIndex_ = 0;
     bool hasAnyFont_ = false;
-    std::unordered_map<std::uint64_t, TTF_Font*> fonts_;
+    struct OpenFont {
+        TTF_Font* font = nullptr;  // null when the face could not be opened
+        std::uint64_t lastUse = 0;
+    };
+    // Closes the font used longest ago.
+    void CloseLeastRecent();
+
+    std::unordered_map<std::uint64_t, OpenFont> fonts_;
+    std::size_t openCount_ = 0;
+    std::uint64_t uses_ = 0;
     std::unordered_map<std::uint64_t, bool> coverage_;  // (face, codepoint) -> has glyph
     std::unordered_map<std::uint64_t, FontMetrics> metrics_;
     std::unordered_map<std::string, int> widths_;

@@ -366,5 +366,30 @@ TEST_F(TextLayoutTest, TheRenderedTextKeepsAllItsInkInsideTheSurface) {
     }
 }
 
+// Text passing through many sizes (a label growing in, auto-sizing) keeps only the fonts of the
+// last sizes open, and a font closed meanwhile draws the same pixels when it is opened again.
+TEST_F(TextLayoutTest, OnlyTheFontsOfTheLastSizesStayOpenAndAReopenedOneDrawsTheSame) {
+    const std::string text = "Knight <b>takes</b> the rook";
+    auto pixels = [&](float size) {
+        SDL_Surface* surface = RenderTextLayout(Layout(text, 0, size), resources->Fonts());
+        EXPECT_NE(surface, nullptr);
+        std::vector<Uint8> bytes;
+        if (!surface)
+            return bytes;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            bytes.insert(bytes.end(), row, row + surface->w * 4);
+        }
+        SDL_FreeSurface(surface);
+        return bytes;
+    };
+    const auto first = pixels(21);
+    for (int size = 4; size < 4 + 2 * static_cast<int>(FontLibrary::OpenFonts); ++size)
+        if (size != 21)
+            pixels(static_cast<float>(size));
+    EXPECT_LE(resources->Fonts().OpenCount(), FontLibrary::OpenFonts);
+    EXPECT_EQ(pixels(21), first);
+}
+
 }  // namespace
 }  // namespace marchbrute::engine::text
