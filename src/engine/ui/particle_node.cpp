@@ -1,5 +1,7 @@
 #include "engine/ui/particle_node.h"
 
+#include <SDL.h>
+
 #include <cmath>
 
 #include "engine/ambient_scope.h"
