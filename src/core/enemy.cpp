@@ -290,8 +290,7 @@ goodies::Sequence Enemy::PerformMove() {
     // Read once for the whole walk: a pattern never changes.
     std::vector<Vector2Int> computed;
     const std::vector<Vector2Int>& offsets = type.MovementPattern->TargetsInto(computed);
-    // One list for every step of the walk.
-    std::vector<Tile*> candidates;
+    std::vector<Tile*>& candidates = walkCandidates_;
     for (int step = 0; step < type.MovementSteps; ++step) {
         // A walk that outlived its life (destroyed, or pooled and reused meanwhile) stops.
         if (life_ != life || !IsOnBoard())
