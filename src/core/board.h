@@ -23,14 +23,19 @@ class Board {
     Board& operator=(const Board&) = delete;
 
     // Fresh arrays, clockwise from straight up. Rules that stop at the first match rely on it.
-    static std::vector<goodies::Vector2Int> Orthogonals() {
-        return {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    // Shared tables, made once: the enemy traits ask for them at every look around.
+    static const std::vector<goodies::Vector2Int>& Orthogonals() {
+        static const std::vector<goodies::Vector2Int> table{{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+        return table;
     }
-    static std::vector<goodies::Vector2Int> Diagonals() {
-        return {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    static const std::vector<goodies::Vector2Int>& Diagonals() {
+        static const std::vector<goodies::Vector2Int> table{{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+        return table;
     }
-    static std::vector<goodies::Vector2Int> Neighbors() {
-        return {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+    static const std::vector<goodies::Vector2Int>& Neighbors() {
+        static const std::vector<goodies::Vector2Int> table{{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                                            {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+        return table;
     }
 
     int Width() const { return width_; }

@@ -94,11 +94,14 @@ DungeonFloor Dungeon::GenerateFloor(int index, GameContext& game) const {
 
 std::vector<const EnemyType*> Dungeon::DrawCandidateSet(const FloorSeed& seed, float budget,
                                                         goodies::Random& random) const {
-    std::vector<const EnemyType*> set = seed.seedEnemies;
+    std::vector<const EnemyType*> set;
+    set.reserve(std::max(seed.seedEnemies.size(), static_cast<std::size_t>(MaxEnemies)));
+    set.assign(seed.seedEnemies.begin(), seed.seedEnemies.end());
     float remaining = budget - TotalCost(set);
     // Each herd addition halves the chance of the next, whichever enemy is picked then.
     double herdChance = 1.0;
     std::vector<const EnemyType*> pool;
+    pool.reserve(possibleEnemies.size());
     // The loader refuses seeds and pools that would leave nothing to draw from; the checks on
     // emptiness keep faulty data from reading out of bounds.
     while (remaining > 0.0f && static_cast<int>(set.size()) < MaxEnemies && !set.empty()) {

@@ -290,12 +290,13 @@ goodies::Sequence Enemy::PerformMove() {
     // Read once for the whole walk: a pattern never changes.
     std::vector<Vector2Int> computed;
     const std::vector<Vector2Int>& offsets = type.MovementPattern->TargetsInto(computed);
+    std::vector<Tile*>& candidates = walkCandidates_;
     for (int step = 0; step < type.MovementSteps; ++step) {
         // A walk that outlived its life (destroyed, or pooled and reused meanwhile) stops.
         if (life_ != life || !IsOnBoard())
             co_return;
         const Vector2Int position = GetTile()->Position();
-        std::vector<Tile*> candidates;
+        candidates.clear();
         candidates.reserve(offsets.size());
         for (const Vector2Int offset : offsets) {
             const Vector2Int square = position + offset;

@@ -129,6 +129,9 @@ class Enemy final : public Unit {
     // A handful of traits at most: a flat list in the order the entries were made.
     std::vector<std::pair<const Trait*, bool>> isActiveByTrait_;
     std::vector<Tile*> attackTargets_;
+    // The squares a step of the walk may go to; kept between walks so a step allocates nothing.
+    // Only read before the step's tile is chosen.
+    std::vector<Tile*> walkCandidates_;
     bool isDying_ = false;
     std::uint32_t life_ = 0;
 };

@@ -59,6 +59,9 @@ class EnemyManager {
     std::vector<Enemy*> EnemiesByProcessOrder() const;
     // The living enemies in spawn order.
     std::vector<Enemy*> Enemies() const;
+    // The same enemies where they are kept, without a snapshot: only for a look that changes
+    // none of them (a hit, a death or a spawn would change the list under it).
+    const std::vector<std::unique_ptr<Enemy>>& LivingEnemies() const { return enemies_; }
     bool Contains(const Enemy& enemy) const;
     // The living enemies that do not carry the trait, in spawn order. An enemy carries its
     // traits from the moment they are evaluated, so a spawn counts as carrying none until then.

@@ -319,12 +319,18 @@ void Scheduler::Update() {
     inEndPass_ = false;
     // Nothing can go on before the next due wait when no sequence waits on a frame or a
     // predicate: a frame right after one that resumed something usually has nothing to do.
-    SummariseWaits();
+    if (waitsChanged_)
+        SummariseWaits();
     if (!hasFrameWaits_ && !hasPredicateWaits_ && (!nextDue_ || clock_.Now() < *nextDue_)) {
         if (passDepth_ == 0)
             Compact();
         return;
     }
+    UpdatePass();
+}
+
+// Kept apart from Update, so the frames that resume nothing take the short way.
+[[gnu::noinline]] void Scheduler::UpdatePass() {
     {
         DepthGuard guard(passDepth_);
         // Sequences started during this pass are appended and wait for the next frame.
@@ -341,7 +347,8 @@ void Scheduler::Update() {
 void Scheduler::EndOfFrame() {
     // Only sequences waiting for the end of the frame go on in this pass, and most frames have
     // none.
-    SummariseWaits();
+    if (waitsChanged_)
+        SummariseWaits();
     if (!hasEndOfFrameWaits_) {
         if (passDepth_ == 0)
             Compact();
@@ -362,9 +369,6 @@ void Scheduler::EndOfFrame() {
 }
 
 void Scheduler::SummariseWaits() const {
-    // Drivers ask several times a frame; the tasks are looked at again only after a wait changed.
-    if (!waitsChanged_)
-        return;
     waitsChanged_ = false;
     nextDue_.reset();
     hasFrameWaits_ = false;
@@ -380,16 +384,6 @@ void Scheduler::SummariseWaits() const {
         hasEndOfFrameWaits_ = hasEndOfFrameWaits_ || task->wait == WaitKind::EndOfFrame;
         hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame || hasEndOfFrameWaits_;
     }
-}
-
-std::optional<double> Scheduler::NextDueTime() const {
-    SummariseWaits();
-    return nextDue_;
-}
-
-bool Scheduler::HasFrameWaits() const {
-    SummariseWaits();
-    return hasFrameWaits_;
 }
 
 void ManualDriver::Frame() {

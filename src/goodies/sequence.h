@@ -240,8 +240,16 @@ class Scheduler {
     // For drivers that jump the clock: the earliest due time of a seconds wait, if any; whether
     // a sequence waits on a frame boundary; and how many resumptions happened since the last
     // Update began.
-    std::optional<double> NextDueTime() const;
-    bool HasFrameWaits() const;
+    std::optional<double> NextDueTime() const {
+        if (waitsChanged_)
+            SummariseWaits();
+        return nextDue_;
+    }
+    bool HasFrameWaits() const {
+        if (waitsChanged_)
+            SummariseWaits();
+        return hasFrameWaits_;
+    }
     std::size_t ResumedThisFrame() const { return resumedThisFrame_; }
 
   private:
@@ -257,6 +265,9 @@ class Scheduler {
     void Destroy(detail::Task& task);
     void Compact();
     bool Ready(const detail::Task& task, bool endPass) const;
+    void UpdatePass();
+    // Looks at every task's wait again; the drivers ask several times a frame, so this is only
+    // called after a wait was registered, resumed or ended.
     void SummariseWaits() const;
 
     const Clock& clock_;

@@ -202,5 +202,20 @@ TEST(CachedWaitsTest, OneSharedObjectPerDuration) {
     EXPECT_FLOAT_EQ(CachedWaits::WaitForSeconds(1.5f).Seconds(), 1.5f);
 }
 
+TEST(CachedWaitsTest, ManyDurationsAskedInTurnKeepTheirOwnObjects) {
+    // More durations than the look-up keeps at hand, so some of them share its places.
+    std::vector<const WaitForSeconds*> first;
+    for (int i = 0; i < 300; ++i)
+        first.push_back(&CachedWaits::WaitForSeconds(0.01f * static_cast<float>(i)));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 299; i >= 0; --i) {
+            const float seconds = 0.01f * static_cast<float>(i);
+            const WaitForSeconds& wait = CachedWaits::WaitForSeconds(seconds);
+            EXPECT_EQ(&wait, first[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(wait.Seconds(), seconds);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace goodies

@@ -226,7 +226,8 @@ class StrikeMap {
         foes_.clear();
         killValues_.clear();
         cardsReaching_ = nullptr;
-        for (const Enemy* enemy : game.GetEnemyManager().Enemies()) {
+        for (const auto& living : game.GetEnemyManager().LivingEnemies()) {
+            const Enemy* enemy = living.get();
             if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
                 foes_.push_back({enemy, enemy->GetTile()->Position()});
         }

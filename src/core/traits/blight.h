@@ -24,7 +24,7 @@ class Blight : public TriggerTrait {
 
 // The squares at an offset table around the enemy (a function returning the table, so the
 // board's direction sets serve as they are).
-template <std::vector<goodies::Vector2Int> (*Offsets)()>
+template <const std::vector<goodies::Vector2Int>& (*Offsets)()>
 class BlightAround final : public Blight {
   public:
     using Blight::Blight;

@@ -23,10 +23,10 @@ void Champion::UnregisterExtraTriggers(GameContext& /*game*/, Enemy& enemy) cons
 
 void Champion::Evaluate(GameContext& game, Enemy& enemy) const {
     bool isGuarded = false;
-    for (const Enemy* other : game.GetEnemyManager().EnemiesWithoutTrait(*this)) {
+    for (const auto& other : game.GetEnemyManager().LivingEnemies()) {
         // The champion itself has no entry yet while its own traits are first evaluated; it
         // never guards itself.
-        if (other != &enemy && !other->Type().isObstacle) {
+        if (other.get() != &enemy && !other->HasTrait(*this) && !other->Type().isObstacle) {
             isGuarded = true;
             break;
         }

@@ -34,7 +34,7 @@ class Spawn : public TriggerTrait {
 };
 
 // One enemy on each square at an offset table around the enemy.
-template <std::vector<goodies::Vector2Int> (*Offsets)()>
+template <const std::vector<goodies::Vector2Int>& (*Offsets)()>
 class SpawnAround final : public Spawn {
   public:
     using Spawn::Spawn;

@@ -32,8 +32,12 @@ std::vector<Tile*> TilesAround(GameContext& game, const Enemy& enemy,
 }
 
 bool IsHeroAround(GameContext& game, const Enemy& enemy, const std::vector<Vector2Int>& offsets) {
-    for (const Tile* tile : TilesAround(game, enemy, offsets)) {
-        if (IsHeroOn(game, *tile))
+    if (enemy.GetTile() == nullptr)
+        return false;
+    const Board& board = game.GetBoard();
+    const Vector2Int center = enemy.GetTile()->Position();
+    for (const Vector2Int offset : offsets) {
+        if (board.IsInbounds(center + offset) && IsHeroOn(game, board[center + offset]))
             return true;
     }
     return false;
@@ -44,7 +48,14 @@ Tile* FarthestFreeNeighbor(GameContext& game, const Enemy& enemy) {
     const Tile* heroTile = hero != nullptr ? hero->GetTile() : nullptr;
     Tile* farthest = nullptr;
     std::int64_t farthestDistance = -1;
-    for (Tile* tile : TilesAround(game, enemy, Board::Neighbors())) {
+    if (enemy.GetTile() == nullptr)
+        return farthest;
+    Board& board = game.GetBoard();
+    const Vector2Int center = enemy.GetTile()->Position();
+    for (const Vector2Int offset : Board::Neighbors()) {
+        if (!board.IsInbounds(center + offset))
+            continue;
+        Tile* tile = &board[center + offset];
         if (tile->GetUnit() != nullptr)
             continue;
         std::int64_t distance = 0;

@@ -17,8 +17,9 @@ namespace TraitQueries {
 bool IsHeroOn(const GameContext& game, const Tile& tile);
 // The tiles at the enemy's square plus each offset, in offset order, kept when on the board.
 // The offset table of the enemy's own square alone, for TilesAround.
-inline std::vector<goodies::Vector2Int> OwnSquare() {
-    return {{0, 0}};
+inline const std::vector<goodies::Vector2Int>& OwnSquare() {
+    static const std::vector<goodies::Vector2Int> table{{0, 0}};
+    return table;
 }
 
 std::vector<Tile*> TilesAround(GameContext& game, const Enemy& enemy,
