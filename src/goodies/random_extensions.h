@@ -60,15 +60,18 @@ void Shuffle(List& list, Random& random) {
 // for every run and draws a few samples of it pays for those samples only.
 class GeneralGenerator {
   public:
-    using result_type = std::mt19937::result_type;
+    // The standard's names for a random bit generator, so the standard distributions and code
+    // written for std::mt19937 take it as it is.
+    using result_type = std::mt19937::result_type;  // NOLINT(readability-identifier-naming)
     static constexpr result_type default_seed = std::mt19937::default_seed;
 
     explicit GeneralGenerator(result_type value = default_seed) { seed(value); }
 
-    static constexpr result_type min() { return 0; }
+    static constexpr result_type min() { return 0; }  // NOLINT(readability-identifier-naming)
+    // NOLINTNEXTLINE(readability-identifier-naming)
     static constexpr result_type max() { return 0xffffffffu; }
 
-    void seed(result_type value);
+    void seed(result_type value);  // NOLINT(readability-identifier-naming)
     result_type operator()();
 
   private:
