@@ -40,9 +40,7 @@ bool IsCpuRasteriser(std::string_view name) {
             return true;
     return false;
 }
-}  // namespace
 
-namespace {
 Application* current = nullptr;
 
 int DisplayOf(SDL_Window* window) {
@@ -447,25 +445,22 @@ bool Application::DrawChanges() {
         !presenter_->IsAvailable())
         return false;
     FitCanvas();
-    if (canvas_->DrawChanges(renderer_, pictureKept_, changedRects_)) {
-        redraws_.AmbientFilled(static_cast<double>(canvas_->FilledPixels()));
-        // With nothing changed there is nothing to show.
-        if (!changedRects_.empty()) {
-            presenter_->Present(changedRects_);
-            pictureKept_ = true;
-            ++partialFramesDrawn_;
-            ++framesDrawn_;
-        }
-        return true;
-    }
-    // The canvas drew the whole window: it is shown whole, as a rectangle, which keeps the
-    // picture for the next frame's changes.
+    const bool inPart = canvas_->DrawChanges(renderer_, pictureKept_, changedRects_);
     redraws_.AmbientFilled(static_cast<double>(canvas_->FilledPixels()));
-    const auto pixels = PixelSize();
-    changedRects_.assign(1, SDL_Rect{0, 0, pixels.x, pixels.y});
-    presenter_->Present(changedRects_);
-    pictureKept_ = true;
-    ++framesDrawn_;
+    if (!inPart) {
+        // The canvas drew the whole window: it is shown whole, as a rectangle, which keeps the
+        // picture for the next frame's changes.
+        const auto pixels = PixelSize();
+        changedRects_.assign(1, SDL_Rect{0, 0, pixels.x, pixels.y});
+    }
+    // With nothing changed there is nothing to show.
+    if (!changedRects_.empty()) {
+        presenter_->Present(changedRects_);
+        pictureKept_ = true;
+        if (inPart)
+            ++partialFramesDrawn_;
+        ++framesDrawn_;
+    }
     return true;
 }
 

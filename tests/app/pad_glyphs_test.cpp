@@ -26,6 +26,7 @@
 #include "game/settings.h"
 #include "presentation/button_glyph.h"
 #include "support/display_lock.h"
+#include "support/node_path.h"
 
 namespace marchbrute {
 namespace {
@@ -50,14 +51,6 @@ bool IsShownGlyph(const ButtonGlyph& glyph) {
             if (group->GroupAlpha() <= 0.01f)
                 return false;
     return true;
-}
-
-std::string GlyphPath(const engine::ui::Node& node) {
-    std::string path = node.Name();
-    for (const engine::ui::Node* at = node.Parent(); at != nullptr && at->Parent() != nullptr;
-         at = at->Parent())
-        path = at->Name() + "/" + path;
-    return path;
 }
 
 class PadGlyphsTest : public ::testing::Test {
@@ -137,19 +130,19 @@ class PadGlyphsTest : public ::testing::Test {
             ++shown;
             if (kind == nullptr) {
                 EXPECT_EQ(glyph->Look().shape, presentation::GlyphLook::Shape::Key)
-                    << screen << ": " << GlyphPath(*glyph) << " shows a pad's button ("
+                    << screen << ": " << fakes::NodePath(*glyph) << " shows a pad's button ("
                     << glyph->Look().text << glyph->Look().symbol << ") to the keyboard";
                 continue;
             }
             EXPECT_FALSE(glyph->PadControl().empty())
-                << screen << ": " << GlyphPath(*glyph) << " shows the key \"" << glyph->Look().text
-                << "\" to a " << engine::GamepadKindName(*kind) << " pad";
+                << screen << ": " << fakes::NodePath(*glyph) << " shows the key \""
+                << glyph->Look().text << "\" to a " << engine::GamepadKindName(*kind) << " pad";
             if (glyph->PadControl().empty())
                 continue;
             const presentation::GlyphLook expected =
                 presentation::PadGlyph(*kind, glyph->PadControl());
             EXPECT_TRUE(glyph->Look() == expected)
-                << screen << ": " << GlyphPath(*glyph) << " shows \"" << glyph->Look().text
+                << screen << ": " << fakes::NodePath(*glyph) << " shows \"" << glyph->Look().text
                 << glyph->Look().symbol << "\" for " << glyph->PadControl() << " of a "
                 << engine::GamepadKindName(*kind) << " pad, which reads \"" << expected.text
                 << expected.symbol << "\"";

@@ -32,6 +32,7 @@
 #include "presentation/card_view.h"
 #include "presentation/hand_view.h"
 #include "presentation/views.h"
+#include "support/node_path.h"
 
 namespace marchbrute {
 namespace {
@@ -51,14 +52,6 @@ constexpr Resolution kResolutions[] = {{1280, 720},  {1366, 768},  {1600, 900},
 // Screens every language must reach (the others may not exist yet).
 const std::vector<std::string> requiredScreens = {
     "title", "daily", "history", "characters", "dungeons", "seed", "fight", "shop", "gameover"};
-
-std::string PathOf(const engine::ui::Node& node) {
-    std::string path = node.Name();
-    for (const engine::ui::Node* at = node.Parent(); at != nullptr && at->Parent() != nullptr;
-         at = at->Parent())
-        path = at->Name() + "/" + path;
-    return path;
-}
 
 class TextFitTest : public ::testing::TestWithParam<std::string> {
   protected:
@@ -117,9 +110,10 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
             const bool tall = layout->lines.size() > 1 && layout->height > height;
             if (wide || tall) {
                 ADD_FAILURE() << GetParam() << ", " << screen << " at " << resolution.width << "x"
-                              << resolution.height << ": " << PathOf(label) << " \"" << label.Text()
-                              << "\" is " << layout->width << " by " << layout->height
-                              << " px in a box of " << box.w * scale << " by " << box.h * scale;
+                              << resolution.height << ": " << fakes::NodePath(label) << " \""
+                              << label.Text() << "\" is " << layout->width << " by "
+                              << layout->height << " px in a box of " << box.w * scale << " by "
+                              << box.h * scale;
                 return;
             }
         }

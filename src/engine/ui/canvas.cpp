@@ -181,11 +181,17 @@ void Canvas::ListPicture(SDL_Renderer* renderer) {
         listTree(nullptr);
 }
 
-void Canvas::Clear(SDL_Renderer* renderer) {
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(background_.r * 255),
-                           static_cast<Uint8>(background_.g * 255),
-                           static_cast<Uint8>(background_.b * 255), 255);
+SDL_Color Canvas::BackgroundPixel() const {
+    return {static_cast<Uint8>(background_.r * 255), static_cast<Uint8>(background_.g * 255),
+            static_cast<Uint8>(background_.b * 255), 255};
+}
+
+void Canvas::DrawWhole(SDL_Renderer* renderer) {
+    const SDL_Color background = BackgroundPixel();
+    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
     SDL_RenderClear(renderer);
+    current_->Draw(renderer);
+    filled_ = static_cast<std::int64_t>(pixelSize_.x * pixelSize_.y) + current_->FilledPixels();
 }
 
 void Canvas::FinishDrawing() {
@@ -194,7 +200,6 @@ void Canvas::FinishDrawing() {
     dirty_ = false;
     ambientDirty_ = false;
     ++drawCount_;
-    drewBefore_ = true;
     drawnPixelSize_ = pixelSize_;
     drawnBackground_ = background_;
     std::swap(current_, previous_);
@@ -203,18 +208,15 @@ void Canvas::FinishDrawing() {
 void Canvas::Draw(SDL_Renderer* renderer) {
     ListPicture(renderer);
     filled_ = 0;
-    if (renderer) {
-        Clear(renderer);
-        current_->Draw(renderer);
-        filled_ = static_cast<std::int64_t>(pixelSize_.x * pixelSize_.y) + current_->FilledPixels();
-    }
+    if (renderer)
+        DrawWhole(renderer);
     FinishDrawing();
 }
 
 bool Canvas::DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<SDL_Rect>& changed) {
     changed.clear();
     const bool sameWindow =
-        drewBefore_ && drawnPixelSize_ == pixelSize_ && drawnBackground_.r == background_.r &&
+        drawCount_ > 0 && drawnPixelSize_ == pixelSize_ && drawnBackground_.r == background_.r &&
         drawnBackground_.g == background_.g && drawnBackground_.b == background_.b;
     ListPicture(renderer);
     filled_ = 0;
@@ -232,15 +234,11 @@ bool Canvas::DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<S
         changed.clear();
     if (renderer) {
         if (told && keptPicture) {
-            const SDL_Color background{static_cast<Uint8>(background_.r * 255),
-                                       static_cast<Uint8>(background_.g * 255),
-                                       static_cast<Uint8>(background_.b * 255), 255};
+            const SDL_Color background = BackgroundPixel();
             for (const SDL_Rect& r : changed)
                 filled_ += current_->DrawWithin(renderer, r, background);
         } else if (!told || !changed.empty()) {
-            Clear(renderer);
-            current_->Draw(renderer);
-            filled_ = static_cast<std::int64_t>(width) * height + current_->FilledPixels();
+            DrawWhole(renderer);
         }
     }
     FinishDrawing();

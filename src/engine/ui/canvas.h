@@ -10,6 +10,7 @@
 #include "engine/ui/node.h"
 #include "goodies/event.h"
 
+struct SDL_Color;
 struct SDL_Rect;
 struct SDL_Renderer;
 union SDL_Event;
@@ -129,7 +130,10 @@ class Canvas {
     void Layout(Node& node);
     // Lists what the tree draws now into current_.
     void ListPicture(SDL_Renderer* renderer);
-    void Clear(SDL_Renderer* renderer);
+    // The background colour as the renderer fills it.
+    SDL_Color BackgroundPixel() const;
+    // Clears to the background and draws the listed picture, counting what it fills.
+    void DrawWhole(SDL_Renderer* renderer);
     void FinishDrawing();
 
     Resources* resources_;
@@ -156,7 +160,6 @@ class Canvas {
     // What this drawing draws, and what the last one drew with the window's size and colour.
     std::unique_ptr<DrawList> current_;
     std::unique_ptr<DrawList> previous_;
-    bool drewBefore_ = false;
     std::int64_t filled_ = 0;
     Vec2 drawnPixelSize_{};
     Color drawnBackground_{};
