@@ -27,6 +27,7 @@ Canvas::Canvas(Resources* resources, Vec2 landscapeReference)
     root_->SetPivot({0, 0});
     root_->SetSizeDelta({0, 0});
     size_ = landscape_;
+    Node::InvalidateRects();
     safeArea_ = {0, 0, size_.x, size_.y};
 }
 
@@ -50,6 +51,8 @@ void Canvas::SetPixelSize(int width, int height) {
                       std::floor((pixels.y - size.y * scale) * 0.5f)};
     const bool changed = pixels != pixelSize_ || portrait != portrait_ || scale != scale_;
     pixelSize_ = pixels;
+    if (size != size_)
+        Node::InvalidateRects();
     size_ = size;
     scale_ = scale;
     offset_ = offset;

@@ -34,15 +34,21 @@ std::int64_t RectArea(const SDL_Rect& r) {
     return RectIsEmpty(r) ? 0 : static_cast<std::int64_t>(r.w) * r.h;
 }
 
-// 64-bit FNV-1a: a digest of what a node submitted, not a security measure.
+// FNV-1a's steps taken a 64-bit word at a time: a digest of what a node submitted, not a
+// security measure. Each step is a bijection of the state, so two submissions that differ in one
+// word always differ in their digests.
 class PictureDigest {
   public:
     void Add(const void* data, std::size_t size) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value_ ^= bytes[i];
-            value_ *= 0x100000001b3ULL;
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            Mix(word);
         }
+        for (; i < size; ++i)
+            Mix(bytes[i]);
     }
     template <typename T>
     void Add(const T& value) {
@@ -52,6 +58,11 @@ class PictureDigest {
     void Reset(std::uint64_t value) { value_ = value; }
 
   private:
+    void Mix(std::uint64_t word) {
+        value_ ^= word;
+        value_ *= 0x100000001b3ULL;
+    }
+
     std::uint64_t value_ = 0xcbf29ce484222325ULL;
 };
 

@@ -57,6 +57,7 @@ void Node::Adopt(std::unique_ptr<Node> child, std::size_t index) {
         return;
     const bool wasActive = child->IsActiveInHierarchy();
     child->parent_ = this;
+    InvalidateRects();
     index = std::min(index, children_.size());
     Node* raw = child.get();
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
@@ -88,6 +89,7 @@ std::unique_ptr<Node> Node::Release() {
     std::unique_ptr<Node> self = std::move(*it);
     siblings.erase(it);
     parent_ = nullptr;
+    InvalidateRects();
     NotifyActiveChanged(wasActive);
     return self;
 }
@@ -230,6 +232,7 @@ void Node::SetAnchorMin(Vec2 v) {
     if (anchorMin_ == v)
         return;
     anchorMin_ = v;
+    InvalidateRects();
     MarkLayoutDirty();
 }
 
@@ -237,6 +240,7 @@ void Node::SetAnchorMax(Vec2 v) {
     if (anchorMax_ == v)
         return;
     anchorMax_ = v;
+    InvalidateRects();
     MarkLayoutDirty();
 }
 
@@ -244,6 +248,7 @@ void Node::SetPivot(Vec2 v) {
     if (pivot_ == v)
         return;
     pivot_ = v;
+    InvalidateRects();
     MarkLayoutDirty();
 }
 
@@ -258,6 +263,7 @@ void Node::SetSizeDelta(Vec2 v) {
     if (sizeDelta_ == v)
         return;
     sizeDelta_ = v;
+    InvalidateRects();
     MarkLayoutDirty();
 }
 
@@ -302,10 +308,14 @@ RectF Node::ParentRect() const {
 }
 
 RectF Node::Rect() const {
+    if (rectEra_ == rectsEra_)
+        return rect_;
     const RectF parent = ParentRect();
     const Vec2 size{(anchorMax_.x - anchorMin_.x) * parent.w + sizeDelta_.x,
                     (anchorMax_.y - anchorMin_.y) * parent.h + sizeDelta_.y};
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    rectEra_ = rectsEra_;
+    return rect_;
 }
 
 void Node::SetSize(Vec2 size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,9 @@ class Node {
     void SetSize(Vec2 size);
     // The rectangle in the node's own space (relative to its pivot, unscaled).
     RectF Rect() const;
+    // Something a rectangle is worked out from changed somewhere (a canvas's size): every
+    // node's rectangle is worked out afresh when next asked for.
+    static void InvalidateRects() { ++rectsEra_; }
     Vec2 LocalPosition() const;
     void SetLocalPosition(Vec2 position);
     Vec2 Position() const;
@@ -281,6 +285,13 @@ class Node {
     bool handlesPointer_ = false;
     LayoutElement layout_;
     goodies::Subscriptions kept_;
+    // Rect () as last worked out, good while rectsEra_ is what it was then. A rectangle
+    // depends on the anchors, pivot and size of the node and every node above it, and the
+    // canvas's size: anything that changes one of them counts as a change to them all, so
+    // drawing a still tree works each out once, not once per descendant.
+    mutable RectF rect_{};
+    mutable std::uint64_t rectEra_ = 0;
+    static inline std::uint64_t rectsEra_ = 1;
 };
 
 }  // namespace marchbrute::engine::ui

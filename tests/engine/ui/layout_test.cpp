@@ -1,6 +1,9 @@
 // Node geometry, the canvas's scaling, and layout groups.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node.h"
@@ -60,6 +63,47 @@ TEST(NodeTest, AnchorsPivotAndPositionPlaceTheRectangle) {
     other->SetRotation(30);
     child->SetPosition({640, 480});
     ExpectNear(child->Position(), {640, 480}, "world position after a rotation");
+}
+
+// A rectangle, once asked for, follows every later change it is worked out from, however far
+// above the node it is made.
+TEST(NodeTest, ARectangleFollowsAChangeAnywhereAboveIt) {
+    struct Change {
+        const char* what;
+        std::function<void(Canvas&, Node& outer, Node& inner)> make;
+        Vec2 size;  // the stretched leaf's size after it
+    };
+    const std::vector<Change> changes{
+        {"the outer panel grows",
+         [](Canvas&, Node& outer, Node&) {
+             outer.SetSizeDelta({-100, -100});
+         },
+         {1800, 960}},
+        {"the outer panel's anchors narrow",
+         [](Canvas&, Node& outer, Node&) {
+             outer.SetAnchors({0, 0}, {0.5f, 1});
+         },
+         {740, 860}},
+        {"the canvas turns to portrait",
+         [](Canvas& canvas, Node&, Node&) { canvas.SetPixelSize(1080, 1920); },
+         {860, 1700}},
+        {"the inner panel moves to the root",
+         [](Canvas& canvas, Node&, Node& inner) { inner.SetParent(&canvas.Root()); },
+         {1900, 1060}},
+    };
+    for (const Change& change : changes) {
+        Canvas canvas(nullptr);
+        canvas.SetPixelSize(1920, 1080);
+        auto* outer = canvas.Root().AddChild<Node>("outer");
+        outer->Stretch(100, 100, 100, 100);
+        auto* inner = outer->AddChild<Node>("inner");
+        inner->Stretch();
+        auto* leaf = inner->AddChild<Node>("leaf");
+        leaf->Stretch(10, 10, 10, 10);
+        ExpectNear(leaf->Size(), {1700, 860}, "before any change");
+        change.make(canvas, *outer, *inner);
+        ExpectNear(leaf->Size(), change.size, change.what);
+    }
 }
 
 // Counts how often the node was enabled and disabled.
