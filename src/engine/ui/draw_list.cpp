@@ -123,11 +123,6 @@ bool RectContains(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
-// How many runs back a batch may look for one of its state. A picture's layers repeat within a
-// few dozen runs (the board's tiles, the cards of a hand); further back the search costs more
-// than it could save.
-constexpr std::size_t joinLookBack = 48;
-
 }  // namespace
 
 void DrawList::Clear() {
@@ -142,7 +137,6 @@ void DrawList::Clear() {
     clip_ = -1;
     comparable_ = true;
     filled_ = 0;
-    ordered_ = false;
 }
 
 void DrawList::BeginNode(const void* node) {
@@ -190,7 +184,6 @@ void DrawList::Add(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* 
         bounds = RectIntersection(bounds, clips_[static_cast<std::size_t>(clip_)]);
     if (RectIsEmpty(bounds))
         return;
-    ordered_ = false;
 
     if (pieces_.empty() || pieces_.back().node != node_)
         pieces_.push_back({node_, PictureDigest{}.Value(), {0, 0, 0, 0}});
@@ -296,65 +289,13 @@ void DrawList::DrawBatch(SDL_Renderer* renderer, const Batch& batch) const {
                        static_cast<int>(gatheredIndices_.size()));
 }
 
-bool DrawList::Overlaps(const Run& run, const SDL_Rect& bounds) const {
-    if (RectIsEmpty(RectIntersection(run.bounds, bounds)))
-        return false;
-    for (int b = run.head; b >= 0; b = nextInRun_[static_cast<std::size_t>(b)])
-        if (!RectIsEmpty(RectIntersection(batches_[static_cast<std::size_t>(b)].bounds, bounds)))
-            return true;
-    return false;
-}
-
-const std::vector<int>& DrawList::DrawingOrder() const {
-    if (ordered_)
-        return order_;
-    ordered_ = true;
-    runs_.clear();
-    nextInRun_.assign(batches_.size(), -1);
-    for (std::size_t b = 0; b < batches_.size(); ++b) {
-        const Batch& batch = batches_[b];
-        // The latest run of this state that no run after it overlaps: the batch is drawn at its
-        // end, before the runs it jumps, which share no pixel with it.
-        std::size_t joined = runs_.size();
-        const std::size_t oldest = runs_.size() > joinLookBack ? runs_.size() - joinLookBack : 0;
-        for (std::size_t r = runs_.size(); r-- > oldest;) {
-            if (SameState(batches_[static_cast<std::size_t>(runs_[r].tail)], batch)) {
-                joined = r;
-                break;
-            }
-            if (Overlaps(runs_[r], batch.bounds))
-                break;
-        }
-        const int index = static_cast<int>(b);
-        if (joined == runs_.size()) {
-            runs_.push_back({index, index, batch.bounds});
-            continue;
-        }
-        Run& run = runs_[joined];
-        nextInRun_[static_cast<std::size_t>(run.tail)] = index;
-        run.tail = index;
-        run.bounds = RectUnion(run.bounds, batch.bounds);
-    }
-    order_.clear();
-    for (const Run& run : runs_)
-        for (int b = run.head; b >= 0; b = nextInRun_[static_cast<std::size_t>(b)])
-            order_.push_back(b);
-    return order_;
-}
-
-std::size_t DrawList::StateChanges() const {
-    DrawingOrder();
-    return runs_.size();
-}
-
 void DrawList::Draw(SDL_Renderer* renderer) const {
     if (renderer == nullptr)
         return;
     SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
     int clip = -1;
-    for (const int index : DrawingOrder()) {
-        const Batch& batch = batches_[static_cast<std::size_t>(index)];
+    for (const Batch& batch : batches_) {
         if (batch.clip != clip) {
             clip = batch.clip;
             SDL_RenderSetClipRect(renderer,
@@ -374,12 +315,8 @@ std::int64_t DrawList::DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area,
     SDL_BlendMode drawBlend = SDL_BLENDMODE_BLEND;
     SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
     // Everything before the last draw that covers the whole area with its own pixels is hidden.
-    const std::vector<int>& order = DrawingOrder();
-    const auto batchAt = [&](std::size_t position) -> const Batch& {
-        return batches_[static_cast<std::size_t>(order[position])];
-    };
-    std::size_t first = order.size();
-    while (first > 0 && !RectContains(batchAt(first - 1).solid, area))
+    std::size_t first = batches_.size();
+    while (first > 0 && !RectContains(batches_[first - 1].solid, area))
         --first;
     std::int64_t filled = 0;
     if (first == 0) {
@@ -391,8 +328,8 @@ std::int64_t DrawList::DrawWithin(SDL_Renderer* renderer, const SDL_Rect& area,
     } else {
         --first;
     }
-    for (std::size_t i = first; i < order.size(); ++i) {
-        const Batch& batch = batchAt(i);
+    for (std::size_t i = first; i < batches_.size(); ++i) {
+        const Batch& batch = batches_[i];
         if (RectIsEmpty(RectIntersection(batch.bounds, area)))
             continue;
         const SDL_Rect clip =

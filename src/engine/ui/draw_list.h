@@ -15,11 +15,6 @@ namespace marchbrute::engine::ui {
 // is the same, and a renderer that keeps a copy of its state for every change of texture
 // (llvmpipe keeps tens of kilobytes each until the frame is shown) gets far fewer of them.
 //
-// A change of state costs a rasteriser far more than the triangles of a small quad, so the
-// batches are drawn in an order with fewer changes: a batch is drawn straight after an earlier
-// one of the same state when nothing listed between them overlaps it. Only draws that share no
-// pixel trade places, so the picture is the one the list order paints.
-//
 // Each node's part is remembered with its bounds in pixels and a digest of all it submitted,
 // so two lists of consecutive frames tell which rectangles of the window differ between them
 // (ChangesSince) without comparing pixels, and a list can be drawn again restricted to such
@@ -54,8 +49,6 @@ class DrawList {
                       std::vector<SDL_Rect>& changed) const;
 
     std::size_t BatchCount() const { return batches_.size(); }
-    // How many times the state changes when the list is drawn: the draws the renderer makes.
-    std::size_t StateChanges() const;
     // The pixels Draw fills, every layer counted.
     std::int64_t FilledPixels() const { return filled_; }
 
@@ -97,11 +90,6 @@ class DrawList {
     // or -1.
     int JoinableBatch(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& bounds) const;
     void DrawBatch(SDL_Renderer* renderer, const Batch& batch) const;
-    static bool SameState(const Batch& a, const Batch& b) {
-        return a.texture == b.texture && a.blend == b.blend && a.clip == b.clip;
-    }
-    // The batches in the order they are drawn (order_), worked out once per list.
-    const std::vector<int>& DrawingOrder() const;
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
@@ -113,19 +101,6 @@ class DrawList {
     mutable std::vector<int> gatheredIndices_;
     std::vector<SDL_Rect> clips_;
     std::vector<Piece> pieces_;
-    // Batches drawn one after the other with one state: the first and last of them, each
-    // linked to the next by nextInRun_, and the bounds of them all.
-    struct Run {
-        int head = 0;
-        int tail = 0;
-        SDL_Rect bounds{0, 0, 0, 0};
-    };
-    bool Overlaps(const Run& run, const SDL_Rect& bounds) const;
-    // The drawing order and the runs it is made of, built by DrawingOrder.
-    mutable std::vector<int> order_;
-    mutable std::vector<Run> runs_;
-    mutable std::vector<int> nextInRun_;
-    mutable bool ordered_ = false;
     const void* node_ = nullptr;
     int clip_ = -1;
     bool comparable_ = true;

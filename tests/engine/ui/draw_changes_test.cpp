@@ -13,7 +13,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_context.h"
-#include "engine/ui/draw_list.h"
 #include "engine/ui/image.h"
 
 namespace marchbrute::engine::ui {
@@ -213,68 +212,6 @@ TEST(DrawChangesTest, TheListDrawsWhatTheNodesDrawStraight) {
     context.scale = canvas.Scale();
     canvas.Root().Draw(context, canvas.CanvasToPixels(), 1.0f);
     EXPECT_EQ(listed.Pixels(), straight.Pixels());
-}
-
-// A row of tiles, each a picture with a mark over it, and last a wide mark over the first two
-// tiles: the pictures are drawn together and then the marks, but the wide mark keeps its place
-// over the second tile's mark. The picture is the one the quads make drawn one by one.
-TEST(DrawChangesTest, LikeDrawsThatShareNoPixelWithWhatLiesBetweenAreDrawnTogether) {
-    Target listed;
-    Target straight;
-    const auto makeTexture = [](SDL_Renderer* renderer, Uint32 pixel) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillRect(surface, nullptr, pixel);
-        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-        SDL_FreeSurface(surface);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        return texture;
-    };
-    struct Quad {
-        int texture;  // 0 the tile's picture, 1 the mark
-        SDL_Rect rect;
-    };
-    std::vector<Quad> quads;
-    for (int i = 0; i < 5; ++i) {
-        quads.push_back({0, {10 + i * 50, 20, 40, 40}});
-        quads.push_back({1, {20 + i * 50, 30, 20, 20}});
-    }
-    quads.push_back({0, {30, 35, 60, 10}});
-    const auto drawQuads = [&](SDL_Renderer* renderer, DrawList* list) {
-        SDL_Texture* textures[2] = {makeTexture(renderer, 0x80ff8020u),
-                                    makeTexture(renderer, 0xc02060ffu)};
-        SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
-        SDL_RenderClear(renderer);
-        for (const Quad& q : quads) {
-            const auto x0 = static_cast<float>(q.rect.x), y0 = static_cast<float>(q.rect.y);
-            const auto x1 = x0 + static_cast<float>(q.rect.w),
-                       y1 = y0 + static_cast<float>(q.rect.h);
-            const SDL_Color white{255, 255, 255, 255};
-            const SDL_Vertex vertices[4] = {{{x0, y0}, white, {0, 0}},
-                                            {{x1, y0}, white, {1, 0}},
-                                            {{x1, y1}, white, {1, 1}},
-                                            {{x0, y1}, white, {0, 1}}};
-            const int indices[6] = {0, 1, 2, 0, 2, 3};
-            if (list != nullptr)
-                list->Add(textures[q.texture], SDL_BLENDMODE_BLEND, vertices, 4, indices, 6);
-            else
-                SDL_RenderGeometry(renderer, textures[q.texture], vertices, 4, indices, 6);
-        }
-        if (list != nullptr)
-            list->Draw(renderer);
-        return std::vector<SDL_Texture*>(std::begin(textures), std::end(textures));
-    };
-    DrawList list;
-    const auto listedTextures = drawQuads(listed.renderer, &list);
-    const auto straightTextures = drawQuads(straight.renderer, nullptr);
-    EXPECT_EQ(list.BatchCount(), quads.size());
-    EXPECT_EQ(list.StateChanges(), 3u)
-        << "the pictures, then the marks, then the wide mark over the second tile's mark";
-    EXPECT_EQ(listed.Pixels(), straight.Pixels());
-    for (SDL_Texture* texture : listedTextures)
-        SDL_DestroyTexture(texture);
-    for (SDL_Texture* texture : straightTextures)
-        SDL_DestroyTexture(texture);
 }
 
 }  // namespace
