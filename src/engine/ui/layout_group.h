@@ -49,6 +49,7 @@ class LayoutGroup : public Node {
     float PreferredWidth() override;
     float PreferredHeight(float width) override;
     void ArrangeChildren() override;
+    bool ArrangesByChildScale() const override { return true; }
 
   private:
     std::vector<Node*> LaidOutChildren() const;

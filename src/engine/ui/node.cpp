@@ -271,8 +271,8 @@ void Node::SetScale(Vec2 v) {
     if (scale_ == v)
         return;
     scale_ = v;
-    // Groups that lay out by scaled size must follow.
-    if (parent_)
+    // Groups that lay out by scaled size must follow; anything else only looks different.
+    if (parent_ && parent_->ArrangesByChildScale())
         MarkLayoutDirty();
     else
         MarkDirty();

@@ -197,6 +197,9 @@ class Node {
     virtual float PreferredHeight(float width);
     // Arranges the children (layout groups); runs top-down before drawing.
     virtual void ArrangeChildren() {}
+    // Whether the children's scale goes into how they are arranged (a layout group that makes
+    // room as a child shrinks): only then does a child's new scale need a new layout.
+    virtual bool ArrangesByChildScale() const { return false; }
 
     // Hit testing and pointer events. A node is hit when it is a raycast target and the point
     // lies in its rectangle; the event goes to the nearest ancestor (or itself) that handles

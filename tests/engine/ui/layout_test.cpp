@@ -205,6 +205,23 @@ TEST_F(LayoutGroupTest, ChildScaleMakesRoomAsACardShrinks) {
     EXPECT_FLOAT_EQ(Left(a), 0);
 }
 
+// A pulsing picture in a plain node (a heart that beats) only needs drawing again; in a group
+// that makes room by its children's scale it needs a new layout.
+TEST_F(LayoutGroupTest, AScaleChangeNeedsALayoutOnlyInAGroupThatMakesRoomByScale) {
+    auto* heart = canvas.Root().AddChild<Node>("Heart");
+    auto* icon = heart->AddChild<Node>("Icon");
+    auto* hand = canvas.Root().AddChild<HorizontalLayoutGroup>();
+    hand->SetUseChildScale(true, false);
+    auto* card = Item(*hand, {100, 100});
+    canvas.EnsureLayout();
+    canvas.Draw(nullptr);
+    icon->SetScale(1.05f);
+    EXPECT_TRUE(canvas.IsDirty());
+    EXPECT_FALSE(canvas.IsLayoutDirty()) << "a picture in a plain node";
+    card->SetScale(0.5f);
+    EXPECT_TRUE(canvas.IsLayoutDirty()) << "a card in a hand that makes room as it shrinks";
+}
+
 TEST_F(LayoutGroupTest, AColumnSizesChildrenAndCanFitItsContent) {
     auto* column = canvas.Root().AddChild<VerticalLayoutGroup>();
     column->Place({0, 1}, {0, 0}, {300, 100});
