@@ -254,6 +254,16 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
         const float aspect = sprite.Aspect();
         if (pixelWidth <= 0 && pixelHeight <= 0)
             pixelWidth = static_cast<int>(sprite.nativeSize.x);
+        if (sprite.rasterScale < 1) {
+            const auto soft = [&](int pixels) {
+                return pixels <= 0
+                           ? pixels
+                           : std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) *
+                                                                      sprite.rasterScale)));
+            };
+            pixelWidth = soft(pixelWidth);
+            pixelHeight = soft(pixelHeight);
+        }
         if (pixelHeight <= 0 || (pixelWidth > 0 && pixelWidth / aspect >= pixelHeight)) {
             w = Bucket(pixelWidth);
             h = std::max(1, static_cast<int>(std::lround(w / aspect)));

@@ -16,9 +16,10 @@ namespace marchbrute::engine {
 struct Sprite;
 
 // Turns sprites into textures for one renderer. An SVG is rasterised at the pixel size it is
-// drawn at (large sizes rounded up to a step) and each size is cached. A PNG is loaded once and
-// scaled by the renderer. Textures not used for a while are freed at the end of a drawn frame,
-// which is how the sizes of an old window scale go away after a resize.
+// drawn at (large sizes rounded up to a step; a soft picture at its `rasterScale` of that) and
+// each size is cached. A PNG is loaded once and scaled by the renderer. Textures not used for a
+// while are freed at the end of a drawn frame, which is how the sizes of an old window scale go
+// away after a resize.
 //
 // While deferring (a screen being prepared under an opaque cover), an SVG not rasterised yet
 // goes to background threads and Get gives null for it until `Collect` has made its texture on
