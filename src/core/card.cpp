@@ -32,7 +32,8 @@ std::vector<Upgrade> Card::UpgradesInDisplayOrder() const {
     return ordered;
 }
 
-std::vector<goodies::Vector2Int> Card::SplashDirections() const {
+const std::vector<goodies::Vector2Int>& Card::SplashDirections() const {
+    static const std::vector<goodies::Vector2Int> none;
     const bool diagonal = HasUpgrade(Upgrade::DiagonalSplash);
     const bool orthogonal = HasUpgrade(Upgrade::OrthogonalSplash);
     if (diagonal && orthogonal)
@@ -41,7 +42,7 @@ std::vector<goodies::Vector2Int> Card::SplashDirections() const {
         return Board::Diagonals();
     if (orthogonal)
         return Board::Orthogonals();
-    return {};
+    return none;
 }
 
 bool Card::HasUpgrade(Upgrade upgrade) const {

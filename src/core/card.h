@@ -46,8 +46,9 @@ class Card {
     bool HasUpgrade(Upgrade upgrade) const;
     bool HasAnyUpgrades() const { return !upgrades_.empty(); }
     // The directions a play of this card splashes its neighbours in, in the board's clockwise
-    // order: the diagonals, the orthogonals, both, or none, by its splash upgrades.
-    std::vector<goodies::Vector2Int> SplashDirections() const;
+    // order: the diagonals, the orthogonals, both, or none, by its splash upgrades. The lists
+    // are the board's own, made once.
+    const std::vector<goodies::Vector2Int>& SplashDirections() const;
 
     // Replaces the piece by the one it promotes to. Callers only promote promotable cards; a
     // card whose piece has no promotion is left as it is and the fault is logged.

@@ -95,7 +95,7 @@ void Player::PlayFightingMove(Card& card, Tile& targetTile) {
     }
 
     // Centred on the target square, also for a ranged play.
-    const auto directions = card.SplashDirections();
+    const auto& directions = card.SplashDirections();
     if (!directions.empty()) {
         SplashAttacked.Raise(targetTile, directions);
         SplashAround(board, targetTile.Position(), directions);

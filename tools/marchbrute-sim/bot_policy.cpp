@@ -253,14 +253,26 @@ class StrikeMap {
     // strike the best-placed enemy from there (forward-moving pieces want their enemies above
     // them), less 0.3 per step to the nearest enemy.
     double Placement(Vector2Int from, const std::vector<const Enemy*>& killed) const {
+        // The foes the play kills are left out; a play kills few, so they are marked first.
+        std::uint64_t dead = 0;
+        for (const Enemy* enemy : killed) {
+            for (std::size_t i = 0; i < foes_.size() && i < 64; ++i) {
+                if (foes_[i].first == enemy)
+                    dead |= std::uint64_t{1} << i;
+            }
+        }
         int best = 0;
         int nearest = 8;
-        for (const auto& [enemy, at] : foes_) {
-            if (Contains(killed, enemy))
+        const int side = 2 * span_ + 1;
+        const int centre = span_ * side + span_;
+        for (std::size_t i = 0; i < foes_.size(); ++i) {
+            if (i < 64 ? (dead >> i & 1) != 0 : Contains(killed, foes_[i].first))
                 continue;
+            const Vector2Int offset = foes_[i].second - from;
             if (deckSize_ != 0)
-                best = std::max(best, (*cardsReaching_)[Index(at - from)]);
-            nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
+                best = std::max(best, (*cardsReaching_)[static_cast<std::size_t>(
+                                          offset.x * side + offset.y + centre)]);
+            nearest = std::min(nearest, ChebyshevDistanceTo(from, foes_[i].second));
         }
         const double chance =
             deckSize_ == 0 ? 0.0 : static_cast<double>(best) / static_cast<double>(deckSize_);
@@ -268,10 +280,6 @@ class StrikeMap {
     }
 
   private:
-    std::size_t Index(Vector2Int offset) const {
-        return static_cast<std::size_t>((offset.x + span_) * (2 * span_ + 1) + offset.y + span_);
-    }
-
     int span_ = 0;
     std::size_t deckSize_ = 0;
     int foesLeft_ = 0;
@@ -318,7 +326,7 @@ struct PlayScratch {
     std::vector<const Enemy*> killed;
     std::vector<Vector2Int> pulls;
     const Card* splashCard = nullptr;
-    std::vector<Vector2Int> splash;
+    const std::vector<Vector2Int>* splash = nullptr;
     bool cantrip = false;
     bool shield = false;
     bool purify = false;
@@ -369,12 +377,12 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     const std::size_t directKills = killed.size();
     if (scratch.splashCard != &card) {
         scratch.splashCard = &card;
-        scratch.splash = card.SplashDirections();
+        scratch.splash = &card.SplashDirections();
         scratch.cantrip = card.HasUpgrade(Upgrade::Cantrip);
         scratch.shield = card.HasUpgrade(Upgrade::Shield);
         scratch.purify = card.HasUpgrade(Upgrade::Purify);
     }
-    value += SplashValue(board, strikes, target, scratch.splash, killed);
+    value += SplashValue(board, strikes, target, *scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
             pulls.push_back(killed[i]->GetTile()->Position() - target);
@@ -552,7 +560,8 @@ class GreedyPolicy final : public BotPolicy {
         const std::vector<Card*>& hand = game.GetPlayer()->Hand;
         const Card* card = nullptr;
         bool repeat = false;
-        for (const LegalPlay& play : LegalPlays(game, hand)) {
+        LegalPlaysInto(game, hand, plays_);
+        for (const LegalPlay& play : plays_) {
             if (play.card != card) {
                 card = play.card;
                 repeat = IsRepeatInHand(hand, *card);
@@ -591,59 +600,125 @@ class GreedyPolicy final : public BotPolicy {
     DeckReach reach_;
     StrikeMap strikes_;
     PlayScratch scratch_;
+    std::vector<LegalPlay> plays_;
 };
 
 }  // namespace
 
-std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
-    Player& hero = *game.GetPlayer();
-    Board& board = game.GetBoard();
-    const Vector2Int start = hero.GetTile()->Position();
-    struct Node {
-        Vector2Int at;
-        std::optional<LegalPlay> first;
-    };
-    std::array<bool, 25> seen{};
-    const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
-    // Breadth first: a square joins the queue at most once, so 25 places hold it.
-    std::array<Node, 25> queue;
-    std::size_t head = 0;
-    std::size_t tail = 0;
-    queue[tail++] = {start, std::nullopt};
-    seen[index(start)] = true;
-    const bool victoryFloor = game.IsVictoryFloor();
-    std::vector<Tile*> squares;
-    while (head < tail) {
-        const Node node = queue[head++];
-        for (Card* card : hero.Hand) {
-            hero.PlayableSquaresFrom(*card, node.at, squares);
-            for (Tile* square : squares) {
-                const Vector2Int next = square->Position();
-                if (seen[index(next)])
+namespace {
+
+// The first steps of the shortest shop walks from the hero's square, breadth first over free
+// squares, each square's found the first time the walk sees it. The walk goes only as far as
+// the goals asked for so far need: a square's first step is the same whichever goal the walk
+// was for, so one walk answers every goal of a shop step.
+class ShopWalk {
+  public:
+    explicit ShopWalk(Game& game) : game_(game), hero_(*game.GetPlayer()) {
+        const Vector2Int start = hero_.GetTile()->Position();
+        queue_[tail_++] = start;
+        seen_[Index(start)] = true;
+        // Cards of one piece reach the same squares: after the first of them, another finds
+        // every square already seen.
+        for (Card* card : hero_.Hand) {
+            const bool repeat = std::any_of(pieces_.begin(), pieces_.end(), [&](const Card* other) {
+                return &other->GetPiece() == &card->GetPiece();
+            });
+            if (!repeat)
+                pieces_.push_back(card);
+        }
+    }
+
+    std::optional<LegalPlay> To(const Tile& goal) {
+        const std::size_t at = Index(goal.Position());
+        while (!seen_[at] && head_ < tail_)
+            VisitNext();
+        return steps_[at];
+    }
+
+  private:
+    static std::size_t Index(Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); }
+
+    // Looks at every square the hand reaches from the next square in the queue.
+    void VisitNext() {
+        Board& board = game_.GetBoard();
+        const bool victoryFloor = game_.IsVictoryFloor();
+        const Vector2Int at = queue_[head_++];
+        const std::optional<LegalPlay> first = steps_[Index(at)];
+        for (Card* card : pieces_) {
+            hero_.PlayableSquaresFrom(*card, at, squares_);
+            for (Tile* square : squares_) {
+                const std::size_t next = Index(square->Position());
+                if (seen_[next])
                     continue;
-                Tile& tile = *square;
-                const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
-                if (&tile == &goal)
-                    return step;
-                seen[index(next)] = true;
-                const bool passable = tile.GetUnit() == nullptr &&
-                                      &tile != &board.FloorExitTile() &&
-                                      !(victoryFloor && &tile == &board.RunExitTile());
+                seen_[next] = true;
+                steps_[next] = first ? *first : LegalPlay{card, square};
+                const bool passable = square->GetUnit() == nullptr &&
+                                      square != &board.FloorExitTile() &&
+                                      !(victoryFloor && square == &board.RunExitTile());
                 if (passable)
-                    queue[tail++] = {next, step};
+                    queue_[tail_++] = square->Position();
             }
         }
     }
+
+    Game& game_;
+    Player& hero_;
+    std::vector<Card*> pieces_;
+    std::vector<Tile*> squares_;
+    std::array<bool, 25> seen_{};
+    std::array<std::optional<LegalPlay>, 25> steps_{};
+    // A square joins the queue at most once, so 25 places hold it.
+    std::array<Vector2Int, 25> queue_;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
+std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game, ShopWalk& walk) {
+    Board& board = game.GetBoard();
+    if (!board.FloorExitTile().IsTutorialLocked)
+        return std::nullopt;
+    for (const core::ShopItem* item : game.GetShopManager().Items()) {
+        if (As<const core::UpgradeItem>(item) == nullptr || !item->IsAffordable() ||
+            item->GetTile() == nullptr)
+            continue;
+        if (const auto step = walk.To(*item->GetTile()))
+            return step;
+    }
     return std::nullopt;
+}
+
+// The shop item on a square, if any: the two kinds of item are told by their type, and only
+// another kind of unit needs the cast.
+const core::ShopItem* ItemOn(const core::Unit* unit) {
+    if (unit == nullptr || As<const Enemy>(unit) != nullptr || As<const Player>(unit) != nullptr)
+        return nullptr;
+    if (const auto* life = As<const core::LifeItem>(unit))
+        return life;
+    if (const auto* upgrade = As<const core::UpgradeItem>(unit))
+        return upgrade;
+    return dynamic_cast<const core::ShopItem*>(unit);
+}
+
+}  // namespace
+
+std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
+    ShopWalk walk(game);
+    return walk.To(goal);
 }
 
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     std::vector<LegalPlay> plays;
     // Room for a few squares per card: one allocation in all but the widest hands.
     plays.reserve(hand.size() * 8);
+    LegalPlaysInto(game, hand, plays);
+    return plays;
+}
+
+void LegalPlaysInto(Game& game, const std::vector<Card*>& hand, std::vector<LegalPlay>& plays) {
+    plays.clear();
     const Player& hero = *game.GetPlayer();
     if (hero.GetTile() == nullptr)
-        return plays;
+        return;
     const Vector2Int from = hero.GetTile()->Position();
     // Where each card's plays begin; cards of one piece reach the same squares, so a second
     // card of a piece copies the first one's. Both lists keep their room from call to call.
@@ -665,40 +740,29 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
         for (Tile* tile : squares)
             plays.push_back({card, tile});
     }
-    return plays;
 }
 
 std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
-    Board& board = game.GetBoard();
-    if (!board.FloorExitTile().IsTutorialLocked)
-        return std::nullopt;
-    for (const core::ShopItem* item : game.GetShopManager().Items()) {
-        if (As<const core::UpgradeItem>(item) == nullptr || !item->IsAffordable() ||
-            item->GetTile() == nullptr)
-            continue;
-        if (const auto step = StepTowards(game, *item->GetTile()))
-            return step;
-    }
-    return std::nullopt;
+    ShopWalk walk(game);
+    return StepTowardsUpgradeIfStairsLocked(game, walk);
 }
 
 BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
     Board& board = game.GetBoard();
     if (game.IsVictoryFloor())
         return Walk(game, board.RunExitTile());
+    ShopWalk walk(game);
     std::optional<LegalPlay> bestStep;
     double bestValue = 0.0;
     for (int x = 0; x < board.Width(); ++x) {
         for (int y = 0; y < board.Height(); ++y) {
-            const core::Unit* unit = board.At(x, y).GetUnit();
-            const auto* item =
-                unit != nullptr ? dynamic_cast<const core::ShopItem*>(unit) : nullptr;
+            const core::ShopItem* item = ItemOn(board.At(x, y).GetUnit());
             if (item == nullptr)
                 continue;
             const auto value = worth(game, *item);
             if (!value || *value <= bestValue)
                 continue;
-            if (const auto step = StepTowards(game, board.At(x, y))) {
+            if (const auto step = walk.To(board.At(x, y))) {
                 bestValue = *value;
                 bestStep = step;
             }
@@ -706,9 +770,11 @@ BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
     }
     if (bestStep)
         return Play(*bestStep);
-    if (const auto step = StepTowardsUpgradeIfStairsLocked(game))
+    if (const auto step = StepTowardsUpgradeIfStairsLocked(game, walk))
         return Play(*step);
-    return Walk(game, board.FloorExitTile());
+    if (const auto step = walk.To(board.FloorExitTile()))
+        return Play(*step);
+    return {};
 }
 
 bool CanEndTurn(Game& game) {
