@@ -16,12 +16,9 @@ Card::Card(const Piece& piece, const std::vector<Upgrade>& upgrades) : piece_(&p
         if (!HasUpgrade(upgrade))
             upgrades_.push_back(upgrade);
     }
-    BuildInlineRepresentationString(false);
 }
 
-Card::Card(const Card& other) : piece_(other.piece_), upgrades_(other.upgrades_) {
-    BuildInlineRepresentationString(false);
-}
+Card::Card(const Card& other) : piece_(other.piece_), upgrades_(other.upgrades_) {}
 
 std::vector<Upgrade> Card::UpgradesInDisplayOrder() const {
     std::vector<Upgrade> ordered;
@@ -93,7 +90,7 @@ void Card::LoseAllUpgrades() {
 }
 
 void Card::Changed() {
-    BuildInlineRepresentationString(false);
+    isInlineRepresentationDirty_ = true;
     isTooltipDirty = true;
 }
 
@@ -135,6 +132,7 @@ const std::string& Card::TooltipText() {
 
 void Card::BuildInlineRepresentationString(bool tinyUpgrades) {
     inlineRepresentation_ = MakeInlineRepresentation(tinyUpgrades);
+    isInlineRepresentationDirty_ = false;
 }
 
 std::string Card::MakeInlineRepresentation(bool tinyUpgrades) const {

@@ -75,7 +75,15 @@ class Card {
     // For changes the card cannot see, such as a new language.
 
     // The card inside running text: the piece's inline sprite followed by its upgrade icons.
-    const std::string& InlineRepresentation() const { return inlineRepresentation_; }
+    // Made when it is first read after a change: a card changes far more often in a game
+    // without a screen than its text is read.
+    const std::string& InlineRepresentation() const {
+        if (isInlineRepresentationDirty_) {
+            inlineRepresentation_ = MakeInlineRepresentation(false);
+            isInlineRepresentationDirty_ = false;
+        }
+        return inlineRepresentation_;
+    }
     // Rebuilds `InlineRepresentation`; with `tinyUpgrades` the icons are drawn smaller.
     void BuildInlineRepresentationString(bool tinyUpgrades);
     // The same text without storing it, for cards that must stay untouched (authored cards).
@@ -98,7 +106,8 @@ class Card {
     goodies::OwnedEvent<Card, Upgrade> LostUpgrade;
 
   private:
-    // Every change ends here: the inline picture at normal size, and a dirty tooltip.
+    // Every change ends here: the inline picture is made again at normal size when next read,
+    // and the tooltip is dirty.
     void Changed();
     static void WarnDeckSizeMismatch(std::size_t deckSize, std::size_t savedSize);
     static Card& Deref(Card& card) { return card; }
@@ -111,7 +120,8 @@ class Card {
     std::vector<Upgrade> upgrades_;
     bool isTooltipDirty = true;
     std::string tooltipText;
-    std::string inlineRepresentation_;
+    mutable std::string inlineRepresentation_;
+    mutable bool isInlineRepresentationDirty_ = true;
 };
 
 template <typename Deck>

@@ -1,7 +1,9 @@
 #include "core/player.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/board.h"
 #include "core/card.h"
@@ -306,8 +308,18 @@ void Player::DiscardRandom() {
 }
 
 goodies::Sequence Player::ClearHand(bool addToDiscard) {
-    // From the last card to the first; the hand is copied since discarding shrinks it.
-    const std::vector<Card*> cards(Hand.rbegin(), Hand.rend());
+    // From the last card to the first; the hand is copied since discarding shrinks it. A
+    // hand of up to a dozen cards is copied into the sequence's own frame.
+    std::array<Card*, 12> few{};
+    std::vector<Card*> many;
+    std::span<Card*> cards;
+    if (Hand.size() <= few.size()) {
+        std::copy(Hand.rbegin(), Hand.rend(), few.begin());
+        cards = std::span<Card*>(few.data(), Hand.size());
+    } else {
+        many.assign(Hand.rbegin(), Hand.rend());
+        cards = many;
+    }
     for (Card* card : cards) {
         Discard(*card, addToDiscard);
         co_await CachedWaits::WaitForSeconds(0.1f);

@@ -48,6 +48,7 @@ goodies::Sequence ShopManager::SpawnItems() {
     itemPositions_ = authoredItemPositions;
     RandomExtensions::Shuffle(itemPositions_, random);
     std::vector<Card*> eligible;
+    eligible.reserve(player->Deck.size());
     for (Card* card : player->Deck) {
         if (card->UpgradeCount() < static_cast<int>(type.UpgradePool.size()))
             eligible.push_back(card);
@@ -55,10 +56,12 @@ goodies::Sequence ShopManager::SpawnItems() {
     RandomExtensions::Shuffle(eligible, random);
 
     const std::size_t picks = std::min<std::size_t>(5, eligible.size());
+    std::vector<Upgrade> missing;
+    missing.reserve(type.UpgradePool.size());
     for (std::size_t i = 0; i < picks; ++i) {
         Card* card = eligible[i];
         Tile& tile = board[itemPositions_[i]];
-        std::vector<Upgrade> missing;
+        missing.clear();
         for (const Upgrade upgrade : type.UpgradePool) {
             if (!card->HasUpgrade(upgrade))
                 missing.push_back(upgrade);

@@ -613,7 +613,9 @@ namespace {
 // was for, so one walk answers every goal of a shop step.
 class ShopWalk {
   public:
-    explicit ShopWalk(Game& game) : game_(game), hero_(*game.GetPlayer()) {
+    explicit ShopWalk(Game& game)
+        : game_(game), hero_(*game.GetPlayer()), pieces_(Kept<Card*>()), squares_(Kept<Tile*>()) {
+        pieces_.clear();
         const Vector2Int start = hero_.GetTile()->Position();
         queue_[tail_++] = start;
         seen_[Index(start)] = true;
@@ -637,6 +639,13 @@ class ShopWalk {
 
   private:
     static std::size_t Index(Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); }
+
+    // The walk's lists keep their room from walk to walk; a walk runs no other walk meanwhile.
+    template <typename T>
+    static std::vector<T>& Kept() {
+        thread_local std::vector<T> kept;
+        return kept;
+    }
 
     // Looks at every square the hand reaches from the next square in the queue.
     void VisitNext() {
@@ -663,8 +672,8 @@ class ShopWalk {
 
     Game& game_;
     Player& hero_;
-    std::vector<Card*> pieces_;
-    std::vector<Tile*> squares_;
+    std::vector<Card*>& pieces_;
+    std::vector<Tile*>& squares_;
     std::array<bool, 25> seen_{};
     std::array<std::optional<LegalPlay>, 25> steps_{};
     // A square joins the queue at most once, so 25 places hold it.
