@@ -226,10 +226,13 @@ class StrikeMap {
         foes_.clear();
         killValues_.clear();
         cardsReaching_ = nullptr;
+        const int side = 2 * span_ + 1;
         for (const auto& living : game.GetEnemyManager().LivingEnemies()) {
             const Enemy* enemy = living.get();
-            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
-                foes_.push_back({enemy, enemy->GetTile()->Position()});
+            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr) {
+                const Vector2Int at = enemy->GetTile()->Position();
+                foes_.push_back({enemy, at, at.x * side + at.y});
+            }
         }
         if (deckSize_ == 0 || foes_.empty())
             return;
@@ -251,28 +254,33 @@ class StrikeMap {
 
     // How well placed `from` is for the next turn: three times the share of the deck that could
     // strike the best-placed enemy from there (forward-moving pieces want their enemies above
-    // them), less 0.3 per step to the nearest enemy.
+    // them), less 0.3 per step to the nearest enemy: never more than `MostPlacement`, a share
+    // being at most the whole deck.
+    static constexpr double MostPlacement = 3.0;
+
     double Placement(Vector2Int from, const std::vector<const Enemy*>& killed) const {
         // The foes the play kills are left out; a play kills few, so they are marked first.
         std::uint64_t dead = 0;
         for (const Enemy* enemy : killed) {
             for (std::size_t i = 0; i < foes_.size() && i < 64; ++i) {
-                if (foes_[i].first == enemy)
+                if (foes_[i].enemy == enemy)
                     dead |= std::uint64_t{1} << i;
             }
         }
         int best = 0;
         int nearest = 8;
         const int side = 2 * span_ + 1;
-        const int centre = span_ * side + span_;
+        // The reach of a foe's offset from `from`, found from the foe's own place in the table.
+        const int shift = span_ * side + span_ - (from.x * side + from.y);
+        const int* reach =
+            deckSize_ != 0 && cardsReaching_ != nullptr ? cardsReaching_->data() : nullptr;
         for (std::size_t i = 0; i < foes_.size(); ++i) {
-            if (i < 64 ? (dead >> i & 1) != 0 : Contains(killed, foes_[i].first))
+            const Foe& foe = foes_[i];
+            if (i < 64 ? (dead >> i & 1) != 0 : !killed.empty() && Contains(killed, foe.enemy))
                 continue;
-            const Vector2Int offset = foes_[i].second - from;
-            if (deckSize_ != 0)
-                best = std::max(best, (*cardsReaching_)[static_cast<std::size_t>(
-                                          offset.x * side + offset.y + centre)]);
-            nearest = std::min(nearest, ChebyshevDistanceTo(from, foes_[i].second));
+            if (reach != nullptr)
+                best = std::max(best, reach[foe.cell + shift]);
+            nearest = std::min(nearest, ChebyshevDistanceTo(from, foe.at));
         }
         const double chance =
             deckSize_ == 0 ? 0.0 : static_cast<double>(best) / static_cast<double>(deckSize_);
@@ -283,7 +291,13 @@ class StrikeMap {
     int span_ = 0;
     std::size_t deckSize_ = 0;
     int foesLeft_ = 0;
-    std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
+    // An enemy that can be struck, where it stands, and its place in the reach table's rows.
+    struct Foe {
+        const Enemy* enemy;
+        Vector2Int at;
+        int cell;
+    };
+    std::vector<Foe> foes_;
     const std::vector<int>* cardsReaching_ = nullptr;
     mutable std::vector<std::pair<const Enemy*, double>> killValues_;
 };
@@ -333,9 +347,9 @@ struct PlayScratch {
 };
 
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
-// waits for it there.
+// waits for it there. A play that cannot score above `toBeat` scores minus infinity.
 double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm,
-                 PlayScratch& scratch) {
+                 double toBeat, PlayScratch& scratch) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int from = hero.GetTile()->Position();
@@ -422,6 +436,10 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     // Boldness stops short of a blow that ends the run.
     if ((movesLeft == 0 && danger >= hero.Lives) || atOnce >= hero.Lives + shields)
         value -= Lethal(harm);
+    // A placement adds at most 3: a play that cannot pass the score to beat even so is not
+    // placed, and never chosen.
+    if (value + StrikeMap::MostPlacement <= toBeat)
+        return -std::numeric_limits<double>::infinity();
     return value + strikes.Placement(end, killed);
 }
 
@@ -570,7 +588,7 @@ class GreedyPolicy final : public BotPolicy {
             // one did, and only a better score replaces the best: they can never win.
             if (repeat)
                 continue;
-            const double score = ScorePlay(game, strikes, play, harm, scratch_);
+            const double score = ScorePlay(game, strikes, play, harm, bestScore, scratch_);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
