@@ -60,12 +60,14 @@ Vector2Int SignStep(Vector2Int v) {
 
 // A dynamic cast to a final class: an object is one exactly when its dynamic type is that
 // class, which comparing the types tells without the cast's walk of the class hierarchy (the
-// bots ask it of every square and trait they look at).
+// bots ask it of every square and trait they look at). The bots and the rules are linked into
+// one program, which holds one type_info per class: comparing their addresses spares the
+// comparison of the names that a type_info comparison makes for two different classes.
 template <typename Final, typename Base>
 Final* As(Base* object) {
     static_assert(std::is_final_v<std::remove_const_t<Final>>);
-    return object != nullptr && typeid(*object) == typeid(Final) ? static_cast<Final*>(object)
-                                                                 : nullptr;
+    return object != nullptr && &typeid(*object) == &typeid(Final) ? static_cast<Final*>(object)
+                                                                   : nullptr;
 }
 
 Enemy* EnemyOn(const Tile& tile) {
@@ -717,12 +719,12 @@ std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game, ShopWalk& 
 // The shop item on a square, if any: the two kinds of item are told by their type, and only
 // another kind of unit needs the cast.
 const core::ShopItem* ItemOn(const core::Unit* unit) {
-    if (unit == nullptr || As<const Enemy>(unit) != nullptr || As<const Player>(unit) != nullptr)
-        return nullptr;
     if (const auto* life = As<const core::LifeItem>(unit))
         return life;
     if (const auto* upgrade = As<const core::UpgradeItem>(unit))
         return upgrade;
+    if (unit == nullptr || As<const Enemy>(unit) != nullptr || As<const Player>(unit) != nullptr)
+        return nullptr;
     return dynamic_cast<const core::ShopItem*>(unit);
 }
 
