@@ -9,6 +9,7 @@
 #include "core/card.h"
 #include "core/game_context.h"
 #include "core/piece.h"
+#include "core/piece_move_walk.h"
 #include "core/player_type.h"
 #include "core/run_save_data.h"
 #include "core/strings.h"
@@ -359,21 +360,22 @@ void TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from, bool 
     // says which are listed.
     const bool small = board.Width() * board.Height() <= 64;
     std::uint64_t listed = 0;
-    for (const goodies::Vector2Int position : card.GetPiece().PossibleMoves(board, from)) {
+    // Nothing here changes the board, so the walk is taken whole.
+    WalkPieceMoves(board, card.GetPiece().moves, from, [&](goodies::Vector2Int position) {
         Tile* target = &board[position];
         if (playable && target->IsTutorialLocked)
-            continue;
+            return;
         if (small) {
             const std::uint64_t bit = std::uint64_t{1}
                                       << (position.x * board.Height() + position.y);
             if ((listed & bit) != 0)
-                continue;
+                return;
             listed |= bit;
             targets.push_back(target);
         } else if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
             targets.push_back(target);
         }
-    }
+    });
 }
 
 std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from,
