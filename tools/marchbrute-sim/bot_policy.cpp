@@ -398,7 +398,8 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
         scratch.shield = card.HasUpgrade(Upgrade::Shield);
         scratch.purify = card.HasUpgrade(Upgrade::Purify);
     }
-    value += SplashValue(board, strikes, target, *scratch.splash, killed);
+    if (!scratch.splash->empty())
+        value += SplashValue(board, strikes, target, *scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
             pulls.push_back(killed[i]->GetTile()->Position() - target);
