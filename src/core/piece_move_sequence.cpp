@@ -31,7 +31,7 @@ void PieceMoveSequence::Iterator::Advance() {
         }
 
         const goodies::Vector2Int square = next_;
-        const MoveLook look = LookAlongMove(*board_, move, square, start_);
+        const MoveLook look = LookAlongMove((*board_)[square], move, square, start_);
         if (look.rayGoesOn && move.isRepeatable) {
             next_ += move.direction;
         } else {

@@ -18,10 +18,10 @@ struct MoveLook {
     bool rayGoesOn = false;
 };
 
-inline MoveLook LookAlongMove(const Board& board, const PieceMove& move, goodies::Vector2Int square,
+inline MoveLook LookAlongMove(const Tile& tile, const PieceMove& move, goodies::Vector2Int square,
                               goodies::Vector2Int start) {
     MoveLook look;
-    if (const Unit* unit = board[square].GetUnit()) {
+    if (const Unit* unit = tile.GetUnit()) {
         const bool isWard = unit->IsWard();
         if (move.isAttack || isWard) {
             look.offer = unit->IsVulnerable && square != start;
@@ -39,11 +39,12 @@ inline MoveLook LookAlongMove(const Board& board, const PieceMove& move, goodies
     return look;
 }
 
-// The whole walk of a piece's moves from `start` at once, each offered square handed to
-// `visit` in the order `PieceMoveSequence` gives them. For callers that want every square and
-// leave the board as it is meanwhile; the lazy sequence stops at the first square asked for.
-template <typename Visit>
-void WalkPieceMoves(const Board& board, std::span<const PieceMove> moves, goodies::Vector2Int start,
+// The whole walk of a piece's moves from `start` at once, each offered square and its tile
+// handed to `visit` in the order `PieceMoveSequence` gives them. For callers that want every
+// square and leave the board as it is meanwhile; the lazy sequence stops at the first square
+// asked for. `BoardType` is the board, const or not, so the tiles come as the caller holds it.
+template <typename BoardType, typename Visit>
+void WalkPieceMoves(BoardType& board, std::span<const PieceMove> moves, goodies::Vector2Int start,
                     Visit&& visit) {
     for (const PieceMove& move : moves) {
         // A zero step would stand on the hero's square forever; such a move offers nothing.
@@ -51,9 +52,10 @@ void WalkPieceMoves(const Board& board, std::span<const PieceMove> moves, goodie
             continue;
         for (goodies::Vector2Int square = start + move.direction; board.IsInbounds(square);
              square += move.direction) {
-            const MoveLook look = LookAlongMove(board, move, square, start);
+            auto& tile = board[square];
+            const MoveLook look = LookAlongMove(tile, move, square, start);
             if (look.offer)
-                visit(square);
+                visit(square, tile);
             if (!look.rayGoesOn || !move.isRepeatable)
                 break;
         }

@@ -361,21 +361,22 @@ void TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from, bool 
     const bool small = board.Width() * board.Height() <= 64;
     std::uint64_t listed = 0;
     // Nothing here changes the board, so the walk is taken whole.
-    WalkPieceMoves(board, card.GetPiece().moves, from, [&](goodies::Vector2Int position) {
-        Tile* target = &board[position];
-        if (playable && target->IsTutorialLocked)
-            return;
-        if (small) {
-            const std::uint64_t bit = std::uint64_t{1}
-                                      << (position.x * board.Height() + position.y);
-            if ((listed & bit) != 0)
+    WalkPieceMoves(
+        board, card.GetPiece().moves, from, [&](goodies::Vector2Int position, Tile& tile) {
+            Tile* target = &tile;
+            if (playable && target->IsTutorialLocked)
                 return;
-            listed |= bit;
-            targets.push_back(target);
-        } else if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
-            targets.push_back(target);
-        }
-    });
+            if (small) {
+                const std::uint64_t bit = std::uint64_t{1}
+                                          << (position.x * board.Height() + position.y);
+                if ((listed & bit) != 0)
+                    return;
+                listed |= bit;
+                targets.push_back(target);
+            } else if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
+                targets.push_back(target);
+            }
+        });
 }
 
 std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from,
