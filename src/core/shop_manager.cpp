@@ -9,6 +9,7 @@
 #include "core/player_type.h"
 #include "core/shop_item.h"
 #include "goodies/cached_waits.h"
+#include "goodies/exact_cast.h"
 #include "goodies/random_extensions.h"
 
 namespace marchbrute::core {
@@ -138,9 +139,9 @@ void ShopManager::ClearItems() {
     while (!items_.empty()) {
         ShopItem* item = items_.back();
         item->Remove();
-        if (auto* life = dynamic_cast<LifeItem*>(item)) {
+        if (auto* life = goodies::ExactCast<LifeItem>(item)) {
             RemoveLife(*life);
-        } else if (auto* offer = dynamic_cast<UpgradeItem*>(item)) {
+        } else if (auto* offer = goodies::ExactCast<UpgradeItem>(item)) {
             RemoveUpgrade(*offer);
         } else {
             items_.pop_back();
