@@ -78,13 +78,33 @@ bool IsWard(const Enemy& enemy) {
     return enemy.IsWard();
 }
 
-HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit) {
+// Which traits are nimble, each found once: the cast walks the trait's class hierarchy, and a
+// run asks it of the same few traits thousands of times. Traits are the game's data, which
+// outlives every run.
+class NimbleTraits {
+  public:
+    bool Holds(const core::Trait* trait) {
+        for (const auto& [known, nimble] : known_) {
+            if (known == trait)
+                return nimble;
+        }
+        const bool nimble = dynamic_cast<const core::Nimble*>(trait) != nullptr;
+        known_.emplace_back(trait, nimble);
+        return nimble;
+    }
+
+  private:
+    std::vector<std::pair<const core::Trait*, bool>> known_;
+};
+
+HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit,
+                        NimbleTraits& nimbleTraits) {
     if (!enemy.IsVulnerable || (!isDirectHit && enemy.Type().isSplashResistant))
         return HitOutcome::Ignored;
     for (const auto* trait : enemy.OnAttackedTraits()) {
         if (!enemy.IsTraitActive(*trait))
             continue;
-        if (dynamic_cast<const core::Nimble*>(trait) != nullptr) {
+        if (nimbleTraits.Holds(trait)) {
             const Vector2Int to = enemy.GetTile()->Position() + SignStep(direction);
             return board.IsInbounds(to) && board[to].GetUnit() == nullptr ? HitOutcome::Dodges
                                                                           : HitOutcome::Dies;
@@ -177,40 +197,55 @@ class DeckReach {
             pieces_.push_back(&card->GetPiece());
         if (span == span_ && pieces_ == countedPieces_)
             return cardsReaching_;
+        if (span != span_)
+            reachByPiece_.clear();
         span_ = span;
         countedPieces_ = pieces_;
-        // Every square a card's attacks reach on an empty board (a repeatable move up to four
-        // steps), counted once per card however many of its moves reach it.
         const int side = 2 * span + 1;
         cardsReaching_.assign(static_cast<std::size_t>(side * side), 0);
-        std::vector<std::size_t> countedFor(cardsReaching_.size(), 0);
-        std::size_t cardNumber = 0;
         for (const core::Piece* piece : countedPieces_) {
-            ++cardNumber;
-            for (const core::PieceMove& move : piece->moves) {
-                if (!move.isAttack)
-                    continue;
-                for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
-                    const Vector2Int offset = move.direction * k;
-                    if (std::abs(offset.x) > span || std::abs(offset.y) > span)
-                        continue;
-                    const auto index =
-                        static_cast<std::size_t>((offset.x + span) * side + offset.y + span);
-                    if (countedFor[index] != cardNumber) {
-                        countedFor[index] = cardNumber;
-                        ++cardsReaching_[index];
-                    }
-                }
-            }
+            for (const std::size_t index : ReachOf(*piece))
+                ++cardsReaching_[index];
         }
         return cardsReaching_;
     }
 
   private:
+    // Every square a piece's attacks reach on an empty board (a repeatable move up to four
+    // steps), each once however many of its moves reach it: a card counts once per square.
+    // Cards are promoted and demoted all through a floor, so each piece's squares are kept.
+    const std::vector<std::size_t>& ReachOf(const core::Piece& piece) {
+        for (const auto& [known, reach] : reachByPiece_) {
+            if (known == &piece)
+                return reach;
+        }
+        const int side = 2 * span_ + 1;
+        std::vector<bool> reached(static_cast<std::size_t>(side * side), false);
+        std::vector<std::size_t> reach;
+        for (const core::PieceMove& move : piece.moves) {
+            if (!move.isAttack)
+                continue;
+            for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
+                const Vector2Int offset = move.direction * k;
+                if (std::abs(offset.x) > span_ || std::abs(offset.y) > span_)
+                    continue;
+                const auto index =
+                    static_cast<std::size_t>((offset.x + span_) * side + offset.y + span_);
+                if (!reached[index]) {
+                    reached[index] = true;
+                    reach.push_back(index);
+                }
+            }
+        }
+        reachByPiece_.emplace_back(&piece, std::move(reach));
+        return reachByPiece_.back().second;
+    }
+
     std::vector<const core::Piece*> pieces_;
     std::vector<const core::Piece*> countedPieces_;
     int span_ = -1;
     std::vector<int> cardsReaching_;
+    std::vector<std::pair<const core::Piece*, std::vector<std::size_t>>> reachByPiece_;
 };
 
 // What the placement of every play of one decision is scored against, gathered once: the
@@ -243,6 +278,8 @@ class StrikeMap {
 
     // The enemies that must die for the floor to be won.
     int FoesLeft() const { return foesLeft_; }
+    // Kept from decision to decision, as the traits do not change.
+    NimbleTraits& Nimble() const { return nimble_; }
     // KillValue, worked out once per enemy for the decision.
     double KillValueOf(const Enemy& enemy) const {
         for (const auto& [known, value] : killValues_) {
@@ -302,6 +339,7 @@ class StrikeMap {
     std::vector<Foe> foes_;
     const std::vector<int>* cardsReaching_ = nullptr;
     mutable std::vector<std::pair<const Enemy*, double>> killValues_;
+    mutable NimbleTraits nimble_;
 };
 
 int FoesAmong(const std::vector<const Enemy*>& killed) {
@@ -327,7 +365,7 @@ double SplashValue(Board& board, const StrikeMap& strikes, Vector2Int centre,
         const Enemy* enemy = EnemyOn(board[at]);
         if (enemy == nullptr || Contains(killed, enemy))
             continue;
-        if (OutcomeOfHit(board, *enemy, direction, false) != HitOutcome::Dies)
+        if (OutcomeOfHit(board, *enemy, direction, false, strikes.Nimble()) != HitOutcome::Dies)
             continue;
         killed.push_back(enemy);
         value += strikes.KillValueOf(*enemy);
@@ -365,7 +403,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     const Enemy* dodger = nullptr;
     if (const Enemy* enemy = EnemyOn(*play.tile)) {
         heroMoves = heroMoves && !hero.Type().HasRule(core::PlayerRule::DirectAttacksAreRanged);
-        switch (OutcomeOfHit(board, *enemy, target - from, true)) {
+        switch (OutcomeOfHit(board, *enemy, target - from, true, strikes.Nimble())) {
             case HitOutcome::Dies:
                 killed.push_back(enemy);
                 value +=
