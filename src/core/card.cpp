@@ -42,10 +42,6 @@ const std::vector<goodies::Vector2Int>& Card::SplashDirections() const {
     return none;
 }
 
-bool Card::HasUpgrade(Upgrade upgrade) const {
-    return std::find(upgrades_.begin(), upgrades_.end(), upgrade) != upgrades_.end();
-}
-
 // Each change updates the card before it raises its event, so that listeners already see the
 // new piece, upgrades and inline picture.
 void Card::Promote() {

@@ -43,7 +43,14 @@ class Card {
     // The card's upgrades in the fixed order every text lists them in.
     std::vector<Upgrade> UpgradesInDisplayOrder() const;
     int UpgradeCount() const { return static_cast<int>(upgrades_.size()); }
-    bool HasUpgrade(Upgrade upgrade) const;
+    // Asked at every play and by the bots for every card they weigh: inline.
+    bool HasUpgrade(Upgrade upgrade) const {
+        for (const Upgrade held : upgrades_) {
+            if (held == upgrade)
+                return true;
+        }
+        return false;
+    }
     bool HasAnyUpgrades() const { return !upgrades_.empty(); }
     // The directions a play of this card splashes its neighbours in, in the board's clockwise
     // order: the diagonals, the orthogonals, both, or none, by its splash upgrades. The lists
