@@ -256,6 +256,67 @@ TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
     }
 }
 
+// Of the drawings, one in `count` is rasterised and the others only listed; the game sees
+// every one of them drawn. A change seen only by a listed drawing still reaches the window: the
+// rasterised drawing after it is drawn whole, even when all that moves then is ambient, which
+// would otherwise be drawn in part over the older picture.
+TEST_F(DisplayTest, ListedDrawingsCountAndTheNextRasterisedOneIsWhole) {
+    Application app(Options());
+    ASSERT_TRUE(app.IsOpen());
+    ui::Canvas canvas(&app.GetResources());
+    auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
+    backdrop->Stretch(100, 100, 100, 100);
+    backdrop->SetColor(ui::Theme::MidDark);
+    auto* box = canvas.Root().AddChild<ui::Image>("Box");
+    box->Place({0.5f, 0.5f}, {-300, 0}, {200, 200});
+    auto* light = canvas.Root().AddChild<ui::Image>("Light");
+    light->Place({0.5f, 0.5f}, {300, 0}, {200, 200});
+    light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
+    canvas.GetTweens()
+        .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
+        .SetLoops(-1, LoopType::Yoyo);
+    app.SetCanvas(&canvas);
+    app.SetFrameStep(1.0 / 20);
+    app.Redraws().SetAmbientFillRate(0);
+    app.Redraws().SetAmbientRate(0);
+    for (int i = 0; i < 10; ++i)
+        app.RunFrame();
+
+    app.SetRasteriseEvery(3);
+    const auto drawn = app.FramesDrawn();
+    const auto rasterised = app.FramesRasterised();
+    const auto listed = canvas.DrawCount();
+    for (int i = 0; i < 9; ++i)
+        app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), drawn + 9);
+    EXPECT_EQ(app.FramesRasterised(), rasterised + 3);
+    EXPECT_EQ(canvas.DrawCount(), listed + 9) << "every drawing lists the picture";
+    app.RasteriseNextDrawing();
+    app.RunFrame();
+    EXPECT_EQ(app.FramesRasterised(), rasterised + 4) << "a drawing asked for is rasterised";
+
+    // The box turns red in a listed drawing; the next two move the light alone, and the last of
+    // them is rasterised.
+    box->SetColor(ui::Theme::Red);
+    const auto partial = app.PartialFramesDrawn();
+    for (int i = 0; i < 3; ++i)
+        app.RunFrame();
+    EXPECT_EQ(app.FramesRasterised(), rasterised + 5);
+    EXPECT_EQ(app.PartialFramesDrawn(), partial) << app.RendererName();
+    const auto size = app.PixelSize();
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
+    SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
+                         size.x * 4);
+    SDL_Surface* whole = app.CaptureScreen();
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(whole->pitch, size.x * 4);
+    const auto* pixels = static_cast<const std::uint32_t*>(whole->pixels);
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pixels))
+        << app.RendererName() << ": the window misses what a listed drawing changed";
+    SDL_FreeSurface(whole);
+    app.SetCanvas(nullptr);
+}
+
 TEST_F(DisplayTest, ScreenModesAndPacingReachTheWindow) {
     Application app(Options());
     ASSERT_TRUE(app.IsOpen());

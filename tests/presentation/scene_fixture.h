@@ -52,6 +52,7 @@ class MenuScreens final : public SceneScreens {
 class SceneTest : public ::testing::Test {
   protected:
     static constexpr double defaultFrameStep = 1.0 / 20;
+    static constexpr int rasteriseEvery = 8;
 
     void SetUp() override {
         // A fresh player: no progress, no saved run, default preferences.
@@ -87,6 +88,9 @@ class SceneTest : public ::testing::Test {
         // waits for real time: the frames run as fast as they draw, and what they do depends on
         // them alone.
         app->SetFrameStep(defaultFrameStep);
+        // The script watches the node tree and the rules; the pictures it compares are
+        // captures, which are always drawn. The other frames rasterise one in a few.
+        app->SetRasteriseEvery(rasteriseEvery);
         // The floor start and the enemies' turn take seconds of game time; the script does
         // not need to watch them at their own pace.
         app->Clock().SetTimeScale(4);
