@@ -27,6 +27,7 @@
 #include "presentation/button_glyph.h"
 #include "support/display_lock.h"
 #include "support/node_path.h"
+#include "support/picture_file.h"
 
 namespace marchbrute {
 namespace {
@@ -117,9 +118,8 @@ class PadGlyphsTest : public ::testing::Test {
         app.RequestRedraw();
         app.RunFrame();
         if (SDL_Surface* shot = app.CaptureScreen()) {
-            IMG_SavePNG(shot, (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
-                               ("glyphs_" + name + ".png"))
-                                  .c_str());
+            fakes::SavePicture(shot, std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
+                                         ("glyphs_" + name + ".png"));
             SDL_FreeSurface(shot);
         }
     }

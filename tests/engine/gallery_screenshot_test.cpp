@@ -20,6 +20,7 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/theme.h"
 #include "support/display_lock.h"
+#include "support/picture_file.h"
 
 namespace marchbrute::engine {
 namespace {
@@ -83,10 +84,8 @@ class GalleryScreenshotTest : public DisplayTest {
         shot = app->CaptureScreen();
         ASSERT_NE(shot, nullptr);
         // Kept next to the build's assets, to look at when a check fails.
-        IMG_SavePNG(shot, (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
-                           "gallery_screenshot.png")
-                              .string()
-                              .c_str());
+        fakes::SavePicture(shot, std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
+                                     "gallery_screenshot.png");
     }
     void TearDown() override {
         if (shot)

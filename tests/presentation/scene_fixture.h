@@ -26,6 +26,7 @@
 #include "presentation/hand_view.h"
 #include "presentation/views.h"
 #include "support/display_lock.h"
+#include "support/picture_file.h"
 
 namespace marchbrute::scene_testing {
 
@@ -172,9 +173,8 @@ class SceneTest : public ::testing::Test {
         app->RunFrame();
         SDL_Surface* shot = app->CaptureScreen();
         if (shot)
-            IMG_SavePNG(
-                shot,
-                (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() / name).c_str());
+            fakes::SavePicture(shot,
+                               std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() / name);
         return shot;
     }
     // The share of the node's rectangle whose pixels differ between two pictures.

@@ -48,6 +48,7 @@
 #include "presentation/tutorial_view.h"
 #include "presentation/views.h"
 #include "support/display_lock.h"
+#include "support/picture_file.h"
 
 namespace marchbrute {
 namespace {
@@ -380,7 +381,7 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         app->RequestRedraw();
         app->RunFrame();
         if (SDL_Surface* shot = app->CaptureScreen()) {
-            IMG_SavePNG(shot, file.c_str());
+            fakes::SavePicture(shot, file);
             SDL_FreeSurface(shot);
         }
     }
