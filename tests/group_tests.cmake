@@ -2,8 +2,9 @@
 # program's tests and writes the ctest entries for them to OUT, one entry per test suite, so that
 # a suite's tests share one process and the suite pays the program's start once. The suites whose
 # names match ALONE get an entry per test instead (tests of seconds each, which the suite's jobs
-# then run side by side); of those, the ones matching OWN_DISPLAY run on an X display of their
-# own through DISPLAY_WRAPPER. Variables: PROGRAM, OUT, ALONE, OWN_DISPLAY, DISPLAY_WRAPPER,
+# then run side by side). The tests matching OWN_DISPLAY run on an X display of their own through
+# DISPLAY_WRAPPER: one per lone test, or one for a whole suite that is not ALONE (window tests
+# that share what they make, such as the sound tests' renders, in one process). Variables: PROGRAM, OUT, ALONE, OWN_DISPLAY, DISPLAY_WRAPPER,
 # ENVIRONMENT (a list), WORKING_DIRECTORY.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}" OUTPUT_VARIABLE listing RESULT_VARIABLE result)
@@ -14,7 +15,7 @@ if(NOT result EQUAL 0)
 endif()
 
 function(entry name filter)
-  cmake_parse_arguments(ARG "ALONE;DISPLAY" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE;LONG;DISPLAY" "" "" ${ARGN})
   set(command "\"${PROGRAM}\"")
   if(ARG_DISPLAY)
     set(command "\"${DISPLAY_WRAPPER}\" ${command}")
@@ -28,6 +29,8 @@ function(entry name filter)
     # A lone test that skips itself shows as skipped; a suite runs on when one of its tests skips.
     # The long ones start first, before ctest has costs of its own (a fresh build tree).
     string(APPEND properties " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] COST 20")
+  elseif(ARG_LONG)
+    string(APPEND properties " COST 20")
   endif()
   string(APPEND content "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
   set(content "${content}" PARENT_SCOPE)
@@ -44,7 +47,10 @@ foreach(line IN LISTS lines)
   endif()
   if(NOT line MATCHES "^ ")
     string(REGEX REPLACE "\\.$" "" suite "${line}")
-    if(NOT suite MATCHES "${ALONE}")
+    if(suite MATCHES "${ALONE}")
+    elseif(suite MATCHES "${OWN_DISPLAY}")
+      entry("${suite}" "${suite}.*" LONG DISPLAY)
+    else()
       entry("${suite}" "${suite}.*")
     endif()
     continue()
