@@ -79,9 +79,9 @@ class PadGlyphsTest : public ::testing::Test {
         // Each frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time.
         session->App().SetFrameStep(1.0 / 20);
-        // The hints are read from the node tree and the pictures are captures: one frame in a
-        // few is rasterised.
-        session->App().SetRasteriseEvery(8);
+        // The hints are read from the node tree and the pictures are captures: one drawing in
+        // thirty is rasterised.
+        session->App().SetRasteriseEvery(30);
         // Nobody hears the dummy driver: no sound is rendered that does not play.
         session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);

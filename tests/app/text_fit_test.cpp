@@ -74,8 +74,8 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         // Each frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time.
         session->App().SetFrameStep(1.0 / 20);
-        // The labels are measured, not looked at: one frame in a few is rasterised.
-        session->App().SetRasteriseEvery(8);
+        // The labels are measured, not looked at: one drawing in thirty is rasterised.
+        session->App().SetRasteriseEvery(30);
         // Nobody hears the dummy driver: no sound is rendered that does not play.
         session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);

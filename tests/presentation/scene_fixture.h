@@ -53,7 +53,7 @@ class MenuScreens final : public SceneScreens {
 class SceneTest : public ::testing::Test {
   protected:
     static constexpr double defaultFrameStep = 1.0 / 20;
-    static constexpr int rasteriseEvery = 8;
+    static constexpr int rasteriseEvery = 30;
 
     void SetUp() override {
         // A fresh player: no progress, no saved run, default preferences.
@@ -90,7 +90,8 @@ class SceneTest : public ::testing::Test {
         // them alone.
         app->SetFrameStep(defaultFrameStep);
         // The script watches the node tree and the rules; the pictures it compares are
-        // captures, which are always drawn. The other frames rasterise one in a few.
+        // captures, which are always drawn. Of the other drawings one in thirty is rasterised
+        // (one every second and a half of the frames' time): the rest list what they draw.
         app->SetRasteriseEvery(rasteriseEvery);
         // The floor start and the enemies' turn take seconds of game time; the script does
         // not need to watch them at their own pace.

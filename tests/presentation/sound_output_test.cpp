@@ -101,9 +101,9 @@ class SoundOutputTest : public ::testing::Test {
         // full pace rather than sleep as a window in the background does.
         app->SetBackgroundThrottle(false);
         ASSERT_TRUE(app->IsOpen()) << SDL_GetError();
-        // What is heard is read from the output, not from the picture: one drawing in a few is
+        // What is heard is read from the output, not from the picture: one drawing in thirty is
         // rasterised.
-        app->SetRasteriseEvery(8);
+        app->SetRasteriseEvery(30);
         app->Clock().SetTimeScale(8);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();

@@ -128,8 +128,8 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         // waits for real time.
         app->SetFrameStep(1.0 / 20);
         // The steps' pictures are captures, always drawn; of the other frames, which the script
-        // watches through the node tree, one in a few is rasterised.
-        app->SetRasteriseEvery(8);
+        // watches through the node tree, one in thirty is rasterised.
+        app->SetRasteriseEvery(30);
         app->Clock().SetTimeScale(6);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
