@@ -231,8 +231,9 @@ TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
             .SetLoops(-1, LoopType::Yoyo);
         app.SetCanvas(&canvas);
         app.Redraws().SetAmbientFillRate(0);
-        const std::uint32_t start = SDL_GetTicks();
-        while (SDL_GetTicks() - start < 1200)
+        // 1.2 s of 60 Hz frames, each standing for its sixtieth however fast it runs.
+        app.SetFrameStep(1.0 / 60);
+        for (int frame = 0; frame < 72; ++frame)
             app.RunFrame();
         EXPECT_GE(app.PartialFramesDrawn(), 5u) << app.RendererName();
         // Draw the light's latest step at once, then read the window's picture.
