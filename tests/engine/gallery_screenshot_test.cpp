@@ -70,6 +70,34 @@ class DisplayTest : public ::testing::Test {
         }
         return options;
     }
+
+    // A backdrop with a light on it that breathes for ever: the only motion is ambient.
+    static void AddBreathingLight(ui::Canvas& canvas, Vec2 at) {
+        auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
+        backdrop->Stretch(100, 100, 100, 100);
+        backdrop->SetColor(ui::Theme::MidDark);
+        auto* light = canvas.Root().AddChild<ui::Image>("Light");
+        light->Place({0.5f, 0.5f}, at, {200, 200});
+        light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
+        canvas.GetTweens()
+            .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+
+    // Whether the renderer's kept picture, read back, is what drawing the whole frame anew
+    // gives.
+    static bool ShowsTheWholeFrame(Application& app) {
+        const auto size = app.PixelSize();
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
+        SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
+                             size.x * 4);
+        SDL_Surface* whole = app.CaptureScreen();
+        const bool same = whole != nullptr && whole->pitch == size.x * 4 &&
+                          std::equal(shown.begin(), shown.end(),
+                                     static_cast<const std::uint32_t*>(whole->pixels));
+        SDL_FreeSurface(whole);
+        return same;
+    }
 };
 
 class GalleryScreenshotTest : public DisplayTest {
@@ -220,15 +248,7 @@ TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
         Application app(options);
         ASSERT_TRUE(app.IsOpen());
         ui::Canvas canvas(&app.GetResources());
-        auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
-        backdrop->Stretch(100, 100, 100, 100);
-        backdrop->SetColor(ui::Theme::MidDark);
-        auto* light = canvas.Root().AddChild<ui::Image>("Light");
-        light->Place({0.5f, 0.5f}, {300, 100}, {200, 200});
-        light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
-        canvas.GetTweens()
-            .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
-            .SetLoops(-1, LoopType::Yoyo);
+        AddBreathingLight(canvas, {300, 100});
         app.SetCanvas(&canvas);
         app.Redraws().SetAmbientFillRate(0);
         // 1.2 s of 60 Hz frames, each standing for its sixtieth however fast it runs.
@@ -241,17 +261,8 @@ TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
         const auto partial = app.PartialFramesDrawn();
         app.RunFrame();
         EXPECT_EQ(app.PartialFramesDrawn(), partial + 1) << app.RendererName();
-        const auto size = app.PixelSize();
-        std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
-        SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
-                             size.x * 4);
-        SDL_Surface* whole = app.CaptureScreen();
-        ASSERT_NE(whole, nullptr);
-        ASSERT_EQ(whole->pitch, size.x * 4);
-        const auto* pixels = static_cast<const std::uint32_t*>(whole->pixels);
-        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pixels))
+        EXPECT_TRUE(ShowsTheWholeFrame(app))
             << app.RendererName() << ": the frame drawn in part differs from the frame drawn whole";
-        SDL_FreeSurface(whole);
         app.SetCanvas(nullptr);
     }
 }
@@ -264,17 +275,9 @@ TEST_F(DisplayTest, ListedDrawingsCountAndTheNextRasterisedOneIsWhole) {
     Application app(Options());
     ASSERT_TRUE(app.IsOpen());
     ui::Canvas canvas(&app.GetResources());
-    auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
-    backdrop->Stretch(100, 100, 100, 100);
-    backdrop->SetColor(ui::Theme::MidDark);
+    AddBreathingLight(canvas, {300, 0});
     auto* box = canvas.Root().AddChild<ui::Image>("Box");
     box->Place({0.5f, 0.5f}, {-300, 0}, {200, 200});
-    auto* light = canvas.Root().AddChild<ui::Image>("Light");
-    light->Place({0.5f, 0.5f}, {300, 0}, {200, 200});
-    light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
-    canvas.GetTweens()
-        .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
-        .SetLoops(-1, LoopType::Yoyo);
     app.SetCanvas(&canvas);
     app.SetFrameStep(1.0 / 20);
     app.Redraws().SetAmbientFillRate(0);
@@ -303,17 +306,8 @@ TEST_F(DisplayTest, ListedDrawingsCountAndTheNextRasterisedOneIsWhole) {
         app.RunFrame();
     EXPECT_EQ(app.FramesRasterised(), rasterised + 5);
     EXPECT_EQ(app.PartialFramesDrawn(), partial) << app.RendererName();
-    const auto size = app.PixelSize();
-    std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
-    SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
-                         size.x * 4);
-    SDL_Surface* whole = app.CaptureScreen();
-    ASSERT_NE(whole, nullptr);
-    ASSERT_EQ(whole->pitch, size.x * 4);
-    const auto* pixels = static_cast<const std::uint32_t*>(whole->pixels);
-    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pixels))
+    EXPECT_TRUE(ShowsTheWholeFrame(app))
         << app.RendererName() << ": the window misses what a listed drawing changed";
-    SDL_FreeSurface(whole);
     app.SetCanvas(nullptr);
 }
 
