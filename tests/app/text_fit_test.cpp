@@ -23,6 +23,8 @@
 #include "core/piece.h"
 #include "core/player_type.h"
 #include "engine/application.h"
+#include "engine/resources.h"
+#include "engine/text/font_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "game/game.h"
@@ -76,6 +78,9 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         session->App().SetFrameStep(1.0 / 20);
         // The labels are measured, not looked at: one drawing in thirty is rasterised.
         session->App().SetRasteriseEvery(30);
+        // Six resolutions and the auto-sized labels' steps load glyphs at many sizes: from the
+        // font files' copies in memory rather than a few bytes at a time from the files.
+        session->App().GetResources().Fonts().SetFilesInMemory(true);
         // Nobody hears the dummy driver: no sound is rendered that does not play.
         session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);
