@@ -24,6 +24,10 @@ struct Sprite {
     std::string svgText;        // the SVG source, kept to rasterise at new sizes
     Vec2 nativeSize{100, 100};  // the SVG's width and height, or the PNG's pixel size
     SpriteBorder border;        // nine-slice insets, zero for a simple sprite
+    // A soft SVG (gradients and faint shapes, no sharp detail) is rasterised at this fraction of
+    // the pixels it covers and stretched by the renderer: it looks the same and its texture
+    // holds a quarter of the memory at one half.
+    float rasterScale = 1;
     float Aspect() const { return nativeSize.y > 0 ? nativeSize.x / nativeSize.y : 1.0f; }
 };
 

@@ -109,11 +109,21 @@ void SpriteLibrary::LoadMetadata() {
     try {
         const auto json = nlohmann::json::parse(ReadText(path));
         for (const auto& [name, entry] : json.items()) {
-            if (!entry.contains("border"))
-                continue;
-            const auto& b = entry["border"];
-            borders_[name] = {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(),
-                              b.at(3).get<float>()};
+            if (entry.contains("border")) {
+                const auto& b = entry["border"];
+                borders_[name] = {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(),
+                                  b.at(3).get<float>()};
+            }
+            if (entry.contains("rasterScale")) {
+                const float scale = entry["rasterScale"].get<float>();
+                if (scale > 0 && scale <= 1)
+                    rasterScales_[name] = scale;
+                else
+                    goodies::Log::Warning(
+                        "[SpriteLibrary.LoadMetadata] {}: {}'s rasterScale {} is not in (0, 1]; "
+                        "it is rasterised at full size",
+                        path.string(), name, scale);
+            }
         }
     } catch (const std::exception& e) {
         goodies::Log::Error("[SpriteLibrary.LoadMetadata] {}: {}", path.string(), e.what());
@@ -176,6 +186,8 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
     }
     if (const auto it = borders_.find(name); it != borders_.end())
         sprite->border = it->second;
+    if (const auto it = rasterScales_.find(name); it != rasterScales_.end() && sprite->isSvg)
+        sprite->rasterScale = it->second;
     const Sprite* result = sprite.get();
     sprites_.emplace(std::string(name), std::move(sprite));
     return result;

@@ -64,6 +64,7 @@ class SpriteLibrary {
     std::filesystem::path folder_;
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, SpriteBorder, std::less<>> borders_;
+    std::map<std::string, float, std::less<>> rasterScales_;
     std::map<std::string, std::unique_ptr<SpriteAtlas>, std::less<>> atlases_;
     std::set<std::string, std::less<>> reported_;
 };

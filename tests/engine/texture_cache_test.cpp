@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/resources.h"
@@ -99,6 +102,49 @@ TEST_F(TextureCacheTest, ADeferredPictureIsTheEagerOneOnceCollected) {
     EXPECT_NE(deferred.Get(*knight, 32, 32), nullptr);
     EXPECT_NE(deferred.Get(*knight, 16, 16), nullptr) << "rasterised at once when not deferring";
     EXPECT_EQ(deferred.Rasterisations(), 4u);
+}
+
+// A soft picture is rasterised at its raster scale and stretched back, looking as it does at
+// full size (but for a software renderer); a raster scale out of range is reported and ignored.
+TEST_F(TextureCacheTest, ASoftPictureIsRasterisedAtItsScaleAndLooksTheSame) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "soft_sprites";
+    std::filesystem::create_directories(folder);
+    const char* gradient = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+<defs><linearGradient id="g" x2="0%" y2="100%"><stop offset="0" stop-color="#203040"/>
+<stop offset="1" stop-color="#605040"/></linearGradient></defs>
+<rect width="100" height="100" fill="url(#g)"/></svg>)svg";
+    for (const char* name : {"soft", "sharp", "wrong"})
+        std::ofstream(folder / (std::string(name) + ".svg")) << gradient;
+    std::ofstream(folder / "sprites.json")
+        << R"({"soft": {"rasterScale": 0.5}, "wrong": {"rasterScale": 3}})";
+    SpriteLibrary sprites(folder);
+    const Sprite* soft = sprites.Find("soft");
+    const Sprite* sharp = sprites.Find("sharp");
+    const Sprite* wrong = sprites.Find("wrong");
+    ASSERT_TRUE(soft && sharp && wrong);
+    TextureCache cache(renderer);
+    const auto size = [](SDL_Texture* texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        return std::pair{w, h};
+    };
+    EXPECT_FALSE(cache.SoftPicturesScaled()) << "a software renderer stretches slowly";
+    EXPECT_EQ(size(cache.Get(*soft, 64, 64)), (std::pair{64, 64}));
+    cache.Clear();
+    cache.SetSoftPicturesScaled(true);
+    SDL_Texture* softTexture = cache.Get(*soft, 64, 64);
+    EXPECT_EQ(size(softTexture), (std::pair{32, 32}));
+    EXPECT_EQ(size(cache.Get(*soft, 0, 0)), (std::pair{50, 50})) << "at its own size, halved";
+    EXPECT_EQ(size(cache.Get(*wrong, 64, 64)), (std::pair{64, 64}));
+    SDL_SetTextureScaleMode(softTexture, SDL_ScaleModeLinear);
+    const std::vector<Uint32> stretched = Pixels(softTexture);
+    const std::vector<Uint32> full = Pixels(cache.Get(*sharp, 64, 64));
+    int worst = 0;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((stretched[i] >> shift) & 0xff) -
+                                             static_cast<int>((full[i] >> shift) & 0xff)));
+    EXPECT_LE(worst, 4) << "the soft picture looks otherwise than at full size";
 }
 
 // A screen got ready under an opaque cover: while the cover shows at full alpha nothing under it

@@ -58,6 +58,10 @@ class PictureDigest {
 // Two rectangles that overlap, or whose common bounds waste little, are drawn as one: every
 // drawn rectangle walks the whole list again, and a few pixels drawn twice cost less.
 constexpr std::int64_t rectMergeSlack = 64 * 64;
+// How many batches back a draw may look for one of its state to join, and how many draws of
+// the batches between it may test against its bounds.
+constexpr int joinLookBack = 64;
+constexpr int joinDrawsTested = 256;
 constexpr std::size_t maxChangedRects = 12;
 
 void MergeChangedRects(std::vector<SDL_Rect>& rects) {
@@ -115,6 +119,8 @@ bool RectContains(const SDL_Rect& outer, const SDL_Rect& inner) {
 void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
+    spans_.clear();
+    reaches_.clear();
     batches_.clear();
     clips_.clear();
     pieces_.clear();
@@ -135,6 +141,13 @@ void DrawList::SetClip(const SDL_Rect* clip) {
     }
     if (clip_ >= 0 && SDL_RectEquals(&clips_[static_cast<std::size_t>(clip_)], clip))
         return;
+    // A clip met before keeps its index, so that draws under it can share a batch.
+    for (std::size_t i = 0; i < clips_.size(); ++i) {
+        if (SDL_RectEquals(&clips_[i], clip)) {
+            clip_ = static_cast<int>(i);
+            return;
+        }
+    }
     clips_.push_back(*clip);
     clip_ = static_cast<int>(clips_.size()) - 1;
 }
@@ -177,24 +190,35 @@ void DrawList::Add(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* 
     piece.bounds = RectUnion(piece.bounds, bounds);
 
     const int first = static_cast<int>(vertices_.size());
-    const bool joins = !batches_.empty() && batches_.back().texture == texture &&
-                       batches_.back().blend == blend && batches_.back().clip == clip_;
-    if (!joins) {
+    int target = JoinableBatch(texture, blend, bounds);
+    if (target < 0) {
         Batch batch;
         batch.texture = texture;
         batch.blend = blend;
         batch.clip = clip_;
-        batch.firstVertex = first;
-        batch.firstIndex = static_cast<int>(indices_.size());
+        batch.firstSpan = batch.lastSpan = static_cast<int>(spans_.size());
+        spans_.push_back({first, 0, static_cast<int>(indices_.size()), 0, -1});
         batches_.push_back(batch);
+        target = static_cast<int>(batches_.size()) - 1;
     }
-    Batch& batch = batches_.back();
-    const int offset = first - batch.firstVertex;
+    Batch& batch = batches_[static_cast<std::size_t>(target)];
+    // The batch's last span goes on when it ends where this draw begins; else a new one starts.
+    if (const Span& last = spans_[static_cast<std::size_t>(batch.lastSpan)];
+        last.firstVertex + last.vertexCount != first ||
+        last.firstIndex + last.indexCount != static_cast<int>(indices_.size())) {
+        spans_[static_cast<std::size_t>(batch.lastSpan)].next = static_cast<int>(spans_.size());
+        batch.lastSpan = static_cast<int>(spans_.size());
+        spans_.push_back({first, 0, static_cast<int>(indices_.size()), 0, -1});
+    }
+    Span& span = spans_[static_cast<std::size_t>(batch.lastSpan)];
+    const int offset = first - span.firstVertex;
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     for (int i = 0; i < indexCount; ++i)
         indices_.push_back(indices[i] + offset);
-    batch.vertexCount += vertexCount;
-    batch.indexCount += indexCount;
+    span.vertexCount += vertexCount;
+    span.indexCount += indexCount;
+    reaches_.push_back({bounds, batch.lastReach});
+    batch.lastReach = static_cast<int>(reaches_.size()) - 1;
     batch.bounds = RectUnion(batch.bounds, bounds);
     batch.filled += RectArea(bounds);
     if (blend == SDL_BLENDMODE_NONE) {
@@ -207,15 +231,57 @@ void DrawList::Add(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* 
     filled_ += RectArea(bounds);
 }
 
+int DrawList::JoinableBatch(SDL_Texture* texture, SDL_BlendMode blend,
+                            const SDL_Rect& bounds) const {
+    // Walking back from the last batch, a batch of the same state can take the draw as long as
+    // no draw of the batches after it reaches into the draw's bounds. The walk is bounded (a
+    // frame's list is walked once per draw): past so many batches, or so many draws tested, the
+    // draw starts a batch of its own.
+    const int last = static_cast<int>(batches_.size()) - 1;
+    int tested = 0;
+    for (int i = last; i >= 0 && last - i < joinLookBack; --i) {
+        const Batch& batch = batches_[static_cast<std::size_t>(i)];
+        if (batch.texture == texture && batch.blend == blend && batch.clip == clip_)
+            return i;
+        if (RectIsEmpty(RectIntersection(batch.bounds, bounds)))
+            continue;
+        for (int r = batch.lastReach; r >= 0; r = reaches_[static_cast<std::size_t>(r)].previous) {
+            if (++tested > joinDrawsTested ||
+                !RectIsEmpty(
+                    RectIntersection(reaches_[static_cast<std::size_t>(r)].bounds, bounds)))
+                return -1;
+        }
+    }
+    return -1;
+}
+
 void DrawList::DrawBatch(SDL_Renderer* renderer, const Batch& batch) const {
     if (batch.texture)
         SDL_SetTextureBlendMode(batch.texture, batch.blend);
     else
         SDL_SetRenderDrawBlendMode(renderer, batch.blend);
-    SDL_RenderGeometry(
-        renderer, batch.texture, vertices_.data() + static_cast<std::ptrdiff_t>(batch.firstVertex),
-        batch.vertexCount, indices_.data() + static_cast<std::ptrdiff_t>(batch.firstIndex),
-        batch.indexCount);
+    const Span& first = spans_[static_cast<std::size_t>(batch.firstSpan)];
+    if (first.next < 0) {
+        SDL_RenderGeometry(
+            renderer, batch.texture,
+            vertices_.data() + static_cast<std::ptrdiff_t>(first.firstVertex), first.vertexCount,
+            indices_.data() + static_cast<std::ptrdiff_t>(first.firstIndex), first.indexCount);
+        return;
+    }
+    gatheredVertices_.clear();
+    gatheredIndices_.clear();
+    for (int s = batch.firstSpan; s >= 0; s = spans_[static_cast<std::size_t>(s)].next) {
+        const Span& span = spans_[static_cast<std::size_t>(s)];
+        const int offset = static_cast<int>(gatheredVertices_.size());
+        const auto vertices = vertices_.begin() + static_cast<std::ptrdiff_t>(span.firstVertex);
+        gatheredVertices_.insert(gatheredVertices_.end(), vertices, vertices + span.vertexCount);
+        const auto indices = indices_.begin() + static_cast<std::ptrdiff_t>(span.firstIndex);
+        for (auto index = indices; index != indices + span.indexCount; ++index)
+            gatheredIndices_.push_back(*index + offset);
+    }
+    SDL_RenderGeometry(renderer, batch.texture, gatheredVertices_.data(),
+                       static_cast<int>(gatheredVertices_.size()), gatheredIndices_.data(),
+                       static_cast<int>(gatheredIndices_.size()));
 }
 
 void DrawList::Draw(SDL_Renderer* renderer) const {

@@ -10,7 +10,10 @@ namespace marchbrute::engine::ui {
 
 // One frame's picture as the renderer is to draw it: the triangles of every node in drawing
 // order, each with its texture, blending and clip rectangle, grouped into batches of like
-// state, so consecutive quads with one texture go to the renderer as one draw.
+// state, so quads with one texture go to the renderer as one draw. A quad joins an earlier
+// batch of its state when nothing drawn since that batch reaches where it draws: the picture
+// is the same, and a renderer that keeps a copy of its state for every change of texture
+// (llvmpipe keeps tens of kilobytes each until the frame is shown) gets far fewer of them.
 //
 // Each node's part is remembered with its bounds in pixels and a digest of all it submitted,
 // so two lists of consecutive frames tell which rectangles of the window differ between them
@@ -50,14 +53,27 @@ class DrawList {
     std::int64_t FilledPixels() const { return filled_; }
 
   private:
-    struct Batch {
-        SDL_Texture* texture = nullptr;
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        int clip = -1;  // index into clips_, -1 for none
+    // A run of a batch's triangles in the list's arrays; its indices count from its first
+    // vertex.
+    struct Span {
         int firstVertex = 0;
         int vertexCount = 0;
         int firstIndex = 0;
         int indexCount = 0;
+        int next = -1;  // the batch's next span, -1 for none
+    };
+    // The bounds of one draw of a batch, and of the batch's draw before it.
+    struct Reach {
+        SDL_Rect bounds{0, 0, 0, 0};
+        int previous = -1;
+    };
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        int clip = -1;  // index into clips_, -1 for none
+        int firstSpan = 0;
+        int lastSpan = 0;
+        int lastReach = -1;  // the bounds of its last draw, in reaches_
         SDL_Rect bounds{0, 0, 0, 0};
         std::int64_t filled = 0;  // the bounds of its draws, added up
         // The largest upright quad of it that replaces what is under it (no blending).
@@ -70,11 +86,19 @@ class DrawList {
         SDL_Rect bounds{0, 0, 0, 0};
     };
 
+    // The batch a draw of this state within `bounds` can join without changing the picture,
+    // or -1.
+    int JoinableBatch(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Rect& bounds) const;
     void DrawBatch(SDL_Renderer* renderer, const Batch& batch) const;
 
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<Span> spans_;
+    std::vector<Reach> reaches_;
     std::vector<Batch> batches_;
+    // A batch of several spans is gathered here to be drawn as one.
+    mutable std::vector<SDL_Vertex> gatheredVertices_;
+    mutable std::vector<int> gatheredIndices_;
     std::vector<SDL_Rect> clips_;
     std::vector<Piece> pieces_;
     const void* node_ = nullptr;
