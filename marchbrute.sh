@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 DEBIAN_PACKAGES=(
   build-essential cmake ninja-build pkg-config git mold
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev zlib1g-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-noto-cjk

@@ -16,12 +16,9 @@ Card::Card(const Piece& piece, const std::vector<Upgrade>& upgrades) : piece_(&p
         if (!HasUpgrade(upgrade))
             upgrades_.push_back(upgrade);
     }
-    BuildInlineRepresentationString(false);
 }
 
-Card::Card(const Card& other) : piece_(other.piece_), upgrades_(other.upgrades_) {
-    BuildInlineRepresentationString(false);
-}
+Card::Card(const Card& other) : piece_(other.piece_), upgrades_(other.upgrades_) {}
 
 std::vector<Upgrade> Card::UpgradesInDisplayOrder() const {
     std::vector<Upgrade> ordered;
@@ -32,7 +29,8 @@ std::vector<Upgrade> Card::UpgradesInDisplayOrder() const {
     return ordered;
 }
 
-std::vector<goodies::Vector2Int> Card::SplashDirections() const {
+const std::vector<goodies::Vector2Int>& Card::SplashDirections() const {
+    static const std::vector<goodies::Vector2Int> none;
     const bool diagonal = HasUpgrade(Upgrade::DiagonalSplash);
     const bool orthogonal = HasUpgrade(Upgrade::OrthogonalSplash);
     if (diagonal && orthogonal)
@@ -41,11 +39,7 @@ std::vector<goodies::Vector2Int> Card::SplashDirections() const {
         return Board::Diagonals();
     if (orthogonal)
         return Board::Orthogonals();
-    return {};
-}
-
-bool Card::HasUpgrade(Upgrade upgrade) const {
-    return std::find(upgrades_.begin(), upgrades_.end(), upgrade) != upgrades_.end();
+    return none;
 }
 
 // Each change updates the card before it raises its event, so that listeners already see the
@@ -92,7 +86,7 @@ void Card::LoseAllUpgrades() {
 }
 
 void Card::Changed() {
-    BuildInlineRepresentationString(false);
+    isInlineRepresentationDirty_ = true;
     isTooltipDirty = true;
 }
 
@@ -134,6 +128,7 @@ const std::string& Card::TooltipText() {
 
 void Card::BuildInlineRepresentationString(bool tinyUpgrades) {
     inlineRepresentation_ = MakeInlineRepresentation(tinyUpgrades);
+    isInlineRepresentationDirty_ = false;
 }
 
 std::string Card::MakeInlineRepresentation(bool tinyUpgrades) const {

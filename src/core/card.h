@@ -43,11 +43,19 @@ class Card {
     // The card's upgrades in the fixed order every text lists them in.
     std::vector<Upgrade> UpgradesInDisplayOrder() const;
     int UpgradeCount() const { return static_cast<int>(upgrades_.size()); }
-    bool HasUpgrade(Upgrade upgrade) const;
+    // Asked at every play and by the bots for every card they weigh: inline.
+    bool HasUpgrade(Upgrade upgrade) const {
+        for (const Upgrade held : upgrades_) {
+            if (held == upgrade)
+                return true;
+        }
+        return false;
+    }
     bool HasAnyUpgrades() const { return !upgrades_.empty(); }
     // The directions a play of this card splashes its neighbours in, in the board's clockwise
-    // order: the diagonals, the orthogonals, both, or none, by its splash upgrades.
-    std::vector<goodies::Vector2Int> SplashDirections() const;
+    // order: the diagonals, the orthogonals, both, or none, by its splash upgrades. The lists
+    // are the board's own, made once.
+    const std::vector<goodies::Vector2Int>& SplashDirections() const;
 
     // Replaces the piece by the one it promotes to. Callers only promote promotable cards; a
     // card whose piece has no promotion is left as it is and the fault is logged.
@@ -74,7 +82,15 @@ class Card {
     // For changes the card cannot see, such as a new language.
 
     // The card inside running text: the piece's inline sprite followed by its upgrade icons.
-    const std::string& InlineRepresentation() const { return inlineRepresentation_; }
+    // Made when it is first read after a change: a card changes far more often in a game
+    // without a screen than its text is read.
+    const std::string& InlineRepresentation() const {
+        if (isInlineRepresentationDirty_) {
+            inlineRepresentation_ = MakeInlineRepresentation(false);
+            isInlineRepresentationDirty_ = false;
+        }
+        return inlineRepresentation_;
+    }
     // Rebuilds `InlineRepresentation`; with `tinyUpgrades` the icons are drawn smaller.
     void BuildInlineRepresentationString(bool tinyUpgrades);
     // The same text without storing it, for cards that must stay untouched (authored cards).
@@ -97,7 +113,8 @@ class Card {
     goodies::OwnedEvent<Card, Upgrade> LostUpgrade;
 
   private:
-    // Every change ends here: the inline picture at normal size, and a dirty tooltip.
+    // Every change ends here: the inline picture is made again at normal size when next read,
+    // and the tooltip is dirty.
     void Changed();
     static void WarnDeckSizeMismatch(std::size_t deckSize, std::size_t savedSize);
     static Card& Deref(Card& card) { return card; }
@@ -110,7 +127,8 @@ class Card {
     std::vector<Upgrade> upgrades_;
     bool isTooltipDirty = true;
     std::string tooltipText;
-    std::string inlineRepresentation_;
+    mutable std::string inlineRepresentation_;
+    mutable bool isInlineRepresentationDirty_ = true;
 };
 
 template <typename Deck>

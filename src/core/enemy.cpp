@@ -258,6 +258,8 @@ bool Enemy::IsOnBoard() const {
 }
 
 void Enemy::TriggerOnMovingTraits(const Tile& destination) {
+    if (onMovingTraits_.empty())
+        return;
     const Vector2Int direction = destination.Position() - GetTile()->Position();
     // A copy: a trait may end this life, and with it the lists.
     const std::vector<const TriggerTrait*> traits = onMovingTraits_;

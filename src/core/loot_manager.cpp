@@ -8,6 +8,7 @@
 #include "core/player.h"
 #include "core/player_type.h"
 #include "goodies/cached_waits.h"
+#include "goodies/exact_cast.h"
 
 namespace marchbrute::core {
 
@@ -93,9 +94,9 @@ void LootManager::Gain(const LootPiece* piece) {
     Player* player = game_.GetPlayer();
     if (piece == nullptr || player == nullptr)
         return;
-    if (dynamic_cast<const core::Gold*>(piece) != nullptr) {
+    if (goodies::ExactCast<const core::Gold>(piece) != nullptr) {
         player->GainGold(1);
-    } else if (dynamic_cast<const Crystal*>(piece) != nullptr) {
+    } else if (goodies::ExactCast<const Crystal>(piece) != nullptr) {
         // At full lives a crystal gives nothing.
         player->GainLife();
     }

@@ -2,8 +2,7 @@
 
 #include "core/board.h"
 #include "core/piece.h"
-#include "core/tile.h"
-#include "core/unit.h"
+#include "core/piece_move_walk.h"
 
 namespace marchbrute::core {
 
@@ -32,31 +31,14 @@ void PieceMoveSequence::Iterator::Advance() {
         }
 
         const goodies::Vector2Int square = next_;
-        bool offer = false;
-        bool rayGoesOn = false;
-        if (const Unit* unit = (*board_)[square].GetUnit()) {
-            const bool isWard = unit->IsWard();
-            if (move.isAttack || isWard) {
-                offer = unit->IsVulnerable && square != start_;
-                // A ward never blocks a ray; any other unit does.
-                rayGoesOn = isWard;
-            }
-            // A move that cannot attack stops in front of the unit: units block rays whatever
-            // the move's flags, so a sliding move-only ray ends here without offering it.
-        } else {
-            offer = move.isMove && square != start_;
-            // An empty square never blocks a ray: a sliding attack-only move passes over it
-            // without offering it, and goes on looking for a unit to hit.
-            rayGoesOn = true;
-        }
-
-        if (rayGoesOn && move.isRepeatable) {
+        const MoveLook look = LookAlongMove((*board_)[square], move, square, start_);
+        if (look.rayGoesOn && move.isRepeatable) {
             next_ += move.direction;
         } else {
             inRay_ = false;
             ++moveIndex_;
         }
-        if (offer) {
+        if (look.offer) {
             current_ = square;
             return;
         }

@@ -1,12 +1,15 @@
 #include "core/player.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "core/board.h"
 #include "core/card.h"
 #include "core/game_context.h"
 #include "core/piece.h"
+#include "core/piece_move_walk.h"
 #include "core/player_type.h"
 #include "core/run_save_data.h"
 #include "core/strings.h"
@@ -306,8 +309,18 @@ void Player::DiscardRandom() {
 }
 
 goodies::Sequence Player::ClearHand(bool addToDiscard) {
-    // From the last card to the first; the hand is copied since discarding shrinks it.
-    const std::vector<Card*> cards(Hand.rbegin(), Hand.rend());
+    // From the last card to the first; the hand is copied since discarding shrinks it. A
+    // hand of up to a dozen cards is copied into the sequence's own frame.
+    std::array<Card*, 12> few{};
+    std::vector<Card*> many;
+    std::span<Card*> cards;
+    if (Hand.size() <= few.size()) {
+        std::copy(Hand.rbegin(), Hand.rend(), few.begin());
+        cards = std::span<Card*>(few.data(), Hand.size());
+    } else {
+        many.assign(Hand.rbegin(), Hand.rend());
+        cards = many;
+    }
     for (Card* card : cards) {
         Discard(*card, addToDiscard);
         co_await CachedWaits::WaitForSeconds(0.1f);
@@ -347,21 +360,23 @@ void TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from, bool 
     // says which are listed.
     const bool small = board.Width() * board.Height() <= 64;
     std::uint64_t listed = 0;
-    for (const goodies::Vector2Int position : card.GetPiece().PossibleMoves(board, from)) {
-        Tile* target = &board[position];
-        if (playable && target->IsTutorialLocked)
-            continue;
-        if (small) {
-            const std::uint64_t bit = std::uint64_t{1}
-                                      << (position.x * board.Height() + position.y);
-            if ((listed & bit) != 0)
-                continue;
-            listed |= bit;
-            targets.push_back(target);
-        } else if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
-            targets.push_back(target);
-        }
-    }
+    // Nothing here changes the board, so the walk is taken whole.
+    WalkPieceMoves(
+        board, card.GetPiece().moves, from, [&](goodies::Vector2Int position, Tile& tile) {
+            Tile* target = &tile;
+            if (playable && target->IsTutorialLocked)
+                return;
+            if (small) {
+                const std::uint64_t bit = std::uint64_t{1}
+                                          << (position.x * board.Height() + position.y);
+                if ((listed & bit) != 0)
+                    return;
+                listed |= bit;
+                targets.push_back(target);
+            } else if (std::find(targets.begin(), targets.end(), target) == targets.end()) {
+                targets.push_back(target);
+            }
+        });
 }
 
 std::vector<Tile*> TargetsFrom(Board& board, const Card& card, goodies::Vector2Int from,

@@ -12,6 +12,7 @@
 #include "core/player_type.h"
 #include "core/tile.h"
 #include "goodies/cached_waits.h"
+#include "goodies/exact_cast.h"
 #include "goodies/log.h"
 
 // Playing cards, the reactions a play queues (grasps, cantrips), the charge action and the
@@ -36,7 +37,7 @@ constexpr Vector2Int SignStep(Vector2Int offset) {
 Enemy* EnemyAt(Board& board, Vector2Int square) {
     if (!board.IsInbounds(square))
         return nullptr;
-    return dynamic_cast<Enemy*>(board[square].GetUnit());
+    return goodies::ExactCast<Enemy>(board[square].GetUnit());
 }
 
 // Hits every enemy around `center`; squares off the board and without an enemy are skipped.
@@ -76,7 +77,7 @@ void Player::PlayFightingMove(Card& card, Tile& targetTile) {
         GainShield(true);
 
     bool ranged = IsRanged();
-    if (auto* enemy = dynamic_cast<Enemy*>(targetTile.GetUnit())) {
+    if (auto* enemy = goodies::ExactCast<Enemy>(targetTile.GetUnit())) {
         ranged = ranged || type_->HasRule(PlayerRule::DirectAttacksAreRanged);
         enemy->GetAttacked(SignStep(targetTile.Position() - heroTile.Position()), true);
     }
@@ -95,7 +96,7 @@ void Player::PlayFightingMove(Card& card, Tile& targetTile) {
     }
 
     // Centred on the target square, also for a ranged play.
-    const auto directions = card.SplashDirections();
+    const auto& directions = card.SplashDirections();
     if (!directions.empty()) {
         SplashAttacked.Raise(targetTile, directions);
         SplashAround(board, targetTile.Position(), directions);
@@ -288,7 +289,7 @@ goodies::Sequence Player::ProcessGraspMove() {
         Tile& targetTile = board[target];
         Unit* unit = targetTile.GetUnit();
         const bool isWard =
-            unit != nullptr && dynamic_cast<Enemy*>(unit) != nullptr && unit->IsWard();
+            unit != nullptr && goodies::ExactCast<Enemy>(unit) != nullptr && unit->IsWard();
         if (unit == nullptr || isWard) {
             if (isWard) {
                 unit->GetDamaged(Vector2Int::Zero());

@@ -9,6 +9,7 @@
 #include "core/player_type.h"
 #include "core/shop_item.h"
 #include "goodies/cached_waits.h"
+#include "goodies/exact_cast.h"
 #include "goodies/random_extensions.h"
 
 namespace marchbrute::core {
@@ -48,6 +49,7 @@ goodies::Sequence ShopManager::SpawnItems() {
     itemPositions_ = authoredItemPositions;
     RandomExtensions::Shuffle(itemPositions_, random);
     std::vector<Card*> eligible;
+    eligible.reserve(player->Deck.size());
     for (Card* card : player->Deck) {
         if (card->UpgradeCount() < static_cast<int>(type.UpgradePool.size()))
             eligible.push_back(card);
@@ -55,10 +57,12 @@ goodies::Sequence ShopManager::SpawnItems() {
     RandomExtensions::Shuffle(eligible, random);
 
     const std::size_t picks = std::min<std::size_t>(5, eligible.size());
+    std::vector<Upgrade> missing;
+    missing.reserve(type.UpgradePool.size());
     for (std::size_t i = 0; i < picks; ++i) {
         Card* card = eligible[i];
         Tile& tile = board[itemPositions_[i]];
-        std::vector<Upgrade> missing;
+        missing.clear();
         for (const Upgrade upgrade : type.UpgradePool) {
             if (!card->HasUpgrade(upgrade))
                 missing.push_back(upgrade);
@@ -135,9 +139,9 @@ void ShopManager::ClearItems() {
     while (!items_.empty()) {
         ShopItem* item = items_.back();
         item->Remove();
-        if (auto* life = dynamic_cast<LifeItem*>(item)) {
+        if (auto* life = goodies::ExactCast<LifeItem>(item)) {
             RemoveLife(*life);
-        } else if (auto* offer = dynamic_cast<UpgradeItem*>(item)) {
+        } else if (auto* offer = goodies::ExactCast<UpgradeItem>(item)) {
             RemoveUpgrade(*offer);
         } else {
             items_.pop_back();

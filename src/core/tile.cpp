@@ -25,29 +25,6 @@ int Tile::AttackCount(const Enemy& enemy) const {
     return 0;
 }
 
-void Tile::AddAttack(const Enemy& enemy) {
-    auto it = std::find_if(attackSources_.begin(), attackSources_.end(),
-                           [&](const auto& entry) { return entry.first == &enemy; });
-    if (it == attackSources_.end()) {
-        attackSources_.emplace_back(&enemy, 1);
-    } else {
-        ++it->second;
-    }
-    AttackSourceAdded.Raise(enemy);
-}
-
-void Tile::RemoveAttack(const Enemy& enemy) {
-    auto it = std::find_if(attackSources_.begin(), attackSources_.end(),
-                           [&](const auto& entry) { return entry.first == &enemy; });
-    // Callers only remove attacks they added; anything else is ignored rather than corrupting
-    // the counts.
-    if (it == attackSources_.end())
-        return;
-    if (--it->second <= 0)
-        attackSources_.erase(it);
-    AttackSourceRemoved.Raise(enemy);
-}
-
 void Tile::Reset() {
     unit_ = nullptr;
     attackSources_.clear();

@@ -35,8 +35,31 @@ class Tile {
 
     bool IsTutorialLocked = false;
 
-    void AddAttack(const Enemy& enemy);
-    void RemoveAttack(const Enemy& enemy);
+    // An enemy's telegraphs come and go square by square at every enemy move, so these two
+    // are inline.
+    void AddAttack(const Enemy& enemy) {
+        auto it = attackSources_.begin();
+        while (it != attackSources_.end() && it->first != &enemy)
+            ++it;
+        if (it == attackSources_.end()) {
+            attackSources_.emplace_back(&enemy, 1);
+        } else {
+            ++it->second;
+        }
+        AttackSourceAdded.Raise(enemy);
+    }
+    void RemoveAttack(const Enemy& enemy) {
+        auto it = attackSources_.begin();
+        while (it != attackSources_.end() && it->first != &enemy)
+            ++it;
+        // Callers only remove attacks they added; anything else is ignored rather than
+        // corrupting the counts.
+        if (it == attackSources_.end())
+            return;
+        if (--it->second <= 0)
+            attackSources_.erase(it);
+        AttackSourceRemoved.Raise(enemy);
+    }
     void GetEntered(Unit& unit);
     void GetExited(Unit& unit);
     // The flag only travels to listeners: the tile view adds an extra burst when it is set.

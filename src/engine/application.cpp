@@ -436,7 +436,29 @@ void Application::Draw() {
 void Application::PresentWhole() {
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
+    listedInARow_ = 0;
     pictureKept_ = presenter_ && presenter_->KeepsPictureAfterPresent();
+}
+
+bool Application::RasterisesThisDrawing() {
+    if (rasteriseEvery_ > 1 && !rasteriseNext_ && framesDrawn_ > 0 &&
+        listedInARow_ + 1 < rasteriseEvery_) {
+        ++listedInARow_;
+        return false;
+    }
+    rasteriseNext_ = false;
+    return true;
+}
+
+void Application::ListWithoutDrawing() {
+    if (canvas_) {
+        FitCanvas();
+        canvas_->ListWithoutDrawing(renderer_);
+    }
+    ++framesDrawn_;
+    ++framesListedOnly_;
+    // The target no longer shows the canvas's last drawing.
+    pictureKept_ = false;
 }
 
 bool Application::DrawChanges() {
@@ -503,12 +525,17 @@ void Application::RunFrame() {
         redraws_.RequestAmbient();
     redrawRequested_ = false;
     const bool draw = !minimized && redraws_.Decide(frameStart);
+    const bool rasterise = draw && RasterisesThisDrawing();
+    if (draw && !rasterise)
+        ListWithoutDrawing();
     // A frame of ambient animation alone changes a few small parts of the window: where it
     // can, the loop draws and shows only those, and waits as after an idle frame (presenting a
-    // part never waits for the display).
-    const bool drawnInPart = draw && redraws_.DrawsAmbientOnly() && DrawChanges();
+    // part never waits for the display). After a drawing that was only listed, the window
+    // shows an older picture than the canvas's last: the next one is drawn whole.
+    const bool drawnInPart =
+        rasterise && listedInARow_ == 0 && redraws_.DrawsAmbientOnly() && DrawChanges();
     double presentStart = 0;
-    if (draw && !drawnInPart) {
+    if (rasterise && !drawnInPart) {
         Draw();
         presentStart = Seconds();
         PresentWhole();
@@ -523,7 +550,7 @@ void Application::RunFrame() {
         steppedTime_ += frameStep_;
         return;
     }
-    if (draw && !drawnInPart) {
+    if (rasterise && !drawnInPart) {
         double until = pacer_.EndFrame(frameStart, presentStart, presentEnd);
         // In the background (another window has the focus) animations go on at a few frames a
         // second: smooth enough to glance at, and nearly free.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,6 +133,18 @@ class Application {
     // loop). Zero, the default, follows real time.
     void SetFrameStep(double seconds);
     double FrameStep() const { return frameStep_; }
+    // For tests that watch the node tree and the rules rather than the pixels: of the frames
+    // that draw, only every `count`th is rasterised and shown. The others do all of a drawing
+    // but the rasterising (Canvas::ListWithoutDrawing: every node lists what it draws, its
+    // textures are made, the drawing counts in FramesDrawn), so a fault in drawing still shows
+    // and the game sees the same frames whatever the count. The first drawing, the one after
+    // RasteriseNextDrawing and every capture are rasterised; a frame after one that was not is
+    // drawn whole. 1, the default, rasterises every drawing.
+    void SetRasteriseEvery(int count) { rasteriseEvery_ = std::max(1, count); }
+    int RasteriseEvery() const { return rasteriseEvery_; }
+    void RasteriseNextDrawing() { rasteriseNext_ = true; }
+    // Frames of FramesDrawn that were rasterised and shown.
+    std::uint64_t FramesRasterised() const { return framesDrawn_ - framesListedOnly_; }
 
     // The scene.
     GameClock& Clock() { return clock_; }
@@ -191,6 +205,9 @@ class Application {
     // nothing was drawn.
     bool DrawChanges();
     void PresentWhole();
+    // Whether the drawing of this frame is rasterised (SetRasteriseEvery).
+    bool RasterisesThisDrawing();
+    void ListWithoutDrawing();
     void RaiseQuitting();
     double Seconds() const;
 
@@ -218,6 +235,10 @@ class Application {
     double steppedTime_ = 0;  // the frames' own time while stepping
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t partialFramesDrawn_ = 0;
+    int rasteriseEvery_ = 1;
+    bool rasteriseNext_ = false;
+    int listedInARow_ = 0;
+    std::uint64_t framesListedOnly_ = 0;
     bool partialRedraw_ = true;
     // Whether the renderer's target still holds the last frame drawn (so changes can be drawn
     // over it).

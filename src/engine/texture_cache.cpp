@@ -142,7 +142,13 @@ class TextureCache::Rasteriser {
     std::vector<std::thread> threads_;
 };
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+    // A software renderer stretches a picture pixel by pixel, several times slower than it
+    // copies one at its own size (a soft background at half size costs it 3 to 4 ms a frame).
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        softPicturesScaled_ = (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 TextureCache::~TextureCache() {
     rasteriser_.reset();
@@ -254,7 +260,7 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite, int pixelWidth, int pixelHe
         const float aspect = sprite.Aspect();
         if (pixelWidth <= 0 && pixelHeight <= 0)
             pixelWidth = static_cast<int>(sprite.nativeSize.x);
-        if (sprite.rasterScale < 1) {
+        if (softPicturesScaled_ && sprite.rasterScale < 1) {
             const auto soft = [&](int pixels) {
                 return pixels <= 0
                            ? pixels

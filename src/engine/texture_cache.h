@@ -16,7 +16,8 @@ namespace marchbrute::engine {
 struct Sprite;
 
 // Turns sprites into textures for one renderer. An SVG is rasterised at the pixel size it is
-// drawn at (large sizes rounded up to a step; a soft picture at its `rasterScale` of that) and
+// drawn at (large sizes rounded up to a step; a soft picture, on a renderer that samples textures
+// itself, at its `rasterScale` of that) and
 // each size is cached. A PNG is loaded once and scaled by the renderer. Textures not used for a
 // while are freed at the end of a drawn frame, which is how the sizes of an old window scale go
 // away after a resize.
@@ -44,6 +45,11 @@ class TextureCache {
     static int Bucket(int pixels);
     // Whether a texture of this cache has no transparent pixel at all.
     static bool IsOpaque(SDL_Texture* texture);
+
+    // Whether a soft SVG is rasterised at its raster scale: yes but for a software renderer,
+    // which gets it at full size (exposed for tests).
+    void SetSoftPicturesScaled(bool scaled) { softPicturesScaled_ = scaled; }
+    bool SoftPicturesScaled() const { return softPicturesScaled_; }
 
     // Ends a drawn frame: frees textures unused for `kKeepFrames` frames.
     void EndFrame();
@@ -78,6 +84,7 @@ class TextureCache {
     SDL_Renderer* renderer_;
     std::unique_ptr<Rasteriser> rasteriser_;
     bool deferring_ = false;
+    bool softPicturesScaled_ = true;
     std::unordered_map<std::string, Entry> entries_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterisations_ = 0;

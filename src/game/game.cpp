@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -81,8 +83,31 @@ const core::PlayerType* Game::FindPlayerType(std::string_view id) const {
     return it->second;
 }
 
+namespace {
+
+// Whether two ids are the same text. The rules ask for the current dungeon several hundred times
+// a run, always with the id of the last one found: ids of 8 to 16 characters are told apart by
+// their first and last eight without a call to compare them.
+bool SameId(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    if (a.size() < 8 || a.size() > 16)
+        return a == b;
+    std::uint64_t headA = 0;
+    std::uint64_t headB = 0;
+    std::uint64_t tailA = 0;
+    std::uint64_t tailB = 0;
+    std::memcpy(&headA, a.data(), 8);
+    std::memcpy(&headB, b.data(), 8);
+    std::memcpy(&tailA, a.data() + a.size() - 8, 8);
+    std::memcpy(&tailB, b.data() + b.size() - 8, 8);
+    return headA == headB && tailA == tailB;
+}
+
+}  // namespace
+
 const core::Dungeon* Game::FindDungeon(std::string_view id) const {
-    if (lastDungeon_ != nullptr && lastDungeon_->Id() == id)
+    if (lastDungeon_ != nullptr && SameId(lastDungeon_->Id(), id))
         return lastDungeon_;
     auto it = dungeonById_.find(id);
     if (it == dungeonById_.end())

@@ -112,9 +112,14 @@ class EventSink {
     // subscriptions become inactive, and dropping them later is safe. Not during a raise.
     void DisconnectAll() { core_.reset(); }
 
+    // Most raises find nobody subscribed: that look is inline, the calls are not.
     void Raise(Args... args) {
-        if (!core_ || core_->entries.empty())
-            return;
+        if (core_ && !core_->entries.empty())
+            RaiseToSubscribers(args...);
+    }
+
+  private:
+    [[gnu::noinline]] void RaiseToSubscribers(Args... args) {
         // Keep the core alive even if a subscriber destroys the owner of this event.
         auto core = core_;
         ++core->raising;
@@ -131,7 +136,6 @@ class EventSink {
             core->Compact();
     }
 
-  private:
     struct Entry {
         std::uint64_t id;
         Handler handler;

@@ -24,8 +24,9 @@ Random::Random(std::int32_t seed) : seed_(seed) {
         mj = seedArray_[ii];
     }
     // Four passes of seedArray_[i] -= seedArray_[1 + (i + 30) % 55], in place and in order;
-    // the index wraps at i = 25, so each pass is two plain loops (a reseed happens on every
-    // floor, shop and run).
+    // the index wraps at i = 25, so each pass is plain loops (a reseed happens on every floor,
+    // shop and run). Up to i = 48 a square reads one the pass has not written, so those loops
+    // have no order within them; from i = 49 it reads one written earlier in the pass.
     const auto mix = [this](int i, int j) {
         std::int32_t value = Sub(seedArray_[i], seedArray_[j]);
         if (value < 0)
@@ -35,7 +36,9 @@ Random::Random(std::int32_t seed) : seed_(seed) {
     for (int k = 1; k < 5; ++k) {
         for (int i = 1; i < 25; ++i)
             mix(i, i + 31);
-        for (int i = 25; i < 56; ++i)
+        for (int i = 25; i < 49; ++i)
+            mix(i, i - 24);
+        for (int i = 49; i < 56; ++i)
             mix(i, i - 24);
     }
     inext_ = 0;

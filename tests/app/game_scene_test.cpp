@@ -59,6 +59,8 @@ TEST_F(GameSceneTest, ARestartLeavesNoTweenOrTokenOfTheOldScreenBehind) {
 }
 
 TEST_F(GameSceneTest, TheScreensEndlessLoopsAreDrawnAtTheAmbientPace) {
+    // The drawings counted are rasterised ones.
+    app->SetRasteriseEvery(1);
     ASSERT_TRUE(RunUntil([&] {
         return screens->menus.GetMainMenu().IsActive() && Canvas().GetTweens().EndingCount() == 0 &&
                scene->ScreenTweens()->EndingCount() == 0;

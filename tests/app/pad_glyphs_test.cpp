@@ -27,6 +27,7 @@
 #include "presentation/button_glyph.h"
 #include "support/display_lock.h"
 #include "support/node_path.h"
+#include "support/picture_file.h"
 
 namespace marchbrute {
 namespace {
@@ -78,6 +79,9 @@ class PadGlyphsTest : public ::testing::Test {
         // Each frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time.
         session->App().SetFrameStep(1.0 / 20);
+        // The hints are read from the node tree and the pictures are captures: one drawing in
+        // thirty is rasterised.
+        session->App().SetRasteriseEvery(30);
         // Nobody hears the dummy driver: no sound is rendered that does not play.
         session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);
@@ -114,9 +118,8 @@ class PadGlyphsTest : public ::testing::Test {
         app.RequestRedraw();
         app.RunFrame();
         if (SDL_Surface* shot = app.CaptureScreen()) {
-            IMG_SavePNG(shot, (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
-                               ("glyphs_" + name + ".png"))
-                                  .c_str());
+            fakes::SavePicture(shot, std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
+                                         ("glyphs_" + name + ".png"));
             SDL_FreeSurface(shot);
         }
     }

@@ -23,6 +23,8 @@
 #include "core/piece.h"
 #include "core/player_type.h"
 #include "engine/application.h"
+#include "engine/resources.h"
+#include "engine/text/font_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "game/game.h"
@@ -74,6 +76,11 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
         // Each frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time.
         session->App().SetFrameStep(1.0 / 20);
+        // The labels are measured, not looked at: one drawing in thirty is rasterised.
+        session->App().SetRasteriseEvery(30);
+        // Six resolutions and the auto-sized labels' steps load glyphs at many sizes: from the
+        // font files' copies in memory rather than a few bytes at a time from the files.
+        session->App().GetResources().Fonts().SetFilesInMemory(true);
         // Nobody hears the dummy driver: no sound is rendered that does not play.
         session->Scene().SetBackgroundSoundRender(!session->Scene().Audio().IsMuted());
         session->App().Clock().SetTimeScale(8);
@@ -85,38 +92,51 @@ class TextFitTest : public ::testing::TestWithParam<std::string> {
     }
 
     // Every label of the screen, shown or waiting to be (the floor-won banner, the hero action of
-    // another character), at the glyph scale of every resolution.
+    // another character), at the glyph scale of every resolution. One resolution after the
+    // other: the font library keeps the last few font sizes open, and a label at a time through
+    // six sizes each would open them again for every label.
     void ExpectEveryLabelFits(std::string_view screen) {
         engine::ui::Canvas& canvas = *session->App().GetCanvas();
         canvas.EnsureLayout();
-        for (engine::ui::Label* label : canvas.Root().FindAll<engine::ui::Label>(true))
-            ExpectFits(*label, screen);
+        std::vector<engine::ui::Label*> labels = canvas.Root().FindAll<engine::ui::Label>(true);
+        for (const Resolution& resolution : kResolutions)
+            // A label is reported once, at the first resolution it does not fit.
+            std::erase_if(labels, [&](engine::ui::Label* label) {
+                return !Fits(*label, screen, resolution);
+            });
     }
 
     void ExpectFits(engine::ui::Label& label, std::string_view screen) {
-        if (label.Text().empty())
-            return;
-        const engine::RectF box = label.Rect();
-        for (const Resolution& resolution : kResolutions) {
-            const float scale = std::min(resolution.width / 1920.0f, resolution.height / 1080.0f);
-            const auto* layout = label.CurrentLayout(scale);
-            ASSERT_NE(layout, nullptr);
-            // A pixel of rounding either way.
-            const float width = std::floor(box.w * scale) + 1;
-            const float height = std::ceil(box.h * scale) + 1;
-            const bool wide = layout->width > width;
-            // A single line may stand taller than its box (the line box holds the accents and
-            // descenders of every script); lines of wrapped text may not.
-            const bool tall = layout->lines.size() > 1 && layout->height > height;
-            if (wide || tall) {
-                ADD_FAILURE() << GetParam() << ", " << screen << " at " << resolution.width << "x"
-                              << resolution.height << ": " << fakes::NodePath(label) << " \""
-                              << label.Text() << "\" is " << layout->width << " by "
-                              << layout->height << " px in a box of " << box.w * scale << " by "
-                              << box.h * scale;
+        for (const Resolution& resolution : kResolutions)
+            if (!Fits(label, screen, resolution))
                 return;
-            }
+    }
+
+    // Whether the label fits its box at the resolution; a failure says where it does not.
+    bool Fits(engine::ui::Label& label, std::string_view screen, const Resolution& resolution) {
+        if (label.Text().empty())
+            return true;
+        const engine::RectF box = label.Rect();
+        const float scale = std::min(resolution.width / 1920.0f, resolution.height / 1080.0f);
+        const auto* layout = label.CurrentLayout(scale);
+        EXPECT_NE(layout, nullptr);
+        if (layout == nullptr)
+            return false;
+        // A pixel of rounding either way.
+        const float width = std::floor(box.w * scale) + 1;
+        const float height = std::ceil(box.h * scale) + 1;
+        const bool wide = layout->width > width;
+        // A single line may stand taller than its box (the line box holds the accents and
+        // descenders of every script); lines of wrapped text may not.
+        const bool tall = layout->lines.size() > 1 && layout->height > height;
+        if (wide || tall) {
+            ADD_FAILURE() << GetParam() << ", " << screen << " at " << resolution.width << "x"
+                          << resolution.height << ": " << fakes::NodePath(label) << " \""
+                          << label.Text() << "\" is " << layout->width << " by " << layout->height
+                          << " px in a box of " << box.w * scale << " by " << box.h * scale;
+            return false;
         }
+        return true;
     }
 
     // The hands of every hero: each piece its deck and its shop's hand start with, and what

@@ -197,7 +197,8 @@ TEST(AuthoredAudioProjectTest, EveryCueIsThereAndRendersCleanly) {
         const auto& event = project->events[e];
         if (!event.music)
             continue;
-        const auto rendered = RenderedEvent::Render(event, Synth::kSampleRate, 1);
+        // Both tests of the authored project render the same music: once for the two.
+        const RenderedEvent& rendered = *RenderedEvent::Shared(event, Synth::kSampleRate, 1);
         for (int value = 0; value <= 6; ++value) {
             mixer.SetParameter(state, value == 6 ? 1.0f : static_cast<float>(value), true);
             mixer.SetParameter(life, value == 6 ? 1.0f : 3.0f, true);
@@ -259,7 +260,7 @@ TEST(AuthoredAudioProjectTest, TheMusicIsLongAndFollowsTheGame) {
         if (!event.music)
             continue;
         ++pieces;
-        const auto rendered = RenderedEvent::Render(event, Synth::kSampleRate, 1);
+        const RenderedEvent& rendered = *RenderedEvent::Shared(event, Synth::kSampleRate, 1);
         const double seconds = static_cast<double>(rendered.loopSamples) / Synth::kSampleRate;
         EXPECT_GE(seconds, 60.0) << event.name << " repeats too soon";
 

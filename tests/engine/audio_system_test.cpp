@@ -393,6 +393,50 @@ TEST(AudioMemoryTest, SilentMusicIsLetGoAndComesBackTheSame) {
     EXPECT_EQ(audio.RenderedCount(), 2) << "kept music was let go";
 }
 
+// The shared store renders each event's data once: equal data (whatever project it came from)
+// gets the one render, any difference in the recipe or the seed a render of its own, and a
+// system that takes its sounds from the store plays what one rendering its own does.
+TEST(AudioSharedRenderTest, EqualDataSharesOneRenderAndAnyChangeRendersAnew) {
+    const AudioProject project = TestProject();
+    const AudioProject again = TestProject();
+    const AudioEventDescription& beep =
+        project.events[static_cast<std::size_t>(project.EventIndex(*AudioId::Parse(kBeep)))];
+    const auto first = RenderedEvent::Shared(beep, AudioSystem::kSampleRate, 1);
+    const auto second = RenderedEvent::Shared(
+        again.events[static_cast<std::size_t>(again.EventIndex(*AudioId::Parse(kBeep)))],
+        AudioSystem::kSampleRate, 1);
+    EXPECT_EQ(first, second) << "the same data from another project";
+    EXPECT_EQ(first->samples, RenderedEvent::Render(beep, AudioSystem::kSampleRate, 1).samples);
+
+    AudioEventDescription higher = beep;
+    higher.sound->layers[0].freq = 660;
+    const auto changed = RenderedEvent::Shared(higher, AudioSystem::kSampleRate, 1);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->samples, RenderedEvent::Render(higher, AudioSystem::kSampleRate, 1).samples);
+    EXPECT_NE(RenderedEvent::Shared(beep, AudioSystem::kSampleRate, 2), first) << "another seed";
+
+    const auto listen = [](bool shared) {
+        AudioSystem::SetSharedRenders(shared);
+        AudioSystem audio;
+        EXPECT_TRUE(audio.Initialize(TestProject(), false, false));
+        audio.Preload();
+        AudioSystem::SetSharedRenders(false);
+        audio.CreateInstance(kTheme).Start();
+        audio.PlayOneShot(kBeep);
+        std::vector<float> buffer(2 * AudioSystem::kSampleRate / 2);
+        audio.Render(buffer.data(), static_cast<int>(buffer.size() / 2));
+        return buffer;
+    };
+    const std::size_t held = RenderedEvent::SharedCount();
+    const std::vector<float> fromTheStore = listen(true);
+    // The system seeds each event by its id, so even the beep is a render of its own.
+    EXPECT_EQ(RenderedEvent::SharedCount(), held + project.events.size());
+    EXPECT_EQ(listen(true), fromTheStore);
+    EXPECT_EQ(RenderedEvent::SharedCount(), held + project.events.size())
+        << "a second system renders nothing new";
+    EXPECT_EQ(listen(false), fromTheStore);
+}
+
 TEST_F(AudioSystemTest, ParametersSeekAtTheirSpeedUnlessToldToJump) {
     EXPECT_FLOAT_EQ(audio.GetParameter("Player Life"), 3.0f);
     audio.SetParameter("Player Life", 0);

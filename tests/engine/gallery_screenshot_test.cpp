@@ -20,6 +20,7 @@
 #include "engine/ui/node_tweens.h"
 #include "engine/ui/theme.h"
 #include "support/display_lock.h"
+#include "support/picture_file.h"
 
 namespace marchbrute::engine {
 namespace {
@@ -69,6 +70,34 @@ class DisplayTest : public ::testing::Test {
         }
         return options;
     }
+
+    // A backdrop with a light on it that breathes for ever: the only motion is ambient.
+    static void AddBreathingLight(ui::Canvas& canvas, Vec2 at) {
+        auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
+        backdrop->Stretch(100, 100, 100, 100);
+        backdrop->SetColor(ui::Theme::MidDark);
+        auto* light = canvas.Root().AddChild<ui::Image>("Light");
+        light->Place({0.5f, 0.5f}, at, {200, 200});
+        light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
+        canvas.GetTweens()
+            .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+
+    // Whether the renderer's kept picture, read back, is what drawing the whole frame anew
+    // gives.
+    static bool ShowsTheWholeFrame(Application& app) {
+        const auto size = app.PixelSize();
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
+        SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
+                             size.x * 4);
+        SDL_Surface* whole = app.CaptureScreen();
+        const bool same = whole != nullptr && whole->pitch == size.x * 4 &&
+                          std::equal(shown.begin(), shown.end(),
+                                     static_cast<const std::uint32_t*>(whole->pixels));
+        SDL_FreeSurface(whole);
+        return same;
+    }
 };
 
 class GalleryScreenshotTest : public DisplayTest {
@@ -83,10 +112,8 @@ class GalleryScreenshotTest : public DisplayTest {
         shot = app->CaptureScreen();
         ASSERT_NE(shot, nullptr);
         // Kept next to the build's assets, to look at when a check fails.
-        IMG_SavePNG(shot, (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
-                           "gallery_screenshot.png")
-                              .string()
-                              .c_str());
+        fakes::SavePicture(shot, std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() /
+                                     "gallery_screenshot.png");
     }
     void TearDown() override {
         if (shot)
@@ -221,19 +248,12 @@ TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
         Application app(options);
         ASSERT_TRUE(app.IsOpen());
         ui::Canvas canvas(&app.GetResources());
-        auto* backdrop = canvas.Root().AddChild<ui::Image>("Backdrop");
-        backdrop->Stretch(100, 100, 100, 100);
-        backdrop->SetColor(ui::Theme::MidDark);
-        auto* light = canvas.Root().AddChild<ui::Image>("Light");
-        light->Place({0.5f, 0.5f}, {300, 100}, {200, 200});
-        light->SetColor(ui::Theme::Gold.WithAlpha(0.3f));
-        canvas.GetTweens()
-            .Fade(light, ui::NodeTweens::Alpha(light), 0.9f, 0.5f)
-            .SetLoops(-1, LoopType::Yoyo);
+        AddBreathingLight(canvas, {300, 100});
         app.SetCanvas(&canvas);
         app.Redraws().SetAmbientFillRate(0);
-        const std::uint32_t start = SDL_GetTicks();
-        while (SDL_GetTicks() - start < 1200)
+        // 1.2 s of 60 Hz frames, each standing for its sixtieth however fast it runs.
+        app.SetFrameStep(1.0 / 60);
+        for (int frame = 0; frame < 72; ++frame)
             app.RunFrame();
         EXPECT_GE(app.PartialFramesDrawn(), 5u) << app.RendererName();
         // Draw the light's latest step at once, then read the window's picture.
@@ -241,19 +261,54 @@ TEST_F(DisplayTest, AnAmbientLoopIsDrawnAndShownInPart) {
         const auto partial = app.PartialFramesDrawn();
         app.RunFrame();
         EXPECT_EQ(app.PartialFramesDrawn(), partial + 1) << app.RendererName();
-        const auto size = app.PixelSize();
-        std::vector<std::uint32_t> shown(static_cast<std::size_t>(size.x) * size.y);
-        SDL_RenderReadPixels(app.Renderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, shown.data(),
-                             size.x * 4);
-        SDL_Surface* whole = app.CaptureScreen();
-        ASSERT_NE(whole, nullptr);
-        ASSERT_EQ(whole->pitch, size.x * 4);
-        const auto* pixels = static_cast<const std::uint32_t*>(whole->pixels);
-        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pixels))
+        EXPECT_TRUE(ShowsTheWholeFrame(app))
             << app.RendererName() << ": the frame drawn in part differs from the frame drawn whole";
-        SDL_FreeSurface(whole);
         app.SetCanvas(nullptr);
     }
+}
+
+// Of the drawings, one in `count` is rasterised and the others only listed; the game sees
+// every one of them drawn. A change seen only by a listed drawing still reaches the window: the
+// rasterised drawing after it is drawn whole, even when all that moves then is ambient, which
+// would otherwise be drawn in part over the older picture.
+TEST_F(DisplayTest, ListedDrawingsCountAndTheNextRasterisedOneIsWhole) {
+    Application app(Options());
+    ASSERT_TRUE(app.IsOpen());
+    ui::Canvas canvas(&app.GetResources());
+    AddBreathingLight(canvas, {300, 0});
+    auto* box = canvas.Root().AddChild<ui::Image>("Box");
+    box->Place({0.5f, 0.5f}, {-300, 0}, {200, 200});
+    app.SetCanvas(&canvas);
+    app.SetFrameStep(1.0 / 20);
+    app.Redraws().SetAmbientFillRate(0);
+    app.Redraws().SetAmbientRate(0);
+    for (int i = 0; i < 10; ++i)
+        app.RunFrame();
+
+    app.SetRasteriseEvery(3);
+    const auto drawn = app.FramesDrawn();
+    const auto rasterised = app.FramesRasterised();
+    const auto listed = canvas.DrawCount();
+    for (int i = 0; i < 9; ++i)
+        app.RunFrame();
+    EXPECT_EQ(app.FramesDrawn(), drawn + 9);
+    EXPECT_EQ(app.FramesRasterised(), rasterised + 3);
+    EXPECT_EQ(canvas.DrawCount(), listed + 9) << "every drawing lists the picture";
+    app.RasteriseNextDrawing();
+    app.RunFrame();
+    EXPECT_EQ(app.FramesRasterised(), rasterised + 4) << "a drawing asked for is rasterised";
+
+    // The box turns red in a listed drawing; the next two move the light alone, and the last of
+    // them is rasterised.
+    box->SetColor(ui::Theme::Red);
+    const auto partial = app.PartialFramesDrawn();
+    for (int i = 0; i < 3; ++i)
+        app.RunFrame();
+    EXPECT_EQ(app.FramesRasterised(), rasterised + 5);
+    EXPECT_EQ(app.PartialFramesDrawn(), partial) << app.RendererName();
+    EXPECT_TRUE(ShowsTheWholeFrame(app))
+        << app.RendererName() << ": the window misses what a listed drawing changed";
+    app.SetCanvas(nullptr);
 }
 
 TEST_F(DisplayTest, ScreenModesAndPacingReachTheWindow) {

@@ -105,7 +105,7 @@ TEST_F(TextureCacheTest, ADeferredPictureIsTheEagerOneOnceCollected) {
 }
 
 // A soft picture is rasterised at its raster scale and stretched back, looking as it does at
-// full size; a raster scale out of range is reported and ignored.
+// full size (but for a software renderer); a raster scale out of range is reported and ignored.
 TEST_F(TextureCacheTest, ASoftPictureIsRasterisedAtItsScaleAndLooksTheSame) {
     const auto folder = std::filesystem::path(::testing::TempDir()) / "soft_sprites";
     std::filesystem::create_directories(folder);
@@ -128,6 +128,10 @@ TEST_F(TextureCacheTest, ASoftPictureIsRasterisedAtItsScaleAndLooksTheSame) {
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         return std::pair{w, h};
     };
+    EXPECT_FALSE(cache.SoftPicturesScaled()) << "a software renderer stretches slowly";
+    EXPECT_EQ(size(cache.Get(*soft, 64, 64)), (std::pair{64, 64}));
+    cache.Clear();
+    cache.SetSoftPicturesScaled(true);
     SDL_Texture* softTexture = cache.Get(*soft, 64, 64);
     EXPECT_EQ(size(softTexture), (std::pair{32, 32}));
     EXPECT_EQ(size(cache.Get(*soft, 0, 0)), (std::pair{50, 50})) << "at its own size, halved";
@@ -189,11 +193,9 @@ TEST(TextureCacheCropTest, APictureMostlyOutOfSightIsRasterisedOnlyWhereItShows)
         ASSERT_NE(background, nullptr);
         TextureCache& textures = *resources.Textures();
 
-        // The cache: the part is rounded out to whole tiles and said back. The background is
-        // soft: drawn 1600 by 900, it is rasterised at 800 by 450.
-        ASSERT_EQ(background->rasterScale, 0.5f);
+        // The cache: the part is rounded out to whole tiles and said back.
         RectF visible{0.3f, 0.3f, 0.4f, 0.4f};
-        SDL_Texture* part = textures.Get(*background, 1600, 900, visible);
+        SDL_Texture* part = textures.Get(*background, 800, 450, visible);
         ASSERT_NE(part, nullptr);
         int w = 0, h = 0;
         SDL_QueryTexture(part, nullptr, nullptr, &w, &h);
@@ -204,7 +206,7 @@ TEST(TextureCacheCropTest, APictureMostlyOutOfSightIsRasterisedOnlyWhereItShows)
         EXPECT_FLOAT_EQ(visible.w, 384.0f / 800);
         EXPECT_FLOAT_EQ(visible.h, 192.0f / 450);
         RectF most{0.05f, 0.05f, 0.9f, 0.9f};
-        textures.Get(*background, 1600, 900, most);
+        textures.Get(*background, 800, 450, most);
         EXPECT_FLOAT_EQ(most.w * most.h, 1) << "a picture mostly in sight is kept whole";
 
         // Drawn on a canvas, 240 pixels past every edge of a 320 by 180 window.

@@ -92,6 +92,8 @@ class SettingsScreensTest : public ::testing::Test {
         text.ClearSources();
         text.AddSource(std::make_unique<Phrases>());
         text.RefreshTranslations();
+        // Every test starts the menu music, rendered whole: once for them all.
+        engine::AudioSystem::SetSharedRenders(true);
         audio.Initialize(std::string(MARCHBRUTE_BUILD_ASSETS) + "/audio/project.json", false,
                          false);
     }

@@ -36,6 +36,8 @@ class SoundHooks final : public PresentationHooks {
 class GameSoundTest : public ::testing::Test {
   protected:
     GameSoundTest() {
+        // The runs play the same themes, rendered whole: once for every test.
+        engine::AudioSystem::SetSharedRenders(true);
         audio.Initialize(MARCHBRUTE_BUILD_ASSETS "/audio/project.json", false, false);
         world.content.caves.sfxTheme = kCavesTheme;
         world.content.tutorial.sfxTheme = kTutorialTheme;

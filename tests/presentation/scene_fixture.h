@@ -26,6 +26,7 @@
 #include "presentation/hand_view.h"
 #include "presentation/views.h"
 #include "support/display_lock.h"
+#include "support/picture_file.h"
 
 namespace marchbrute::scene_testing {
 
@@ -52,6 +53,7 @@ class MenuScreens final : public SceneScreens {
 class SceneTest : public ::testing::Test {
   protected:
     static constexpr double defaultFrameStep = 1.0 / 20;
+    static constexpr int rasteriseEvery = 30;
 
     void SetUp() override {
         // A fresh player: no progress, no saved run, default preferences.
@@ -87,6 +89,10 @@ class SceneTest : public ::testing::Test {
         // waits for real time: the frames run as fast as they draw, and what they do depends on
         // them alone.
         app->SetFrameStep(defaultFrameStep);
+        // The script watches the node tree and the rules; the pictures it compares are
+        // captures, which are always drawn. Of the other drawings one in thirty is rasterised
+        // (one every second and a half of the frames' time): the rest list what they draw.
+        app->SetRasteriseEvery(rasteriseEvery);
         // The floor start and the enemies' turn take seconds of game time; the script does
         // not need to watch them at their own pace.
         app->Clock().SetTimeScale(4);
@@ -168,9 +174,8 @@ class SceneTest : public ::testing::Test {
         app->RunFrame();
         SDL_Surface* shot = app->CaptureScreen();
         if (shot)
-            IMG_SavePNG(
-                shot,
-                (std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() / name).c_str());
+            fakes::SavePicture(shot,
+                               std::filesystem::path(MARCHBRUTE_BUILD_ASSETS).parent_path() / name);
         return shot;
     }
     // The share of the node's rectangle whose pixels differ between two pictures.

@@ -84,7 +84,7 @@ class SoundOutputTest : public ::testing::Test {
         setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
         // The driver takes the next block after this many milliseconds: a few times faster
         // than the music plays, so the test need not wait for it.
-        setenv("SDL_DISKAUDIODELAY", "6", 1);
+        setenv("SDL_DISKAUDIODELAY", "2", 1);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
 
         engine::ApplicationOptions options;
@@ -101,10 +101,15 @@ class SoundOutputTest : public ::testing::Test {
         // full pace rather than sleep as a window in the background does.
         app->SetBackgroundThrottle(false);
         ASSERT_TRUE(app->IsOpen()) << SDL_GetError();
-        app->Clock().SetTimeScale(4);
+        // What is heard is read from the output, not from the picture: one drawing in thirty is
+        // rasterised.
+        app->SetRasteriseEvery(30);
+        app->Clock().SetTimeScale(8);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
         ASSERT_TRUE(Audio().HasDevice()) << "the disk audio driver did not open";
+        // Every launch renders the same sounds: once is enough.
+        engine::AudioSystem::SetSharedRenders(true);
         Audio().Preload();
         scene->AddScreens([](SceneParts& parts) { return std::make_unique<MenuScreens>(parts); });
         scene->Start();

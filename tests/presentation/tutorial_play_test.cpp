@@ -48,6 +48,7 @@
 #include "presentation/tutorial_view.h"
 #include "presentation/views.h"
 #include "support/display_lock.h"
+#include "support/picture_file.h"
 
 namespace marchbrute {
 namespace {
@@ -126,6 +127,9 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         // Each frame stands for the same step of time, that of a slow machine's frame, and none
         // waits for real time.
         app->SetFrameStep(1.0 / 20);
+        // The steps' pictures are captures, always drawn; of the other frames, which the script
+        // watches through the node tree, one in thirty is rasterised.
+        app->SetRasteriseEvery(30);
         app->Clock().SetTimeScale(6);
         scene = std::make_unique<GameScene>(*app);
         ASSERT_TRUE(scene->IsReady()) << scene->LoadError();
@@ -377,7 +381,7 @@ class TutorialPlayTest : public ::testing::TestWithParam<Case> {
         app->RequestRedraw();
         app->RunFrame();
         if (SDL_Surface* shot = app->CaptureScreen()) {
-            IMG_SavePNG(shot, file.c_str());
+            fakes::SavePicture(shot, file);
             SDL_FreeSurface(shot);
         }
     }

@@ -60,12 +60,14 @@ Vector2Int SignStep(Vector2Int v) {
 
 // A dynamic cast to a final class: an object is one exactly when its dynamic type is that
 // class, which comparing the types tells without the cast's walk of the class hierarchy (the
-// bots ask it of every square and trait they look at).
+// bots ask it of every square and trait they look at). The bots and the rules are linked into
+// one program, which holds one type_info per class: comparing their addresses spares the
+// comparison of the names that a type_info comparison makes for two different classes.
 template <typename Final, typename Base>
 Final* As(Base* object) {
     static_assert(std::is_final_v<std::remove_const_t<Final>>);
-    return object != nullptr && typeid(*object) == typeid(Final) ? static_cast<Final*>(object)
-                                                                 : nullptr;
+    return object != nullptr && &typeid(*object) == &typeid(Final) ? static_cast<Final*>(object)
+                                                                   : nullptr;
 }
 
 Enemy* EnemyOn(const Tile& tile) {
@@ -76,13 +78,33 @@ bool IsWard(const Enemy& enemy) {
     return enemy.IsWard();
 }
 
-HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit) {
+// Which traits are nimble, each found once: the cast walks the trait's class hierarchy, and a
+// run asks it of the same few traits thousands of times. Traits are the game's data, which
+// outlives every run.
+class NimbleTraits {
+  public:
+    bool Holds(const core::Trait* trait) {
+        for (const auto& [known, nimble] : known_) {
+            if (known == trait)
+                return nimble;
+        }
+        const bool nimble = dynamic_cast<const core::Nimble*>(trait) != nullptr;
+        known_.emplace_back(trait, nimble);
+        return nimble;
+    }
+
+  private:
+    std::vector<std::pair<const core::Trait*, bool>> known_;
+};
+
+HitOutcome OutcomeOfHit(Board& board, const Enemy& enemy, Vector2Int direction, bool isDirectHit,
+                        NimbleTraits& nimbleTraits) {
     if (!enemy.IsVulnerable || (!isDirectHit && enemy.Type().isSplashResistant))
         return HitOutcome::Ignored;
     for (const auto* trait : enemy.OnAttackedTraits()) {
         if (!enemy.IsTraitActive(*trait))
             continue;
-        if (dynamic_cast<const core::Nimble*>(trait) != nullptr) {
+        if (nimbleTraits.Holds(trait)) {
             const Vector2Int to = enemy.GetTile()->Position() + SignStep(direction);
             return board.IsInbounds(to) && board[to].GetUnit() == nullptr ? HitOutcome::Dodges
                                                                           : HitOutcome::Dies;
@@ -175,40 +197,55 @@ class DeckReach {
             pieces_.push_back(&card->GetPiece());
         if (span == span_ && pieces_ == countedPieces_)
             return cardsReaching_;
+        if (span != span_)
+            reachByPiece_.clear();
         span_ = span;
         countedPieces_ = pieces_;
-        // Every square a card's attacks reach on an empty board (a repeatable move up to four
-        // steps), counted once per card however many of its moves reach it.
         const int side = 2 * span + 1;
         cardsReaching_.assign(static_cast<std::size_t>(side * side), 0);
-        std::vector<std::size_t> countedFor(cardsReaching_.size(), 0);
-        std::size_t cardNumber = 0;
         for (const core::Piece* piece : countedPieces_) {
-            ++cardNumber;
-            for (const core::PieceMove& move : piece->moves) {
-                if (!move.isAttack)
-                    continue;
-                for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
-                    const Vector2Int offset = move.direction * k;
-                    if (std::abs(offset.x) > span || std::abs(offset.y) > span)
-                        continue;
-                    const auto index =
-                        static_cast<std::size_t>((offset.x + span) * side + offset.y + span);
-                    if (countedFor[index] != cardNumber) {
-                        countedFor[index] = cardNumber;
-                        ++cardsReaching_[index];
-                    }
-                }
-            }
+            for (const std::size_t index : ReachOf(*piece))
+                ++cardsReaching_[index];
         }
         return cardsReaching_;
     }
 
   private:
+    // Every square a piece's attacks reach on an empty board (a repeatable move up to four
+    // steps), each once however many of its moves reach it: a card counts once per square.
+    // Cards are promoted and demoted all through a floor, so each piece's squares are kept.
+    const std::vector<std::size_t>& ReachOf(const core::Piece& piece) {
+        for (const auto& [known, reach] : reachByPiece_) {
+            if (known == &piece)
+                return reach;
+        }
+        const int side = 2 * span_ + 1;
+        std::vector<bool> reached(static_cast<std::size_t>(side * side), false);
+        std::vector<std::size_t> reach;
+        for (const core::PieceMove& move : piece.moves) {
+            if (!move.isAttack)
+                continue;
+            for (int k = 1; k <= (move.isRepeatable ? 4 : 1); ++k) {
+                const Vector2Int offset = move.direction * k;
+                if (std::abs(offset.x) > span_ || std::abs(offset.y) > span_)
+                    continue;
+                const auto index =
+                    static_cast<std::size_t>((offset.x + span_) * side + offset.y + span_);
+                if (!reached[index]) {
+                    reached[index] = true;
+                    reach.push_back(index);
+                }
+            }
+        }
+        reachByPiece_.emplace_back(&piece, std::move(reach));
+        return reachByPiece_.back().second;
+    }
+
     std::vector<const core::Piece*> pieces_;
     std::vector<const core::Piece*> countedPieces_;
     int span_ = -1;
     std::vector<int> cardsReaching_;
+    std::vector<std::pair<const core::Piece*, std::vector<std::size_t>>> reachByPiece_;
 };
 
 // What the placement of every play of one decision is scored against, gathered once: the
@@ -226,10 +263,13 @@ class StrikeMap {
         foes_.clear();
         killValues_.clear();
         cardsReaching_ = nullptr;
+        const int side = 2 * span_ + 1;
         for (const auto& living : game.GetEnemyManager().LivingEnemies()) {
             const Enemy* enemy = living.get();
-            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr)
-                foes_.push_back({enemy, enemy->GetTile()->Position()});
+            if (!enemy->Type().isObstacle && enemy->GetTile() != nullptr) {
+                const Vector2Int at = enemy->GetTile()->Position();
+                foes_.push_back({enemy, at, at.x * side + at.y});
+            }
         }
         if (deckSize_ == 0 || foes_.empty())
             return;
@@ -238,6 +278,8 @@ class StrikeMap {
 
     // The enemies that must die for the floor to be won.
     int FoesLeft() const { return foesLeft_; }
+    // Kept from decision to decision, as the traits do not change.
+    NimbleTraits& Nimble() const { return nimble_; }
     // KillValue, worked out once per enemy for the decision.
     double KillValueOf(const Enemy& enemy) const {
         for (const auto& [known, value] : killValues_) {
@@ -251,16 +293,33 @@ class StrikeMap {
 
     // How well placed `from` is for the next turn: three times the share of the deck that could
     // strike the best-placed enemy from there (forward-moving pieces want their enemies above
-    // them), less 0.3 per step to the nearest enemy.
+    // them), less 0.3 per step to the nearest enemy: never more than `MostPlacement`, a share
+    // being at most the whole deck.
+    static constexpr double MostPlacement = 3.0;
+
     double Placement(Vector2Int from, const std::vector<const Enemy*>& killed) const {
+        // The foes the play kills are left out; a play kills few, so they are marked first.
+        std::uint64_t dead = 0;
+        for (const Enemy* enemy : killed) {
+            for (std::size_t i = 0; i < foes_.size() && i < 64; ++i) {
+                if (foes_[i].enemy == enemy)
+                    dead |= std::uint64_t{1} << i;
+            }
+        }
         int best = 0;
         int nearest = 8;
-        for (const auto& [enemy, at] : foes_) {
-            if (Contains(killed, enemy))
+        const int side = 2 * span_ + 1;
+        // The reach of a foe's offset from `from`, found from the foe's own place in the table.
+        const int shift = span_ * side + span_ - (from.x * side + from.y);
+        const int* reach =
+            deckSize_ != 0 && cardsReaching_ != nullptr ? cardsReaching_->data() : nullptr;
+        for (std::size_t i = 0; i < foes_.size(); ++i) {
+            const Foe& foe = foes_[i];
+            if (i < 64 ? (dead >> i & 1) != 0 : !killed.empty() && Contains(killed, foe.enemy))
                 continue;
-            if (deckSize_ != 0)
-                best = std::max(best, (*cardsReaching_)[Index(at - from)]);
-            nearest = std::min(nearest, ChebyshevDistanceTo(from, at));
+            if (reach != nullptr)
+                best = std::max(best, reach[foe.cell + shift]);
+            nearest = std::min(nearest, ChebyshevDistanceTo(from, foe.at));
         }
         const double chance =
             deckSize_ == 0 ? 0.0 : static_cast<double>(best) / static_cast<double>(deckSize_);
@@ -268,16 +327,19 @@ class StrikeMap {
     }
 
   private:
-    std::size_t Index(Vector2Int offset) const {
-        return static_cast<std::size_t>((offset.x + span_) * (2 * span_ + 1) + offset.y + span_);
-    }
-
     int span_ = 0;
     std::size_t deckSize_ = 0;
     int foesLeft_ = 0;
-    std::vector<std::pair<const Enemy*, Vector2Int>> foes_;
+    // An enemy that can be struck, where it stands, and its place in the reach table's rows.
+    struct Foe {
+        const Enemy* enemy;
+        Vector2Int at;
+        int cell;
+    };
+    std::vector<Foe> foes_;
     const std::vector<int>* cardsReaching_ = nullptr;
     mutable std::vector<std::pair<const Enemy*, double>> killValues_;
+    mutable NimbleTraits nimble_;
 };
 
 int FoesAmong(const std::vector<const Enemy*>& killed) {
@@ -303,7 +365,7 @@ double SplashValue(Board& board, const StrikeMap& strikes, Vector2Int centre,
         const Enemy* enemy = EnemyOn(board[at]);
         if (enemy == nullptr || Contains(killed, enemy))
             continue;
-        if (OutcomeOfHit(board, *enemy, direction, false) != HitOutcome::Dies)
+        if (OutcomeOfHit(board, *enemy, direction, false, strikes.Nimble()) != HitOutcome::Dies)
             continue;
         killed.push_back(enemy);
         value += strikes.KillValueOf(*enemy);
@@ -318,16 +380,16 @@ struct PlayScratch {
     std::vector<const Enemy*> killed;
     std::vector<Vector2Int> pulls;
     const Card* splashCard = nullptr;
-    std::vector<Vector2Int> splash;
+    const std::vector<Vector2Int>* splash = nullptr;
     bool cantrip = false;
     bool shield = false;
     bool purify = false;
 };
 
 // The greedy bot's one-play look-ahead: what the play kills, where the hero ends up and what
-// waits for it there.
+// waits for it there. A play that cannot score above `toBeat` scores minus infinity.
 double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, double harm,
-                 PlayScratch& scratch) {
+                 double toBeat, PlayScratch& scratch) {
     Player& hero = *game.GetPlayer();
     Board& board = game.GetBoard();
     const Vector2Int from = hero.GetTile()->Position();
@@ -341,7 +403,7 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     const Enemy* dodger = nullptr;
     if (const Enemy* enemy = EnemyOn(*play.tile)) {
         heroMoves = heroMoves && !hero.Type().HasRule(core::PlayerRule::DirectAttacksAreRanged);
-        switch (OutcomeOfHit(board, *enemy, target - from, true)) {
+        switch (OutcomeOfHit(board, *enemy, target - from, true, strikes.Nimble())) {
             case HitOutcome::Dies:
                 killed.push_back(enemy);
                 value +=
@@ -369,12 +431,13 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     const std::size_t directKills = killed.size();
     if (scratch.splashCard != &card) {
         scratch.splashCard = &card;
-        scratch.splash = card.SplashDirections();
+        scratch.splash = &card.SplashDirections();
         scratch.cantrip = card.HasUpgrade(Upgrade::Cantrip);
         scratch.shield = card.HasUpgrade(Upgrade::Shield);
         scratch.purify = card.HasUpgrade(Upgrade::Purify);
     }
-    value += SplashValue(board, strikes, target, scratch.splash, killed);
+    if (!scratch.splash->empty())
+        value += SplashValue(board, strikes, target, *scratch.splash, killed);
     for (std::size_t i = directKills; i < killed.size(); ++i) {
         if (HasGrasp(*killed[i]))
             pulls.push_back(killed[i]->GetTile()->Position() - target);
@@ -414,6 +477,10 @@ double ScorePlay(Game& game, const StrikeMap& strikes, const LegalPlay& play, do
     // Boldness stops short of a blow that ends the run.
     if ((movesLeft == 0 && danger >= hero.Lives) || atOnce >= hero.Lives + shields)
         value -= Lethal(harm);
+    // A placement adds at most 3: a play that cannot pass the score to beat even so is not
+    // placed, and never chosen.
+    if (value + StrikeMap::MostPlacement <= toBeat)
+        return -std::numeric_limits<double>::infinity();
     return value + strikes.Placement(end, killed);
 }
 
@@ -552,7 +619,8 @@ class GreedyPolicy final : public BotPolicy {
         const std::vector<Card*>& hand = game.GetPlayer()->Hand;
         const Card* card = nullptr;
         bool repeat = false;
-        for (const LegalPlay& play : LegalPlays(game, hand)) {
+        LegalPlaysInto(game, hand, plays_);
+        for (const LegalPlay& play : plays_) {
             if (play.card != card) {
                 card = play.card;
                 repeat = IsRepeatInHand(hand, *card);
@@ -561,7 +629,7 @@ class GreedyPolicy final : public BotPolicy {
             // one did, and only a better score replaces the best: they can never win.
             if (repeat)
                 continue;
-            const double score = ScorePlay(game, strikes, play, harm, scratch_);
+            const double score = ScorePlay(game, strikes, play, harm, bestScore, scratch_);
             if (score > bestScore) {
                 bestScore = score;
                 best = Play(play);
@@ -591,59 +659,134 @@ class GreedyPolicy final : public BotPolicy {
     DeckReach reach_;
     StrikeMap strikes_;
     PlayScratch scratch_;
+    std::vector<LegalPlay> plays_;
 };
 
 }  // namespace
 
-std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
-    Player& hero = *game.GetPlayer();
-    Board& board = game.GetBoard();
-    const Vector2Int start = hero.GetTile()->Position();
-    struct Node {
-        Vector2Int at;
-        std::optional<LegalPlay> first;
-    };
-    std::array<bool, 25> seen{};
-    const auto index = [&](Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); };
-    // Breadth first: a square joins the queue at most once, so 25 places hold it.
-    std::array<Node, 25> queue;
-    std::size_t head = 0;
-    std::size_t tail = 0;
-    queue[tail++] = {start, std::nullopt};
-    seen[index(start)] = true;
-    const bool victoryFloor = game.IsVictoryFloor();
-    std::vector<Tile*> squares;
-    while (head < tail) {
-        const Node node = queue[head++];
-        for (Card* card : hero.Hand) {
-            hero.PlayableSquaresFrom(*card, node.at, squares);
-            for (Tile* square : squares) {
-                const Vector2Int next = square->Position();
-                if (seen[index(next)])
+namespace {
+
+// The first steps of the shortest shop walks from the hero's square, breadth first over free
+// squares, each square's found the first time the walk sees it. The walk goes only as far as
+// the goals asked for so far need: a square's first step is the same whichever goal the walk
+// was for, so one walk answers every goal of a shop step.
+class ShopWalk {
+  public:
+    explicit ShopWalk(Game& game)
+        : game_(game), hero_(*game.GetPlayer()), pieces_(Kept<Card*>()), squares_(Kept<Tile*>()) {
+        pieces_.clear();
+        const Vector2Int start = hero_.GetTile()->Position();
+        queue_[tail_++] = start;
+        seen_[Index(start)] = true;
+        // Cards of one piece reach the same squares: after the first of them, another finds
+        // every square already seen.
+        for (Card* card : hero_.Hand) {
+            const bool repeat = std::any_of(pieces_.begin(), pieces_.end(), [&](const Card* other) {
+                return &other->GetPiece() == &card->GetPiece();
+            });
+            if (!repeat)
+                pieces_.push_back(card);
+        }
+    }
+
+    std::optional<LegalPlay> To(const Tile& goal) {
+        const std::size_t at = Index(goal.Position());
+        while (!seen_[at] && head_ < tail_)
+            VisitNext();
+        return steps_[at];
+    }
+
+  private:
+    static std::size_t Index(Vector2Int p) { return static_cast<std::size_t>(p.x * 5 + p.y); }
+
+    // The walk's lists keep their room from walk to walk; a walk runs no other walk meanwhile.
+    template <typename T>
+    static std::vector<T>& Kept() {
+        thread_local std::vector<T> kept;
+        return kept;
+    }
+
+    // Looks at every square the hand reaches from the next square in the queue.
+    void VisitNext() {
+        Board& board = game_.GetBoard();
+        const bool victoryFloor = game_.IsVictoryFloor();
+        const Vector2Int at = queue_[head_++];
+        const std::optional<LegalPlay> first = steps_[Index(at)];
+        for (Card* card : pieces_) {
+            hero_.PlayableSquaresFrom(*card, at, squares_);
+            for (Tile* square : squares_) {
+                const std::size_t next = Index(square->Position());
+                if (seen_[next])
                     continue;
-                Tile& tile = *square;
-                const LegalPlay step = node.first ? *node.first : LegalPlay{card, &tile};
-                if (&tile == &goal)
-                    return step;
-                seen[index(next)] = true;
-                const bool passable = tile.GetUnit() == nullptr &&
-                                      &tile != &board.FloorExitTile() &&
-                                      !(victoryFloor && &tile == &board.RunExitTile());
+                seen_[next] = true;
+                steps_[next] = first ? *first : LegalPlay{card, square};
+                const bool passable = square->GetUnit() == nullptr &&
+                                      square != &board.FloorExitTile() &&
+                                      !(victoryFloor && square == &board.RunExitTile());
                 if (passable)
-                    queue[tail++] = {next, step};
+                    queue_[tail_++] = square->Position();
             }
         }
     }
+
+    Game& game_;
+    Player& hero_;
+    std::vector<Card*>& pieces_;
+    std::vector<Tile*>& squares_;
+    std::array<bool, 25> seen_{};
+    std::array<std::optional<LegalPlay>, 25> steps_{};
+    // A square joins the queue at most once, so 25 places hold it.
+    std::array<Vector2Int, 25> queue_;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
+std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game, ShopWalk& walk) {
+    Board& board = game.GetBoard();
+    if (!board.FloorExitTile().IsTutorialLocked)
+        return std::nullopt;
+    for (const core::ShopItem* item : game.GetShopManager().Items()) {
+        if (As<const core::UpgradeItem>(item) == nullptr || !item->IsAffordable() ||
+            item->GetTile() == nullptr)
+            continue;
+        if (const auto step = walk.To(*item->GetTile()))
+            return step;
+    }
     return std::nullopt;
+}
+
+// The shop item on a square, if any: the two kinds of item are told by their type, and only
+// another kind of unit needs the cast.
+const core::ShopItem* ItemOn(const core::Unit* unit) {
+    if (const auto* life = As<const core::LifeItem>(unit))
+        return life;
+    if (const auto* upgrade = As<const core::UpgradeItem>(unit))
+        return upgrade;
+    if (unit == nullptr || As<const Enemy>(unit) != nullptr || As<const Player>(unit) != nullptr)
+        return nullptr;
+    return dynamic_cast<const core::ShopItem*>(unit);
+}
+
+}  // namespace
+
+std::optional<LegalPlay> StepTowards(Game& game, Tile& goal) {
+    ShopWalk walk(game);
+    return walk.To(goal);
 }
 
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
     std::vector<LegalPlay> plays;
     // Room for a few squares per card: one allocation in all but the widest hands.
     plays.reserve(hand.size() * 8);
+    LegalPlaysInto(game, hand, plays);
+    return plays;
+}
+
+void LegalPlaysInto(Game& game, const std::vector<Card*>& hand, std::vector<LegalPlay>& plays) {
+    plays.clear();
     const Player& hero = *game.GetPlayer();
     if (hero.GetTile() == nullptr)
-        return plays;
+        return;
     const Vector2Int from = hero.GetTile()->Position();
     // Where each card's plays begin; cards of one piece reach the same squares, so a second
     // card of a piece copies the first one's. Both lists keep their room from call to call.
@@ -665,40 +808,29 @@ std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<Card*>& hand) {
         for (Tile* tile : squares)
             plays.push_back({card, tile});
     }
-    return plays;
 }
 
 std::optional<LegalPlay> StepTowardsUpgradeIfStairsLocked(Game& game) {
-    Board& board = game.GetBoard();
-    if (!board.FloorExitTile().IsTutorialLocked)
-        return std::nullopt;
-    for (const core::ShopItem* item : game.GetShopManager().Items()) {
-        if (As<const core::UpgradeItem>(item) == nullptr || !item->IsAffordable() ||
-            item->GetTile() == nullptr)
-            continue;
-        if (const auto step = StepTowards(game, *item->GetTile()))
-            return step;
-    }
-    return std::nullopt;
+    ShopWalk walk(game);
+    return StepTowardsUpgradeIfStairsLocked(game, walk);
 }
 
 BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
     Board& board = game.GetBoard();
     if (game.IsVictoryFloor())
         return Walk(game, board.RunExitTile());
+    ShopWalk walk(game);
     std::optional<LegalPlay> bestStep;
     double bestValue = 0.0;
     for (int x = 0; x < board.Width(); ++x) {
         for (int y = 0; y < board.Height(); ++y) {
-            const core::Unit* unit = board.At(x, y).GetUnit();
-            const auto* item =
-                unit != nullptr ? dynamic_cast<const core::ShopItem*>(unit) : nullptr;
+            const core::ShopItem* item = ItemOn(board.At(x, y).GetUnit());
             if (item == nullptr)
                 continue;
             const auto value = worth(game, *item);
             if (!value || *value <= bestValue)
                 continue;
-            if (const auto step = StepTowards(game, board.At(x, y))) {
+            if (const auto step = walk.To(board.At(x, y))) {
                 bestValue = *value;
                 bestStep = step;
             }
@@ -706,9 +838,11 @@ BotChoice WalkTheShop(Game& game, const ItemWorth& worth) {
     }
     if (bestStep)
         return Play(*bestStep);
-    if (const auto step = StepTowardsUpgradeIfStairsLocked(game))
+    if (const auto step = StepTowardsUpgradeIfStairsLocked(game, walk))
         return Play(*step);
-    return Walk(game, board.FloorExitTile());
+    if (const auto step = walk.To(board.FloorExitTile()))
+        return Play(*step);
+    return {};
 }
 
 bool CanEndTurn(Game& game) {

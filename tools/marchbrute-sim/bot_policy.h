@@ -42,6 +42,9 @@ struct LegalPlay {
 // Every play the hand offers now, card by card in hand order, each card's squares in the order
 // its moves give them; a square two moves reach is listed once per card.
 std::vector<LegalPlay> LegalPlays(Game& game, const std::vector<core::Card*>& hand);
+// The same plays into `plays`, which keeps its room from call to call.
+void LegalPlaysInto(Game& game, const std::vector<core::Card*>& hand,
+                    std::vector<LegalPlay>& plays);
 
 // The first step of a shortest walk in the shop to `goal` with the shopping hand, over free
 // squares only: stepping onto an affordable item buys it, and the stairs and the portal end the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <utility>
 
@@ -135,6 +136,35 @@ RenderedEvent RenderedEvent::Render(const AudioEventDescription& event, int samp
                                      sampleRate));
     rendered.streamed = false;
     return rendered;
+}
+
+namespace {
+struct SharedRender {
+    AudioEventDescription event;
+    int sampleRate = 0;
+    std::uint32_t seed = 0;
+    std::shared_ptr<const RenderedEvent> rendered;
+};
+std::mutex sharedMutex;
+std::vector<SharedRender> sharedRenders;
+}  // namespace
+
+std::shared_ptr<const RenderedEvent> RenderedEvent::Shared(const AudioEventDescription& event,
+                                                           int sampleRate, std::uint32_t seed) {
+    std::lock_guard lock(sharedMutex);
+    for (const SharedRender& shared : sharedRenders)
+        if (shared.event.id == event.id && shared.sampleRate == sampleRate && shared.seed == seed &&
+            shared.event == event)
+            return shared.rendered;
+    // Rendered under the lock: two callers asking for the same event render it once.
+    auto rendered = std::make_shared<const RenderedEvent>(Render(event, sampleRate, seed));
+    sharedRenders.push_back({event, sampleRate, seed, rendered});
+    return rendered;
+}
+
+std::size_t RenderedEvent::SharedCount() {
+    std::lock_guard lock(sharedMutex);
+    return sharedRenders.size();
 }
 
 void RenderedEvent::UntilNeeded(const Track& track, std::int64_t position,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,14 @@ struct RenderedEvent {
     // The whole event: every note buffer of a piece of music.
     static RenderedEvent Render(const AudioEventDescription& event, int sampleRate,
                                 std::uint32_t seed);
+    // Render's result, made once for the process and shared with every later call for the
+    // same event data, rate and seed (equal data renders to equal samples). What it renders is
+    // held until the process ends: for tests and tools that render the same sounds again and
+    // again, not for the game. Any thread.
+    static std::shared_ptr<const RenderedEvent> Shared(const AudioEventDescription& event,
+                                                       int sampleRate, std::uint32_t seed);
+    // How many renders Shared holds.
+    static std::size_t SharedCount();
     // A piece of music with its notes and sources but no buffers yet (`streamed`); a cue is
     // rendered as by Render.
     static RenderedEvent Prepare(const AudioEventDescription& event, int sampleRate,

@@ -19,6 +19,7 @@ struct ParameterCurve {
     float Evaluate(float value) const;
     // The highest gain anywhere between two values of the parameter.
     float Highest(float from, float to) const;
+    bool operator==(const ParameterCurve&) const = default;
 };
 
 // One note of a music track, in steps of the piece's grid. A frequency of 0 plays the
@@ -28,6 +29,7 @@ struct MusicNote {
     int steps = 1;
     float frequency = 0;
     float velocity = 0.75f;
+    bool operator==(const MusicNote&) const = default;
 };
 
 // A track repeats its pattern over the piece; its level is its gain times each of its mix
@@ -40,6 +42,7 @@ struct MusicTrack {
     float gain = 1;
     float pan = 0;  // -1 left to 1 right
     std::vector<ParameterCurve> mix;
+    bool operator==(const MusicTrack&) const = default;
 };
 
 struct MusicRecipe {
@@ -49,6 +52,7 @@ struct MusicRecipe {
     float glide = 1.0f;  // seconds a track takes to reach a new level
     std::vector<MusicTrack> tracks;
     double StepSeconds() const { return 60.0 / bpm / stepsPerBeat; }
+    bool operator==(const MusicRecipe&) const = default;
 };
 
 struct AudioBusDescription {
@@ -82,6 +86,7 @@ struct AudioEventDescription {
     std::optional<SoundRecipe> sound;
     std::optional<MusicRecipe> music;
     bool Loops() const { return music.has_value() || (sound && sound->loop); }
+    bool operator==(const AudioEventDescription&) const = default;
 };
 
 // The authored audio project ("assets/audio/project.json"): the bus tree, the volume controls

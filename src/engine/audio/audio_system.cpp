@@ -25,6 +25,9 @@ std::atomic<std::uint64_t> gLastSession{0};
 
 constexpr int kDeviceChunkFrames = 1024;
 
+// Whether whole renders come from the process's shared store (SetSharedRenders).
+std::atomic<bool> sharingRenders{false};
+
 // How often the background render looks at the streamed music when nothing wakes it: well
 // within StreamAhead, so a note is rendered long before it sounds.
 constexpr std::chrono::milliseconds streamPeriod{100};
@@ -426,10 +429,11 @@ const RenderedEvent* AudioSystem::Rendered(int event) {
         const auto& description = project_->events[index];
         const auto seed =
             static_cast<std::uint32_t>(description.id.low ^ (description.id.low >> 32));
+        const bool prepared = streaming_ && description.music;
         auto rendered = std::make_unique<RenderedEvent>(
-            streaming_ && description.music
-                ? RenderedEvent::Prepare(description, kSampleRate, seed)
-                : RenderedEvent::Render(description, kSampleRate, seed));
+            prepared         ? RenderedEvent::Prepare(description, kSampleRate, seed)
+            : sharingRenders ? *RenderedEvent::Shared(description, kSampleRate, seed)
+                             : RenderedEvent::Render(description, kSampleRate, seed));
         if (rendered->streamed)
             RenderFirstNotes(*rendered);
         rendered_[index] = std::move(rendered);
@@ -607,6 +611,10 @@ float AudioSystem::GetParameter(std::string_view name) const {
         return 0;
     std::lock_guard lock(mutex_);
     return mixer_->Parameter(parameter);
+}
+
+void AudioSystem::SetSharedRenders(bool on) {
+    sharingRenders = on;
 }
 
 void AudioSystem::Preload() {

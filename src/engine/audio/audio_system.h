@@ -155,6 +155,11 @@ class AudioSystem {
 
     // Renders every event now instead of on first use, and music whole from then on.
     void Preload();
+    // Whether every audio system of the process takes the sounds it renders whole from one
+    // store (RenderedEvent::Shared) and so renders each only once however often it starts:
+    // for tests that start the game again and again. Off by default: the store holds every
+    // sound to the end.
+    static void SetSharedRenders(bool on);
     // Keeps the background render from starting until released, so that it does not compete
     // with the first frames (an app holds it before Initialize and releases it once its first
     // frame is on screen). Music and long cues asked for meanwhile wait for the release; a

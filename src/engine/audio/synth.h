@@ -29,6 +29,7 @@ struct Envelope {
 
     // The level t seconds after the layer starts, for a gate of the given length.
     float Level(float t, float gate) const;
+    bool operator==(const Envelope&) const = default;
 };
 
 struct Filter {
@@ -36,6 +37,7 @@ struct Filter {
     float cutoff = 1000;     // Hz
     float cutoffEnd = 0;     // Hz; when set, the cutoff sweeps exponentially over the layer
     float resonance = 0.7f;  // the filter's Q; 0.7 is flat, higher rings at the cutoff
+    bool operator==(const Filter&) const = default;
 };
 
 struct Layer {
@@ -64,12 +66,14 @@ struct Layer {
     float drive = 0;         // saturation, 0 (clean) to 1 (heavily driven)
 
     float Duration() const { return start + length + envelope.release; }
+    bool operator==(const Layer&) const = default;
 };
 
 struct Echo {
     float time = 0;      // delay in seconds; 0: no echo
     float feedback = 0;  // 0..0.95
     float mix = 0;       // level of the echoes
+    bool operator==(const Echo&) const = default;
 };
 
 struct SoundRecipe {
@@ -81,6 +85,7 @@ struct SoundRecipe {
     // A loop: whatever rings past `length` is folded back onto its start, so that the sound
     // repeats seamlessly. Needs a length.
     bool loop = false;
+    bool operator==(const SoundRecipe&) const = default;
 };
 
 namespace Synth {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <vector>
 
 namespace marchbrute::engine {
 
@@ -35,11 +36,15 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ch
     Put(out, 16, 2);
     out.write("data", 4);
     Put(out, dataBytes, 4);
-    for (float sample : samples) {
-        const auto value =
-            static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-        Put(out, static_cast<std::uint16_t>(value), 2);
+    // Little-endian 16-bit samples, written in one go.
+    std::vector<char> data(static_cast<std::size_t>(dataBytes));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto value = static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f)));
+        data[2 * i] = static_cast<char>(value & 0xff);
+        data[2 * i + 1] = static_cast<char>(value >> 8);
     }
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);
 }
 

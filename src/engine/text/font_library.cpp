@@ -1,5 +1,9 @@
 #include "engine/text/font_library.h"
 
+#include <fstream>
+#include <iterator>
+
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <nlohmann/json.hpp>
@@ -120,6 +124,22 @@ void FontLibrary::CloseLeastRecent() {
     --openCount_;
 }
 
+TTF_Font* FontLibrary::Open(const Face& face, int pixelSize) {
+    if (filesInMemory_) {
+        auto& bytes = files_[face.file];
+        if (bytes.empty()) {
+            std::ifstream in(face.file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        // A file that can't be read is opened as usual, which says why.
+        if (!bytes.empty())
+            if (SDL_RWops* source =
+                    SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
+                return TTF_OpenFontIndexRW(source, 1, pixelSize, FaceIndex(face));
+    }
+    return TTF_OpenFontIndex(face.file.string().c_str(), pixelSize, FaceIndex(face));
+}
+
 TTF_Font* FontLibrary::Get(const FontKey& key) {
     const auto packed = key.Packed();
     if (const auto it = fonts_.find(packed); it != fonts_.end()) {
@@ -131,8 +151,7 @@ TTF_Font* FontLibrary::Get(const FontKey& key) {
     if (face) {
         if (openCount_ >= OpenFonts)
             CloseLeastRecent();
-        font = TTF_OpenFontIndex(face->file.string().c_str(), std::max<int>(1, key.pixelSize),
-                                 FaceIndex(*face));
+        font = Open(*face, std::max<int>(1, key.pixelSize));
         if (!font) {
             goodies::Log::Warning("[FontLibrary.Get] Can't open {}: {}", face->file.string(),
                                   TTF_GetError());

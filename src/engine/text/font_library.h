@@ -70,6 +70,12 @@ class FontLibrary {
     // Whether any face of the chain has the code point.
     bool Covers(std::uint16_t family, std::uint8_t style, char32_t codepoint);
     static constexpr std::size_t OpenFonts = 24;
+    // Whether fonts are opened from a copy of their file in memory, read once and shared by
+    // every size, rather than from the file, which is then read a few bytes at a time as glyphs
+    // are loaded: for tests and tools that measure much text at many sizes, at the cost of
+    // holding the files (the CJK collections are 20 MB each). Off by default; fonts already
+    // open stay as they are.
+    void SetFilesInMemory(bool on) { filesInMemory_ = on; }
 
     TTF_Font* Get(const FontKey& key);
     // Fonts open now.
@@ -92,6 +98,8 @@ class FontLibrary {
         std::vector<Face> chains[4];  // by FontStyle
     };
     Face* FaceOf(const FontKey& key);
+    // Opens the face at a size, from the file or from its copy in memory.
+    TTF_Font* Open(const Face& face, int pixelSize);
     long FaceIndex(const Face& face) const { return face.cjk ? cjkIndex_ : face.index; }
 
     std::filesystem::path folder_;
@@ -99,6 +107,9 @@ class FontLibrary {
     std::map<std::string, long, std::less<>> cjkFaces_;
     long cjkIndex_ = 0;
     bool hasAnyFont_ = false;
+    bool filesInMemory_ = false;
+    // The files read into memory, by path; fonts opened from them read them until they close.
+    std::map<std::filesystem::path, std::vector<char>> files_;
     struct OpenFont {
         TTF_Font* font = nullptr;  // null when the face could not be opened
         std::uint64_t lastUse = 0;

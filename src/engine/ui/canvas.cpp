@@ -216,6 +216,12 @@ void Canvas::Draw(SDL_Renderer* renderer) {
     FinishDrawing();
 }
 
+void Canvas::ListWithoutDrawing(SDL_Renderer* renderer) {
+    ListPicture(renderer);
+    filled_ = 0;
+    FinishDrawing();
+}
+
 bool Canvas::DrawChanges(SDL_Renderer* renderer, bool keptPicture, std::vector<SDL_Rect>& changed) {
     changed.clear();
     const bool sameWindow =

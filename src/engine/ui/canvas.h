@@ -81,6 +81,10 @@ class Canvas {
     void Update(double delta);
     // Draws the whole window.
     void Draw(SDL_Renderer* renderer);
+    // Everything a drawing of the whole window does but the rasterising: every node lists what
+    // it draws (its textures made as for a drawing) and the drawing is counted, while the
+    // renderer's target is left as it was. The next drawing must then be whole.
+    void ListWithoutDrawing(SDL_Renderer* renderer);
     // Draws only what changed since the last drawing, over a target that still shows it
     // (`keptPicture`; otherwise the whole picture is drawn). `changed` gets the rectangles of
     // the window (pixels) that differ from the last drawing; none when nothing does. False when

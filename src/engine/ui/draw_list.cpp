@@ -69,8 +69,10 @@ class PictureDigest {
 // Two rectangles that overlap, or whose common bounds waste little, are drawn as one: every
 // drawn rectangle walks the whole list again, and a few pixels drawn twice cost less.
 constexpr std::int64_t rectMergeSlack = 64 * 64;
-// How many batches back a draw may look for one of its state to join.
+// How many batches back a draw may look for one of its state to join, and how many draws of
+// the batches between it may test against its bounds.
 constexpr int joinLookBack = 64;
+constexpr int joinDrawsTested = 256;
 constexpr std::size_t maxChangedRects = 12;
 
 void MergeChangedRects(std::vector<SDL_Rect>& rects) {
@@ -243,19 +245,23 @@ void DrawList::Add(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* 
 int DrawList::JoinableBatch(SDL_Texture* texture, SDL_BlendMode blend,
                             const SDL_Rect& bounds) const {
     // Walking back from the last batch, a batch of the same state can take the draw as long as
-    // no draw of the batches after it reaches into the draw's bounds. The walk is bounded: a
-    // frame's list is walked once per draw.
+    // no draw of the batches after it reaches into the draw's bounds. The walk is bounded (a
+    // frame's list is walked once per draw): past so many batches, or so many draws tested, the
+    // draw starts a batch of its own.
     const int last = static_cast<int>(batches_.size()) - 1;
+    int tested = 0;
     for (int i = last; i >= 0 && last - i < joinLookBack; --i) {
         const Batch& batch = batches_[static_cast<std::size_t>(i)];
         if (batch.texture == texture && batch.blend == blend && batch.clip == clip_)
             return i;
         if (RectIsEmpty(RectIntersection(batch.bounds, bounds)))
             continue;
-        for (int r = batch.lastReach; r >= 0; r = reaches_[static_cast<std::size_t>(r)].previous)
-            if (!RectIsEmpty(
+        for (int r = batch.lastReach; r >= 0; r = reaches_[static_cast<std::size_t>(r)].previous) {
+            if (++tested > joinDrawsTested ||
+                !RectIsEmpty(
                     RectIntersection(reaches_[static_cast<std::size_t>(r)].bounds, bounds)))
                 return -1;
+        }
     }
     return -1;
 }

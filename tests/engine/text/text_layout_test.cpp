@@ -391,5 +391,30 @@ TEST_F(TextLayoutTest, OnlyTheFontsOfTheLastSizesStayOpenAndAReopenedOneDrawsThe
     EXPECT_EQ(pixels(21), first);
 }
 
+// Fonts opened from their files' copies in memory measure and draw as fonts read from the files
+// do, through the fallback chain too.
+TEST_F(TextLayoutTest, FontsFromTheirFilesInMemoryMeasureAndDrawTheSame) {
+    const std::string text = "Knight <b>takes</b> the rook \xe3\x81\x8b";
+    auto picture = [&](Resources& from) {
+        LayoutSettings settings;
+        settings.fontSize = 23;
+        const TextLayout layout = from.Layouter().Layout(text, settings);
+        SDL_Surface* surface = RenderTextLayout(layout, from.Fonts());
+        EXPECT_NE(surface, nullptr);
+        std::vector<Uint8> bytes;
+        for (int y = 0; surface != nullptr && y < surface->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+            bytes.insert(bytes.end(), row, row + surface->w * 4);
+        }
+        SDL_FreeSurface(surface);
+        return std::pair(layout.width, bytes);
+    };
+    Resources inMemory(nullptr, MARCHBRUTE_BUILD_ASSETS);
+    inMemory.Fonts().SetFilesInMemory(true);
+    const auto fromMemory = picture(inMemory);
+    EXPECT_GT(fromMemory.first, 0);
+    EXPECT_EQ(fromMemory, picture(*resources));
+}
+
 }  // namespace
 }  // namespace marchbrute::engine::text
