@@ -327,20 +327,41 @@ void Scheduler::EndOfFramePass() {
 
 void Scheduler::SummariseWaits() const {
     waitsChanged_ = false;
-    nextDue_.reset();
-    hasFrameWaits_ = false;
-    hasEndOfFrameWaits_ = false;
-    hasPredicateWaits_ = false;
-    for (const auto& task : tasks_) {
-        if (task->done)
+    bool frameWaits = false;
+    bool endOfFrameWaits = false;
+    bool predicateWaits = false;
+    bool anyDue = false;
+    double due = 0;
+    for (const auto& owned : tasks_) {
+        const Task& task = *owned;
+        if (task.done)
             continue;
-        hasPredicateWaits_ =
-            hasPredicateWaits_ || task->wait == WaitKind::Until || task->wait == WaitKind::While;
-        if (task->wait == WaitKind::Seconds && (!nextDue_ || task->due < *nextDue_))
-            nextDue_ = task->due;
-        hasEndOfFrameWaits_ = hasEndOfFrameWaits_ || task->wait == WaitKind::EndOfFrame;
-        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame || hasEndOfFrameWaits_;
+        switch (task.wait) {
+            case WaitKind::NextFrame:
+                frameWaits = true;
+                break;
+            case WaitKind::EndOfFrame:
+                endOfFrameWaits = true;
+                break;
+            case WaitKind::Seconds:
+                if (!anyDue || task.due < due) {
+                    due = task.due;
+                    anyDue = true;
+                }
+                break;
+            case WaitKind::Until:
+            case WaitKind::While:
+                predicateWaits = true;
+                break;
+            case WaitKind::Sequence:
+            case WaitKind::None:
+                break;
+        }
     }
+    hasFrameWaits_ = frameWaits || endOfFrameWaits;
+    hasEndOfFrameWaits_ = endOfFrameWaits;
+    hasPredicateWaits_ = predicateWaits;
+    nextDue_ = anyDue ? std::optional<double>(due) : std::nullopt;
 }
 
 void ManualDriver::Frame() {
