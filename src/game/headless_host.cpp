@@ -163,10 +163,6 @@ bool HeadlessHost::Step() {
     return driver_->Step();
 }
 
-bool HeadlessHost::RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames) {
-    return driver_->RunUntil(predicate, maxFrames);
-}
-
 bool HeadlessHost::HasPendingTimedWaits() const {
     return game_->Sequences().NextDueTime().has_value();
 }

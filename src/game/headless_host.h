@@ -47,7 +47,10 @@ class HeadlessHost {
     bool Step();
     // Steps until the predicate holds (checked before each frame); false if it never did within
     // `maxFrames`.
-    bool RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames = 1'000'000);
+    template <typename Predicate>
+    bool RunUntil(const Predicate& predicate, std::size_t maxFrames = 1'000'000) {
+        return driver_->RunUntil(predicate, maxFrames);
+    }
     // True when a timed wait is due some time later (a deal, an animation delay, a walk).
     bool HasPendingTimedWaits() const;
 

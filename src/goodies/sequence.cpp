@@ -121,26 +121,6 @@ void SequenceHandle::Awaiter::await_suspend(Sequence::Handle h) noexcept {
     h.promise().task->awaited = id;
 }
 
-namespace detail {
-void Register(Sequence::Handle h, WaitKind kind) {
-    Task* task = h.promise().task;
-    Scheduler* s = task->scheduler;
-    s->waitsChanged_ = true;
-    task->wait = kind;
-    task->waitFrame = s->frame_;
-    task->waitInEndPass = s->inEndPass_;
-    task->predicate = nullptr;
-    task->awaited = 0;
-}
-}  // namespace detail
-
-void WaitForSeconds::await_suspend(Sequence::Handle h) const noexcept {
-    detail::Register(h, WaitKind::Seconds);
-    Task* task = h.promise().task;
-    task->due =
-        task->scheduler->Now() + static_cast<double>(seconds_) / task->scheduler->TimeScale();
-}
-
 void WaitUntil::await_suspend(Sequence::Handle h) const noexcept {
     detail::Register(h, WaitKind::Until);
     h.promise().task->predicate = &predicate_;
@@ -292,7 +272,7 @@ void Scheduler::Compact() {
     tasks_.resize(kept);
 }
 
-inline bool Scheduler::Ready(const Task& task, bool endPass) const {
+inline bool Scheduler::Ready(const Task& task, bool endPass, double now) const {
     if (task.done || task.running)
         return false;
     switch (task.wait) {
@@ -301,7 +281,7 @@ inline bool Scheduler::Ready(const Task& task, bool endPass) const {
         case WaitKind::EndOfFrame:
             return endPass && (task.waitFrame < frame_ || !task.waitInEndPass);
         case WaitKind::Seconds:
-            return !endPass && task.waitFrame < frame_ && clock_.Now() >= task.due;
+            return !endPass && task.waitFrame < frame_ && now >= task.due;
         case WaitKind::Until:
             return !endPass && task.waitFrame < frame_ && (*task.predicate)();
         case WaitKind::While:
@@ -313,30 +293,16 @@ inline bool Scheduler::Ready(const Task& task, bool endPass) const {
     return false;
 }
 
-void Scheduler::Update() {
-    ++frame_;
-    resumedThisFrame_ = 0;
-    inEndPass_ = false;
-    // Nothing can go on before the next due wait when no sequence waits on a frame or a
-    // predicate: a frame right after one that resumed something usually has nothing to do.
-    if (waitsChanged_)
-        SummariseWaits();
-    if (!hasFrameWaits_ && !hasPredicateWaits_ && (!nextDue_ || clock_.Now() < *nextDue_)) {
-        if (passDepth_ == 0)
-            Compact();
-        return;
-    }
-    UpdatePass();
-}
-
-// Kept apart from Update, so the frames that resume nothing take the short way.
-[[gnu::noinline]] void Scheduler::UpdatePass() {
+// Update's pass over the tasks; the frames that resume nothing stop short of it, inline.
+void Scheduler::UpdatePass() {
+    // Sequences resumed in the pass do not move the clock: it is read once.
+    const double now = clock_.Now();
     {
         DepthGuard guard(passDepth_);
         // Sequences started during this pass are appended and wait for the next frame.
         for (std::size_t i = 0, n = tasks_.size(); i < n && i < tasks_.size(); ++i) {
             Task& task = *tasks_[i];
-            if (Ready(task, false))
+            if (Ready(task, false, now))
                 Resume(task);
         }
     }
@@ -344,22 +310,13 @@ void Scheduler::Update() {
         Compact();
 }
 
-void Scheduler::EndOfFrame() {
-    // Only sequences waiting for the end of the frame go on in this pass, and most frames have
-    // none.
-    if (waitsChanged_)
-        SummariseWaits();
-    if (!hasEndOfFrameWaits_) {
-        if (passDepth_ == 0)
-            Compact();
-        return;
-    }
+void Scheduler::EndOfFramePass() {
     inEndPass_ = true;
     {
         DepthGuard guard(passDepth_);
         for (std::size_t i = 0, n = tasks_.size(); i < n && i < tasks_.size(); ++i) {
             Task& task = *tasks_[i];
-            if (Ready(task, true))
+            if (Ready(task, true, 0))
                 Resume(task);
         }
     }
@@ -370,20 +327,41 @@ void Scheduler::EndOfFrame() {
 
 void Scheduler::SummariseWaits() const {
     waitsChanged_ = false;
-    nextDue_.reset();
-    hasFrameWaits_ = false;
-    hasEndOfFrameWaits_ = false;
-    hasPredicateWaits_ = false;
-    for (const auto& task : tasks_) {
-        if (task->done)
+    bool frameWaits = false;
+    bool endOfFrameWaits = false;
+    bool predicateWaits = false;
+    bool anyDue = false;
+    double due = 0;
+    for (const auto& owned : tasks_) {
+        const Task& task = *owned;
+        if (task.done)
             continue;
-        hasPredicateWaits_ =
-            hasPredicateWaits_ || task->wait == WaitKind::Until || task->wait == WaitKind::While;
-        if (task->wait == WaitKind::Seconds && (!nextDue_ || task->due < *nextDue_))
-            nextDue_ = task->due;
-        hasEndOfFrameWaits_ = hasEndOfFrameWaits_ || task->wait == WaitKind::EndOfFrame;
-        hasFrameWaits_ = hasFrameWaits_ || task->wait == WaitKind::NextFrame || hasEndOfFrameWaits_;
+        switch (task.wait) {
+            case WaitKind::NextFrame:
+                frameWaits = true;
+                break;
+            case WaitKind::EndOfFrame:
+                endOfFrameWaits = true;
+                break;
+            case WaitKind::Seconds:
+                if (!anyDue || task.due < due) {
+                    due = task.due;
+                    anyDue = true;
+                }
+                break;
+            case WaitKind::Until:
+            case WaitKind::While:
+                predicateWaits = true;
+                break;
+            case WaitKind::Sequence:
+            case WaitKind::None:
+                break;
+        }
     }
+    hasFrameWaits_ = frameWaits || endOfFrameWaits;
+    hasEndOfFrameWaits_ = endOfFrameWaits;
+    hasPredicateWaits_ = predicateWaits;
+    nextDue_ = anyDue ? std::optional<double>(due) : std::nullopt;
 }
 
 void ManualDriver::Frame() {
@@ -418,16 +396,6 @@ std::size_t ManualDriver::RunUntilIdle(std::size_t maxFrames) {
             break;
     }
     return frames;
-}
-
-bool ManualDriver::RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames) {
-    for (std::size_t frames = 0; frames < maxFrames; ++frames) {
-        if (predicate())
-            return true;
-        if (!Step())
-            return predicate();
-    }
-    return predicate();
 }
 
 void ManualDriver::RunFor(double seconds, std::size_t maxFrames) {

@@ -145,7 +145,7 @@ class SequenceHandle {
 };
 
 namespace detail {
-void Register(Sequence::Handle h, WaitKind kind);
+inline void Register(Sequence::Handle h, WaitKind kind);
 }
 
 // Resumes at the next frame's update.
@@ -223,8 +223,33 @@ class Scheduler {
     void Stop(const SequenceHandle& handle);
     void StopAll();
 
-    void Update();
-    void EndOfFrame();
+    void Update() {
+        ++frame_;
+        resumedThisFrame_ = 0;
+        inEndPass_ = false;
+        // Nothing can go on before the next due wait when no sequence waits on a frame or a
+        // predicate: a frame right after one that resumed something usually has nothing to do.
+        if (waitsChanged_)
+            SummariseWaits();
+        if (!hasFrameWaits_ && !hasPredicateWaits_ && (!nextDue_ || clock_.Now() < *nextDue_)) {
+            if (passDepth_ == 0 && hasEndedTasks_)
+                Compact();
+            return;
+        }
+        UpdatePass();
+    }
+    void EndOfFrame() {
+        // Only sequences waiting for the end of the frame go on in this pass, and most frames
+        // have none.
+        if (waitsChanged_)
+            SummariseWaits();
+        if (!hasEndOfFrameWaits_) {
+            if (passDepth_ == 0 && hasEndedTasks_)
+                Compact();
+            return;
+        }
+        EndOfFramePass();
+    }
 
     bool IsRunning(std::uint64_t id) const;
     std::size_t RunningCount() const { return runningCount_; }
@@ -264,8 +289,10 @@ class Scheduler {
     void Finish(detail::Task& task);
     void Destroy(detail::Task& task);
     void Compact();
-    bool Ready(const detail::Task& task, bool endPass) const;
+    // Whether the task's wait is over in this pass; `now` is the clock read once for the pass.
+    bool Ready(const detail::Task& task, bool endPass, double now) const;
     void UpdatePass();
+    void EndOfFramePass();
     // Looks at every task's wait again; the drivers ask several times a frame, so this is only
     // called after a wait was registered, resumed or ended.
     void SummariseWaits() const;
@@ -293,6 +320,26 @@ class Scheduler {
     double timeScale_ = 1;
 };
 
+namespace detail {
+inline void Register(Sequence::Handle h, WaitKind kind) {
+    Task* task = h.promise().task;
+    Scheduler* s = task->scheduler;
+    s->waitsChanged_ = true;
+    task->wait = kind;
+    task->waitFrame = s->frame_;
+    task->waitInEndPass = s->inEndPass_;
+    task->predicate = nullptr;
+    task->awaited = 0;
+}
+}  // namespace detail
+
+inline void WaitForSeconds::await_suspend(Sequence::Handle h) const noexcept {
+    detail::Register(h, detail::WaitKind::Seconds);
+    detail::Task* task = h.promise().task;
+    Scheduler* s = task->scheduler;
+    task->due = s->clock_.Now() + static_cast<double>(seconds_) / s->timeScale_;
+}
+
 // Drives a scheduler on a manual clock: runs frames, and when a frame did nothing and no
 // sequence waits for a frame boundary, jumps the clock to the next due wait. Used by tests and
 // headless tools, so a whole floor plays out in microseconds.
@@ -307,7 +354,16 @@ class ManualDriver {
     // Steps until idle; returns the number of frames run. Stops after maxFrames.
     std::size_t RunUntilIdle(std::size_t maxFrames = 1'000'000);
     // Steps until the predicate holds (checked before each frame); false if it never did.
-    bool RunUntil(const std::function<bool()>& predicate, std::size_t maxFrames = 1'000'000);
+    template <typename Predicate>
+    bool RunUntil(const Predicate& predicate, std::size_t maxFrames = 1'000'000) {
+        for (std::size_t frames = 0; frames < maxFrames; ++frames) {
+            if (predicate())
+                return true;
+            if (!Step())
+                return predicate();
+        }
+        return predicate();
+    }
     // Steps until the clock has passed the given number of seconds from now.
     void RunFor(double seconds, std::size_t maxFrames = 1'000'000);
     // Hook called after every frame's update (tests use it to run tweens or views).
