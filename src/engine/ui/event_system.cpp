@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
@@ -189,9 +190,17 @@ bool EventSystem::Submit() {
     return true;
 }
 
-void EventSystem::Forget(Node* subtree) {
+void EventSystem::Forget(Node* subtree, bool sendExits) {
+    std::vector<std::pair<Node*, PointerEvent>> exited;
     for (auto& [id, state] : pointers_) {
-        std::erase_if(state.hovered, [&](Node* n) { return n->IsDescendantOf(subtree); });
+        const PointerEvent e{state.position, PointerEvent::Left, state.isTouch, id};
+        std::erase_if(state.hovered, [&](Node* n) {
+            if (!n->IsDescendantOf(subtree))
+                return false;
+            if (sendExits)
+                exited.emplace_back(n, e);
+            return true;
+        });
         if (state.pressed && state.pressed->IsDescendantOf(subtree))
             state.pressed = nullptr;
     }
@@ -203,6 +212,9 @@ void EventSystem::Forget(Node* subtree) {
         scope_ = nullptr;
     if (keyboardHolder_ && keyboardHolder_->IsDescendantOf(subtree))
         keyboardHolder_ = nullptr;
+    // Told last: an exit handler may change the tree or the pointers.
+    for (const auto& [node, e] : exited)
+        node->OnPointerExit(e);
 }
 
 void EventSystem::SetTextSink(TextSink sink) {

@@ -123,7 +123,9 @@ class EventSystem {
 
     // Every selectable of the canvas that can take the selection now.
     std::vector<Selectable*> Candidates() const;
-    void Forget(Node* subtree);
+    // Drops every pointer's hold on a subtree. A subtree that stays on the canvas but can no
+    // longer be hit (deactivated) tells its hovered nodes they were exited, hit node first.
+    void Forget(Node* subtree, bool sendExits = false);
 
   private:
     struct PointerState {

@@ -206,7 +206,7 @@ void Node::SetActive(bool active) {
     NotifyActiveChanged(was);
     MarkLayoutDirty();
     if (Canvas* canvas = GetCanvas(); canvas && !active)
-        canvas->Events().Forget(this);
+        canvas->Events().Forget(this, true);
 }
 
 void Node::NotifyActiveChanged(bool wasActive) {
@@ -401,8 +401,11 @@ float Node::PreferredHeight(float /*width*/) {
 }
 
 bool Node::HitTest(Vec2 world) const {
-    const Affine2 inverse = LocalToWorld().Inverse();
-    return Rect().Contains(inverse.Apply(world));
+    // A node scaled to nothing on an axis covers no area; its transform has no inverse.
+    const Affine2 toWorld = LocalToWorld();
+    if (toWorld.Determinant() == 0)
+        return false;
+    return Rect().Contains(toWorld.Inverse().Apply(world));
 }
 
 bool Node::HandlesPointerEvents() const {

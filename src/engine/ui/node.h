@@ -202,8 +202,8 @@ class Node {
     virtual bool ArrangesByChildScale() const { return false; }
 
     // Hit testing and pointer events. A node is hit when it is a raycast target and the point
-    // lies in its rectangle; the event goes to the nearest ancestor (or itself) that handles
-    // pointer events.
+    // lies in its rectangle (a node scaled to nothing is never hit); the event goes to the nearest
+    // ancestor (or itself) that handles pointer events.
     bool IsRaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) { raycastTarget_ = target; }
     virtual bool HitTest(Vec2 world) const;

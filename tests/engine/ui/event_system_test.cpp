@@ -125,13 +125,49 @@ TEST_F(EventSystemTest, WhatMovesUnderAStillMouseIsEnteredAndExited) {
     canvas.Update(0.016);
     a->SetActive(true);
     canvas.Update(0.016);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter a"}))
-        << "hidden and shown again: entered anew";
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit a", "enter a"}))
+        << "hidden and shown again: exited, then entered anew";
     events.PointerLeft(0);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit a"}));
     a->SetAnchoredPosition({450, 450});
     canvas.Update(0.016);
     EXPECT_TRUE(TakeLog().empty()) << "a mouse outside the window hovers nothing";
+}
+
+// A row of a list that shrinks to nothing and is then deactivated, as a list hides a row,
+// under a mouse that never moves.
+TEST_F(EventSystemTest, ANodeThatCanNoLongerBeHitIsExited) {
+    Node& root = canvas.Root();
+    auto* panel = Box(root, "panel", {0, 0, 1000, 1000});
+    auto* row = panel->AddChild<Image>("row");
+    row->Place({0.5f, 0.5f}, {0, 0}, {300, 40});  // centred on the panel, pivot in the middle
+    Record(*row);
+    auto& events = canvas.Events();
+
+    events.PointerMoved(0, {900, 900});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter panel"}));
+    row->SetScale(0);
+    canvas.Update(0.016);
+    EXPECT_EQ(events.Raycast({500, 500}), panel) << "a node scaled to nothing covers no point";
+    EXPECT_TRUE(TakeLog().empty()) << "a shrunk row must not be entered from anywhere";
+    row->SetScale({1, 0});
+    EXPECT_EQ(events.Raycast({500, 500}), panel) << "nor one flat on one axis";
+
+    row->SetScale(1);
+    events.PointerMoved(0, {500, 500});
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter row"}));
+    row->SetScale(0);
+    canvas.Update(0.016);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit row"}));
+
+    row->SetScale(1);
+    canvas.Update(0.016);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"enter row"}));
+    panel->SetActive(false);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"exit row", "exit panel"}))
+        << "deactivating exits the hovered subtree at once, hit node first";
+    canvas.Update(0.016);
+    EXPECT_TRUE(TakeLog().empty());
 }
 
 TEST_F(EventSystemTest, AClickNeedsThePressAndTheReleaseOnTheSameNode) {
