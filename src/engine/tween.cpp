@@ -423,7 +423,7 @@ int Tweens::KillAll(bool complete) {
 
 bool Tweens::IsTweening(TweenTarget target) const {
     return std::any_of(roots_.begin(), roots_.end(), [target](const auto& core) {
-        return core && !core->killed && core->target == target;
+        return core && !core->killed && !core->completed && core->target == target;
     });
 }
 

@@ -282,6 +282,8 @@ class Tweens {
     // a sequence go with their sequence.
     int KillTweensOf(TweenTarget target, bool complete = false);
     int KillAll(bool complete = false);
+    // Whether a tween or sequence started on the target still runs (one that has just
+    // completed, inside its own completion callback, no longer does).
     bool IsTweening(TweenTarget target) const;
     // Tweens and sequences the manager drives itself (not counting those inside sequences).
     std::size_t ActiveCount() const;

@@ -115,8 +115,15 @@ void BouncyButton::Hide(bool isInstant) {
 }
 
 void BouncyButton::Grow(float share, float seconds) {
-    GetTweens().By(this, NodeTweens::Scale(this),
-                   goodies::Vector2{baseScale.x * share, baseScale.y * share}, seconds);
+    GetTweens()
+        .By(this, NodeTweens::Scale(this),
+            goodies::Vector2{baseScale.x * share, baseScale.y * share}, seconds)
+        .OnComplete([this] {
+            // Relative steps add up with rounding: back at rest with nothing else moving it,
+            // the button stands at exactly its own scale, however often it grew and shrank.
+            if (!isGrown && !GetTweens().IsTweening(this))
+                SetScale(baseScale);
+        });
 }
 
 void BouncyButton::Wobble() {

@@ -236,6 +236,15 @@ TEST_F(KeysAndPadTest, TheEndTurnButtonShrinksBackWhateverTakesItsGrowthAway) {
     world.views->DeselectEverything();
     SettleTweens();
     EXPECT_FLOAT_EQ(button.Scale().x, base) << "a code deselect shrinks it";
+    // Growth is relative, so that it adds up with a wobble; its rounding must not: after any
+    // number of selections it rests at exactly its own scale.
+    for (int i = 0; i < 12; ++i) {
+        world.views->SelectEndTurn();
+        SettleTweens();
+        world.views->DeselectEverything();
+        SettleTweens();
+    }
+    EXPECT_EQ(button.Scale().x, base) << "rounding left after growing and shrinking";
 
     // The real mouse: it rests on the button and clicks it, so the turn ends under it; it
     // leaves while the enemies act, comes back, and waits there for the hero's next turn.
